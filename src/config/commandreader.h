@@ -1,0 +1,47 @@
+#pragma once
+
+#include "configmodel.h"
+
+#include <QByteArrayList>
+#include <QByteArrayView>
+
+#include <array>
+
+namespace kez {
+
+/// The three field texts of a matched command line.
+using CommandFields = std::array<QByteArrayView, 3>;
+
+/// Splits a text of pieces joined by 0xFF bytes into the first three pieces; absent pieces
+/// are empty. The views point into `joined`.
+CommandFields SplitFields(QByteArrayView joined);
+
+enum class LineOutcome
+{
+    Handled,    ///< an entry matched and stored its values
+    NotHandled, ///< no entry matched: "Didn't Handle: " was logged
+    Failed,     ///< an entry matched but its store failed: "Error parsing: " was logged too
+};
+
+/// Applies one command line to `model` by the ordered table of command patterns (the first
+/// entry that matches anywhere in the line wins) and appends the reader's log lines to `log`
+/// (may be null). A store that fails leaves the model as the steps before it left it.
+LineOutcome ReadCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayList *log);
+
+/// Counts of what reading a whole text did.
+struct ReadSummary
+{
+    int commandLines = 0; ///< lines given to ReadCommandLine
+    int failed = 0;
+    int notHandled = 0; ///< failed lines included
+};
+
+/// Reads a whole text: every non-empty line that begins with "[" goes to ReadCommandLine,
+/// first to last. CR LF, CR, LF and LF CR each end a line.
+ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByteArrayList *log);
+
+/// Splits a text into its lines; CR LF, CR, LF and LF CR each end a line. A text that ends
+/// with a line end has no empty last line.
+QByteArrayList splitTextLines(QByteArrayView text);
+
+} // namespace kez

@@ -1,0 +1,325 @@
+#include "commandtable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+namespace kez {
+
+namespace {
+
+/// A field as a signed 32-bit number; nothing when it is not one or does not fit.
+std::optional<std::int32_t> toInt32(QByteArrayView text)
+{
+    std::int32_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.isEmpty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+/// A field as an item number from 1 to `count`; nothing otherwise.
+std::optional<int> itemNumber(QByteArrayView text, int count)
+{
+    const auto value = toInt32(text);
+    if (!value || *value < 1 || *value > count)
+        return std::nullopt;
+    return *value;
+}
+
+/// Keeps the low 8 bits as a two's-complement value; the argument is wide enough to hold
+/// the negation of any 32-bit number.
+std::int8_t low8(std::int64_t value)
+{
+    return std::int8_t(std::uint8_t(std::uint64_t(value) & 0xFF));
+}
+
+bool isOn(QByteArrayView flag)
+{
+    return flag == QByteArrayView("1");
+}
+
+QByteArray shortName(QByteArrayView name)
+{
+    return name.first(std::min<qsizetype>(name.size(), NameLength)).toByteArray();
+}
+
+// The stores, in table order. Each converts an index before it touches the model.
+
+bool storeVolume(ConfigModel &model, const CommandFields &f)
+{
+    const auto zone = itemNumber(f[0], MaxZones);
+    const auto volume = toInt32(f[1]);
+    if (!zone || !volume)
+        return false;
+    model.zone(*zone).Volume = low8(*volume);
+    return true;
+}
+
+bool storeZoneBand(ConfigModel &model, const CommandFields &f)
+{
+    const auto zone = itemNumber(f[0], MaxZones);
+    const auto band = itemNumber(f[1], BandCount);
+    const auto level = toInt32(f[2]);
+    if (!zone || !band || !level)
+        return false;
+    model.zone(*zone).Bands[*band - 1] = low8(*level);
+    return true;
+}
+
+bool storeTone(ConfigModel &model, const CommandFields &f)
+{
+    const auto zone = itemNumber(f[0], MaxZones);
+    if (!zone)
+        return false;
+    const auto bass = toInt32(f[1]);
+    if (!bass)
+        return false;
+    model.zone(*zone).Bass = low8(-std::int64_t(*bass));
+    const auto treble = toInt32(f[2]);
+    if (!treble)
+        return false;
+    model.zone(*zone).Treble = low8(-std::int64_t(*treble));
+    return true;
+}
+
+bool storeLeftBalance(ConfigModel &model, const CommandFields &f)
+{
+    const auto zone = itemNumber(f[0], MaxZones);
+    const auto amount = toInt32(f[1]);
+    if (!zone || !amount)
+        return false;
+    model.zone(*zone).Balance = low8(-std::int64_t(*amount));
+    return true;
+}
+
+bool storeRightBalance(ConfigModel &model, const CommandFields &f)
+{
+    const auto zone = itemNumber(f[0], MaxZones);
+    const auto amount = toInt32(f[1]);
+    if (!zone || !amount)
+        return false;
+    model.zone(*zone).Balance = low8(*amount);
+    return true;
+}
+
+bool storeDspMode(ConfigModel &model, const CommandFields &f)
+{
+    const auto zone = itemNumber(f[0], MaxZones);
+    if (!zone)
+        return false;
+    model.zone(*zone).Present = true;
+    const auto mode = toInt32(f[1]);
+    if (!mode)
+        return false;
+    model.zone(*zone).DspMode = low8(*mode);
+    return true;
+}
+
+bool storeSystemEq(ConfigModel &model, const CommandFields &f)
+{
+    const auto zone = itemNumber(f[0], MaxZones);
+    const auto preset = toInt32(f[1]);
+    if (!zone || !preset)
+        return false;
+    model.zone(*zone).SystemEq = low8(*preset);
+    return true;
+}
+
+bool storePresetName(ConfigModel &model, const CommandFields &f)
+{
+    if (f[1].isEmpty())
+        return true;
+    const auto preset = itemNumber(f[0], PresetCount);
+    if (!preset)
+        return false;
+    model.preset(*preset).Name = f[1].toByteArray();
+    return true;
+}
+
+bool storePresetBand(ConfigModel &model, const CommandFields &f)
+{
+    const auto preset = itemNumber(f[0], PresetCount);
+    const auto band = itemNumber(f[1], BandCount);
+    const auto level = toInt32(f[2]);
+    if (!preset || !band || !level)
+        return false;
+    model.preset(*preset).Bands[*band - 1] = low8(*level);
+    return true;
+}
+
+template<size_t Size>
+bool storeListName(std::array<QByteArray, Size> &names, const CommandFields &f)
+{
+    if (f[1].isEmpty())
+        return true;
+    const auto item = itemNumber(f[0], int(Size));
+    if (!item)
+        return false;
+    names[*item - 1] = shortName(f[1]);
+    return true;
+}
+
+bool storeFavoriteName(ConfigModel &model, const CommandFields &f)
+{
+    return storeListName(model.FavoriteNames, f);
+}
+
+bool storeGroupName(ConfigModel &model, const CommandFields &f)
+{
+    return storeListName(model.GroupNames, f);
+}
+
+/// A source or zone name raises its count even when the name is empty; a number above 16
+/// names nothing in the tables but still raises the count to 16.
+template<size_t Size>
+bool storeCountedName(std::array<QByteArray, Size> &names, int &count, const CommandFields &f)
+{
+    const auto number = toInt32(f[0]);
+    if (!number || *number < 1)
+        return false;
+    if (!f[1].isEmpty() && *number <= int(Size))
+        names[*number - 1] = shortName(f[1]);
+    count = std::max(count, std::min(*number, int(Size)));
+    return true;
+}
+
+bool storeZoneName(ConfigModel &model, const CommandFields &f)
+{
+    return storeCountedName(model.ZoneNames, model.ZoneCount, f);
+}
+
+bool storeSourceName(ConfigModel &model, const CommandFields &f)
+{
+    return storeCountedName(model.SourceNames, model.SourceCount, f);
+}
+
+bool storeNothing(ConfigModel &, const CommandFields &)
+{
+    return true;
+}
+
+bool storeGroupMember(ConfigModel &model, const CommandFields &f)
+{
+    const auto group = itemNumber(f[0], GroupCount);
+    const auto zone = itemNumber(f[1], MaxZones);
+    if (!group || !zone)
+        return false;
+    model.setMember(*group, *zone, true);
+    return true;
+}
+
+bool storeRoute(ConfigModel &model, const CommandFields &f)
+{
+    const auto favorite = itemNumber(f[0], FavoriteCount);
+    const auto zone = itemNumber(f[1], MaxZones);
+    const auto source = itemNumber(f[2], MaxSources);
+    if (!favorite || !zone || !source)
+        return false;
+    model.route(*favorite, *source, *zone) = AudioRoute;
+    return true;
+}
+
+bool storeFrontPanelLock(ConfigModel &model, const CommandFields &f)
+{
+    model.Network.FrontPanelLocked = isOn(f[0]);
+    return true;
+}
+
+bool storeIrLock(ConfigModel &model, const CommandFields &f)
+{
+    model.Network.IrLocked = isOn(f[0]);
+    return true;
+}
+
+bool storeDisplayLevel(ConfigModel &model, const CommandFields &f)
+{
+    const auto level = toInt32(f[0]);
+    if (!level)
+        return false;
+    const std::int8_t read = low8(*level);
+    model.Network.DisplayLevel = std::clamp<int>(read, 0, 4);
+    model.Network.DisplayLevelRead = read;
+    return true;
+}
+
+bool storeDhcp(ConfigModel &model, const CommandFields &f)
+{
+    model.Network.DhcpEnabled = isOn(f[0]);
+    return true;
+}
+
+bool storeText(QByteArray &target, QByteArrayView text)
+{
+    if (!text.isEmpty())
+        target = text.toByteArray();
+    return true;
+}
+
+bool storeIp(ConfigModel &model, const CommandFields &f)
+{
+    return storeText(model.Network.IpText, f[0]);
+}
+
+bool storeNetmask(ConfigModel &model, const CommandFields &f)
+{
+    return storeText(model.Network.NetmaskText, f[0]);
+}
+
+bool storeGateway(ConfigModel &model, const CommandFields &f)
+{
+    return storeText(model.Network.GatewayText, f[0]);
+}
+
+// clang-format off
+const std::array<CommandPattern, 25> patterns = {{
+    {R"re(\[VO(\d+)R(-?\d+)\])re",         {"Zone: ", " Volume: ", nullptr},            storeVolume},
+    {R"re(\[EO(\d+)B(\d+)L(-?\d+)\])re",   {"Zone: ", " EQ: ", " Level: "},             storeZoneBand},
+    {R"re(\[TO(\d+)B(-?\d+)T(-?\d+)\])re", {"Zone: ", " Bass: ", " Treble: "},          storeTone},
+    {R"re(\[BO(\d+)L(-?\d+)\])re",         {"Zone: ", " Left Balance: ", nullptr},      storeLeftBalance},
+    {R"re(\[BO(\d+)R(-?\d+)\])re",         {"Zone: ", " Right Balance: ", nullptr},     storeRightBalance},
+    {R"re(\[EO(\d+)M(\d+)\])re",           {"Zone: ", " Mode: ", nullptr},              storeDspMode},
+    {R"re(\[EO(\d+)P(\d+)\])re",           {"Zone: ", " System EQ: ", nullptr},         storeSystemEq},
+    {R"re(\[NEP(\d+)"(.*)"\])re",          {"EQ Preset: ", " Name: ", nullptr},         storePresetName},
+    {R"re(\[EP(\d+)B(\d+)L(-?\d+)\])re",   {"EQ: ", " Band: ", " Level: "},             storePresetBand},
+    {R"re(\[NF(\d+)"(.*)"\])re",           {"Favorite: ", " Name: ", nullptr},          storeFavoriteName},
+    {R"re(\[NG(\d+)"(.*)"\])re",           {"Group: ", " Name: ", nullptr},             storeGroupName},
+    {R"re(\[NO(\d+)"(.*)"\])re",           {"Zone: ", " Name: ", nullptr},              storeZoneName},
+    {R"re(\[NI(\d+)"(.*)"\])re",           {"Source: ", " Name: ", nullptr},            storeSourceName},
+    {R"re(\[RPO(\d+)I(\d+)\])re",          {"Restrict - Zone: ", " Source: ", nullptr}, storeNothing},
+    {R"re(\[G(\d+)AO(\d+)\])re",           {"Group: ", " Zone: ", nullptr},             storeGroupMember},
+    {R"re(\[F(\d+)AO(\d+)I(\d+)\])re",     {"Favorite: ", " - Zone: ", " Source: "},    storeRoute},
+    {R"re(\[FPL(\d+)\])re",                {"Front Panel: ", nullptr, nullptr},         storeFrontPanelLock},
+    {R"re(\[IRL(\d+)\])re",                {"IR Lockout: ", nullptr, nullptr},          storeIrLock},
+    {R"re(\[SD(\d+)\])re",                 {"Display: ", nullptr, nullptr},             storeDisplayLevel},
+    {R"re(\[DHCP(\d+)\])re",               {"DHCP: ", nullptr, nullptr},                storeDhcp},
+    {R"re(\[IP(.*)\])re",                  {"IP: ", nullptr, nullptr},                  storeIp},
+    {R"re(\[NM(.*)\])re",                  {"Netmask: ", nullptr, nullptr},             storeNetmask},
+    {R"re(\[GW(.*)\])re",                  {"Gateway: ", nullptr, nullptr},             storeGateway},
+    {R"re(\[QXSB\])re",                    {nullptr, nullptr, nullptr},                 storeNothing},
+    {R"re(\[CO(.*)\])re",                  {nullptr, nullptr, nullptr},                 storeNothing},
+}};
+// clang-format on
+
+} // namespace
+
+const std::array<CommandPattern, 25> &commandPatterns()
+{
+    return patterns;
+}
+
+const std::vector<PatternMatcher> &commandMatchers()
+{
+    static const std::vector<PatternMatcher> matchers = [] {
+        std::vector<PatternMatcher> compiled;
+        compiled.reserve(patterns.size());
+        for (const CommandPattern &pattern : patterns)
+            compiled.emplace_back(pattern.expression);
+        return compiled;
+    }();
+    return matchers;
+}
+
+} // namespace kez

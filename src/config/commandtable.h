@@ -1,0 +1,30 @@
+#pragma once
+
+#include "commandreader.h"
+#include "patternmatcher.h"
+
+#include <array>
+#include <vector>
+
+namespace kez {
+
+/// One entry of the reader's ordered table: the expression that recognises a command, the
+/// labels of its log line and the action that stores its fields into the model.
+struct CommandPattern
+{
+    const char *expression;
+    /// The log line is label 1, f1, label 2, f2, label 3, f3, up to the first null label;
+    /// an entry whose first label is null writes no log line.
+    std::array<const char *, 3> logLabels;
+    /// Returns false when the store fails (a number that does not fit 32 bits, an index
+    /// outside its table); what it stored before failing stays stored.
+    bool (*store)(ConfigModel &model, const CommandFields &fields);
+};
+
+/// The 25 entries in the order that decides which one handles a line.
+const std::array<CommandPattern, 25> &commandPatterns();
+
+/// The matchers of commandPatterns(), in the same order, compiled once.
+const std::vector<PatternMatcher> &commandMatchers();
+
+} // namespace kez

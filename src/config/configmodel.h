@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+
+namespace kez {
+
+constexpr int MaxZones = 16;
+constexpr int MaxSources = 16;
+constexpr int FavoriteCount = 10;
+constexpr int GroupCount = 10;
+constexpr int PresetCount = 10;
+constexpr int BandCount = 10;
+/// Names of sources, zones, favorites and groups are kept and written to this length.
+constexpr int NameLength = 16;
+
+using BandLevels = std::array<std::int8_t, BandCount>;
+
+/// One zone's audio settings. Every number is held by its low 8 bits.
+struct ZoneAudioRec
+{
+    bool Present = false; ///< set only by a DSP-mode command; only present zones are written
+    BandLevels Bands{};   ///< dB, as in the zone EQ command
+    std::int8_t Bass = 0; ///< minus the dB figure of the tone command
+    std::int8_t Treble = 0;
+    std::int8_t Volume = 0;
+    std::int8_t Balance = 0; ///< negative for left
+    std::int8_t DspMode = 0; ///< -1: no mode chosen
+    std::int8_t SystemEq = 0;
+
+    friend bool operator==(const ZoneAudioRec &, const ZoneAudioRec &) = default;
+};
+
+struct EQPresetsRec
+{
+    BandLevels Bands{};
+    QByteArray Name; ///< kept whole, no length limit
+
+    friend bool operator==(const EQPresetsRec &, const EQPresetsRec &) = default;
+};
+
+struct NetworkSettings
+{
+    bool DhcpEnabled = false;
+    QByteArray IpText = "IPAddress";
+    QByteArray NetmaskText = "Netmask";
+    QByteArray GatewayText = "Gateway";
+    bool FrontPanelLocked = false;
+    bool IrLocked = false;
+    int DisplayLevel = 0;             ///< 0 to 4
+    std::int8_t DisplayLevelRead = 0; ///< as last read, not limited
+
+    friend bool operator==(const NetworkSettings &, const NetworkSettings &) = default;
+};
+
+/// A route code of at most one character; '\0' is the empty code (no connection).
+using RouteCode = char;
+constexpr RouteCode NoRoute = '\0';
+constexpr RouteCode AudioRoute = 'A';
+
+/// Route codes indexed [favorite][source][zone], all counted from 0 here.
+using FavoriteRoutesTable =
+    std::array<std::array<std::array<RouteCode, MaxZones>, MaxSources>, FavoriteCount>;
+/// Membership indexed [group][zone], counted from 0.
+using GroupMembersTable = std::array<std::array<bool, MaxZones>, GroupCount>;
+
+/// Everything known about one unit's configuration while it is open.
+///
+/// A plain value. Items are numbered from 1 in the command text and on the pages; the
+/// arrays here are indexed from 0, and the accessors taking an item number do the shift.
+struct ConfigModel
+{
+    std::array<ZoneAudioRec, MaxZones> Zones{};
+    std::array<EQPresetsRec, PresetCount> Presets{};
+    FavoriteRoutesTable FavoriteRoutes{};
+    GroupMembersTable GroupMembers{};
+    std::array<QByteArray, MaxSources> SourceNames{};
+    std::array<QByteArray, MaxZones> ZoneNames{};
+    std::array<QByteArray, FavoriteCount> FavoriteNames{};
+    std::array<QByteArray, GroupCount> GroupNames{};
+    NetworkSettings Network{};
+
+    int ZoneCount = -1;   ///< highest zone named since the reset, at most 16; -1: none
+    int SourceCount = -1; ///< likewise for sources
+    int CurrentZone = 1;
+    int CurrentFavorite = 1;
+    int CurrentPreset = 1;
+
+    ZoneAudioRec &zone(int zoneNumber) { return Zones[zoneNumber - 1]; }
+    const ZoneAudioRec &zone(int zoneNumber) const { return Zones[zoneNumber - 1]; }
+    EQPresetsRec &preset(int presetNumber) { return Presets[presetNumber - 1]; }
+    const EQPresetsRec &preset(int presetNumber) const { return Presets[presetNumber - 1]; }
+    RouteCode &route(int favorite, int source, int zoneNumber)
+    {
+        return FavoriteRoutes[favorite - 1][source - 1][zoneNumber - 1];
+    }
+    RouteCode route(int favorite, int source, int zoneNumber) const
+    {
+        return FavoriteRoutes[favorite - 1][source - 1][zoneNumber - 1];
+    }
+    bool isMember(int group, int zoneNumber) const
+    {
+        return GroupMembers[group - 1][zoneNumber - 1];
+    }
+    void setMember(int group, int zoneNumber, bool member)
+    {
+        GroupMembers[group - 1][zoneNumber - 1] = member;
+    }
+
+    friend bool operator==(const ConfigModel &, const ConfigModel &) = default;
+};
+
+/// The model as the program starts: the start values followed by one reset.
+ConfigModel programStartModel();
+
+/// The model half of the reset run at start, before every import and before a template:
+/// counts -1, no routes, no members, zone audio cleared, favorite and group names empty,
+/// current items 1. Source and zone names, the EQ presets and the network settings stay.
+void ResetConfiguration(ConfigModel &model);
+
+} // namespace kez

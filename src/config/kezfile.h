@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
+namespace kez {
+
+/// Reads a whole file (or standard input for "-") as bytes. Returns false and sets `error`
+/// to a one-line reason when it cannot be read.
+bool readWholeFile(const QString &path, QByteArray &contents, QString &error);
+
+/// Saves `lines` as a configuration file: CR LF after every line, bytes as they are. The
+/// file is replaced only once everything is written, so a failure never leaves a
+/// truncated file behind. Returns false and sets `error` to a one-line reason on failure.
+bool writeKezFile(const QString &path, const QByteArrayList &lines, QString &error);
+
+} // namespace kez
