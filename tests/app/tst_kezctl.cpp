@@ -1,0 +1,200 @@
+#include "config/commandreader.h"
+#include "config/configwriter.h"
+#include "config/templates.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kez;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runKezctl(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(KEZCTL_PATH), args);
+    Run run;
+    if (!process.waitForStarted())
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray formatted(const QByteArray &text)
+{
+    ConfigModel model = programStartModel();
+    readConfigurationText(model, text, nullptr);
+    return joinKezLines(WriteConfiguration(model));
+}
+
+QByteArray kez16()
+{
+    return joinKezLines(templateLines(UnitModel::Kez16));
+}
+
+QByteArray hostileText()
+{
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += char(b);
+    return "[NO1\"" + QByteArray(1 << 20, 'n') + "\"]\r\n" + // a megabyte line
+           "[" + everyByte.repeated(16) + "\n" +             // every byte value
+           "[VO1R99999999999999999999]\n"                    // a number too big
+           "[NI" +
+           QByteArray(5000, '9') + "\"x\"]\n" + everyByte.repeated(4);
+}
+
+} // namespace
+
+class TestKezctl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wrongCallsAndMissingFiles_data();
+    void wrongCallsAndMissingFiles();
+    void informationOptions();
+    void check_data();
+    void check();
+    void format_data();
+    void format();
+    void templates();
+};
+
+void TestKezctl::wrongCallsAndMissingFiles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("inMessage");
+
+    QTest::newRow("no command") << QStringList{} << QByteArray("no command");
+    QTest::newRow("unknown command")
+        << QStringList{QStringLiteral("frobnicate")} << QByteArray("frobnicate");
+    QTest::newRow("check without a file")
+        << QStringList{QStringLiteral("check")} << QByteArray("check");
+    QTest::newRow("format with two files")
+        << QStringList{QStringLiteral("format"), QStringLiteral("a"), QStringLiteral("b")}
+        << QByteArray("format");
+    QTest::newRow("template of another size")
+        << QStringList{QStringLiteral("template"), QStringLiteral("12")} << QByteArray("12");
+    QTest::newRow("missing file") << QStringList{QStringLiteral("check"),
+                                                 QStringLiteral("/nonexistent/unit.kez")}
+                                  << QByteArray("/nonexistent/unit.kez");
+    QTest::newRow("folder") << QStringList{QStringLiteral("format"), QStringLiteral("/")}
+                            << QByteArray("/: ");
+}
+
+void TestKezctl::wrongCallsAndMissingFiles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, inMessage);
+
+    const Run run = runKezctl(args);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith("kezctl: ") && run.err.endsWith('\n'), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.contains(inMessage), run.err.constData());
+}
+
+void TestKezctl::informationOptions()
+{
+    const Run help = runKezctl({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.startsWith("Usage: kezctl"));
+    QCOMPARE(help.err, QByteArray());
+
+    const Run version = runKezctl({QStringLiteral("--version")});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY(version.out.startsWith("kezctl "));
+}
+
+void TestKezctl::check_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("log");
+
+    QTest::newRow("clean") << QByteArray("[VO1R-12]\r\n[QXSB]\r\n[SD9]") << 0
+                           << QByteArray("Zone: 1 Volume: -12\nDisplay: 9\n");
+    QTest::newRow("not handled is no error")
+        << QByteArray("[GAR]\n") << 0 << QByteArray("Didn't Handle: [GAR]\n");
+    QTest::newRow("a failed line") << QByteArray("[VO2R123456789012]\n") << 1
+                                   << QByteArray("Zone: 2 Volume: 123456789012\n"
+                                                 "Error parsing: [VO2R123456789012]\n"
+                                                 "Didn't Handle: [VO2R123456789012]\n");
+    QTest::newRow("empty") << QByteArray() << 0 << QByteArray();
+}
+
+void TestKezctl::check()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, log);
+
+    const Run fromStdin = runKezctl({QStringLiteral("check"), QStringLiteral("-")}, input);
+    QCOMPARE(fromStdin.exitCode, exitCode);
+    QCOMPARE(fromStdin.out, log);
+    QCOMPARE(fromStdin.err, QByteArray());
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("in.kez")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(input) == input.size());
+    file.close();
+    const Run fromFile = runKezctl({QStringLiteral("check"), file.fileName()});
+    QCOMPARE(fromFile.exitCode, exitCode);
+    QCOMPARE(fromFile.out, log);
+}
+
+void TestKezctl::format_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("KEZ-16 template") << kez16() << formatted(kez16());
+    QTest::newRow("LF line ends") << QByteArray(kez16()).replace("\r\n", "\n")
+                                  << formatted(kez16());
+    QTest::newRow("hostile") << hostileText() << formatted(hostileText());
+}
+
+void TestKezctl::format()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+
+    const Run run = runKezctl({QStringLiteral("format"), QStringLiteral("-")}, input);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY(run.out.startsWith("[SD0]\r\n"));
+    QCOMPARE(run.out, output);
+}
+
+void TestKezctl::templates()
+{
+    const Run kez8 = runKezctl({QStringLiteral("template"), QStringLiteral("8")});
+    QCOMPARE(kez8.exitCode, 0);
+    QCOMPARE(kez8.out, joinKezLines(templateLines(UnitModel::Kez8)));
+
+    const Run sixteen = runKezctl({QStringLiteral("template"), QStringLiteral("16")});
+    QCOMPARE(sixteen.exitCode, 0);
+    QCOMPARE(sixteen.out, kez16());
+    QCOMPARE(sixteen.out.count("\r\n"), 233);
+}
+
+QTEST_GUILESS_MAIN(TestKezctl)
+
+#include "tst_kezctl.moc"
