@@ -4,28 +4,56 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <cstring>
+#include <span>
+
 namespace kez {
 
 namespace {
 
 constexpr char FieldSeparator = char(0xFF);
 
+bool containsSeparator(QByteArrayView text)
+{
+    return !text.isEmpty() && std::memchr(text.data(), FieldSeparator, size_t(text.size()));
+}
+
+/// The pieces joined, built with one allocation: log lines are made for every command line.
+QByteArray concatenated(std::span<const QByteArrayView> pieces)
+{
+    qsizetype size = 0;
+    for (QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray text(size, Qt::Uninitialized);
+    char *out = text.data();
+    for (QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            std::memcpy(out, piece.data(), size_t(piece.size()));
+        out += piece.size();
+    }
+    return text;
+}
+
 void appendLogLine(QByteArrayList *log, const CommandPattern &pattern, const CommandFields &fields)
 {
     if (!log || !pattern.logLabels[0])
         return;
-    QByteArray line;
+    std::array<QByteArrayView, 6> pieces;
+    size_t count = 0;
     for (size_t i = 0; i < fields.size() && pattern.logLabels[i]; ++i) {
-        line.append(pattern.logLabels[i]);
-        line.append(fields[i]);
+        pieces[count++] = pattern.logLabels[i];
+        pieces[count++] = fields[i];
     }
-    log->append(line);
+    log->append(concatenated({pieces.data(), count}));
 }
 
 void appendPrefixed(QByteArrayList *log, const char *prefix, QByteArrayView line)
 {
-    if (log)
-        log->append(QByteArray(prefix).append(line));
+    if (!log)
+        return;
+    const QByteArrayView pieces[] = {prefix, line};
+    log->append(concatenated(pieces));
 }
 
 /// Calls `handleLine` for each line of `text`; CR LF, CR, LF and LF CR each end a line.
@@ -70,18 +98,24 @@ CommandFields SplitFields(QByteArrayView joined)
 LineOutcome ReadCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayList *log)
 {
     const auto &patterns = commandPatterns();
-    const auto &matchers = commandMatchers();
+    const CompiledCommandTable &table = compiledCommandTable();
+    const CompiledCommandTable::EntrySet candidates = table.candidatesFor(line);
     MatchGroups groups;
     for (size_t entry = 0; entry < patterns.size(); ++entry) {
-        if (!matchers[entry].search(line, groups))
+        if (!(candidates >> entry & 1) || !table.matchers[entry].search(line, groups))
             continue;
+        // The fields are the groups joined by 0xFF and split again: the same as the groups
+        // themselves unless one holds a 0xFF byte.
+        CommandFields fields = groups;
         QVarLengthArray<char, 256> joined;
-        joined.append(groups[0].data(), groups[0].size());
-        joined.append(FieldSeparator);
-        joined.append(groups[1].data(), groups[1].size());
-        joined.append(FieldSeparator);
-        joined.append(groups[2].data(), groups[2].size());
-        const CommandFields fields = SplitFields(QByteArrayView(joined.data(), joined.size()));
+        if (std::any_of(groups.begin(), groups.end(), containsSeparator)) {
+            for (size_t g = 0; g < groups.size(); ++g) {
+                if (g > 0)
+                    joined.append(FieldSeparator);
+                joined.append(groups[g].data(), groups[g].size());
+            }
+            fields = SplitFields(QByteArrayView(joined.data(), joined.size()));
+        }
 
         const CommandPattern &pattern = patterns[entry];
         appendLogLine(log, pattern, fields);

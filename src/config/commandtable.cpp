@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace kez {
@@ -310,16 +311,44 @@ const std::array<CommandPattern, 25> &commandPatterns()
     return patterns;
 }
 
-const std::vector<PatternMatcher> &commandMatchers()
+CompiledCommandTable::EntrySet CompiledCommandTable::candidatesFor(QByteArrayView line) const
 {
-    static const std::vector<PatternMatcher> matchers = [] {
-        std::vector<PatternMatcher> compiled;
-        compiled.reserve(patterns.size());
-        for (const CommandPattern &pattern : patterns)
-            compiled.emplace_back(pattern.expression);
+    EntrySet candidates = entriesAnywhere;
+    const char *data = line.data();
+    const char *end = data + line.size();
+    while (const void *found = std::memchr(data, '[', size_t(end - data))) {
+        data = static_cast<const char *>(found) + 1;
+        if (data == end)
+            break;
+        candidates |= entriesAfterBracket[std::uint8_t(*data)];
+    }
+    return candidates;
+}
+
+const CompiledCommandTable &compiledCommandTable()
+{
+    static const CompiledCommandTable table = [] {
+        static_assert(patterns.size() <= sizeof(CompiledCommandTable::EntrySet) * 8);
+        CompiledCommandTable compiled;
+        compiled.matchers.reserve(patterns.size());
+        for (size_t entry = 0; entry < patterns.size(); ++entry) {
+            const auto bit = CompiledCommandTable::EntrySet(1) << entry;
+            const PatternMatcher &matcher =
+                compiled.matchers.emplace_back(patterns[entry].expression);
+            const QByteArrayView prefix = matcher.requiredPrefix();
+            if (prefix.size() < 2 || prefix[0] != '[') {
+                compiled.entriesAnywhere |= bit;
+                continue;
+            }
+            // Prefixes are lower-case; a line may carry either case.
+            const char next = prefix[1];
+            compiled.entriesAfterBracket[std::uint8_t(next)] |= bit;
+            if (next >= 'a' && next <= 'z')
+                compiled.entriesAfterBracket[std::uint8_t(next - 'a' + 'A')] |= bit;
+        }
         return compiled;
     }();
-    return matchers;
+    return table;
 }
 
 } // namespace kez

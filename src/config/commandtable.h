@@ -4,6 +4,7 @@
 #include "patternmatcher.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace kez {
@@ -24,7 +25,22 @@ struct CommandPattern
 /// The 25 entries in the order that decides which one handles a line.
 const std::array<CommandPattern, 25> &commandPatterns();
 
-/// The matchers of commandPatterns(), in the same order, compiled once.
-const std::vector<PatternMatcher> &commandMatchers();
+/// The table compiled once: its matchers in table order, and which entries can match at
+/// all given the bytes that follow a "[" in a line, so most entries need no search.
+struct CompiledCommandTable
+{
+    using EntrySet = std::uint32_t; ///< bit i stands for entry i
+
+    std::vector<PatternMatcher> matchers;
+    /// Indexed by the byte after a "[": the entries that can match where that "[" is.
+    std::array<EntrySet, 256> entriesAfterBracket{};
+    /// Entries that do not begin with "[" and a literal: always searched.
+    EntrySet entriesAnywhere = 0;
+
+    /// The entries that can match somewhere in `line`.
+    EntrySet candidatesFor(QByteArrayView line) const;
+};
+
+const CompiledCommandTable &compiledCommandTable();
 
 } // namespace kez

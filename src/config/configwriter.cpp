@@ -1,49 +1,53 @@
 #include "configwriter.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace kez {
 
 namespace {
 
-/// Builds one command line from text and numbers: line("[VO", 1, "R", -12, "]").
+/// Builds one command line from text and numbers in a local buffer, so that a line costs
+/// one allocation: line("[VO", 1, "R", -12, "]").
 class LineBuilder
 {
 public:
-    LineBuilder &operator<<(const char *text)
+    void add(QByteArrayView text) { m_buffer.append(text.data(), text.size()); }
+    void add(const char *text) { add(QByteArrayView(text)); }
+    void add(int number)
     {
-        m_line.append(text);
-        return *this;
+        char digits[12];
+        const auto result = std::to_chars(std::begin(digits), std::end(digits), number);
+        m_buffer.append(digits, result.ptr - digits);
     }
-    LineBuilder &operator<<(const QByteArray &text)
-    {
-        m_line.append(text);
-        return *this;
-    }
-    LineBuilder &operator<<(int number)
-    {
-        m_line.append(QByteArray::number(number));
-        return *this;
-    }
-    QByteArray take() { return std::move(m_line); }
+    QByteArray take() const { return QByteArray(m_buffer.data(), m_buffer.size()); }
 
 private:
-    QByteArray m_line;
+    QVarLengthArray<char, 64> m_buffer;
 };
 
-/// A source, zone, favorite or group name as written: at most 16 bytes, a blank if empty,
-/// between double quotes.
-QByteArray quotedShortName(const QByteArray &name)
+/// A source, zone, favorite or group name as written: at most 16 bytes, a blank if empty.
+QByteArrayView shortName(const QByteArray &name)
 {
-    const QByteArray shortName = name.isEmpty() ? QByteArray(" ") : name.left(NameLength);
-    return '"' + shortName + '"';
+    if (name.isEmpty())
+        return " ";
+    return QByteArrayView(name).first(std::min<qsizetype>(name.size(), NameLength));
 }
 
 template<typename... Parts> QByteArray line(const Parts &...parts)
 {
     LineBuilder builder;
-    (builder << ... << parts);
+    (builder.add(parts), ...);
     return builder.take();
+}
+
+/// A name command such as [NI1"Tuner"].
+QByteArray nameLine(const char *keyword, int number, const QByteArray &name)
+{
+    return line(keyword, number, "\"", shortName(name), "\"]");
 }
 
 void writeSystemSettings(const NetworkSettings &network, QByteArrayList &out)
@@ -101,11 +105,11 @@ QByteArrayList WriteConfiguration(const ConfigModel &model)
     out << QByteArray();
 
     for (int s = 1; s <= sourceCount; ++s)
-        out << line("[NI", s, quotedShortName(model.SourceNames[s - 1]), "]");
+        out << nameLine("[NI", s, model.SourceNames[s - 1]);
 
     for (int z = 1; z <= zoneCount; ++z) {
         out << QByteArray();
-        out << line("[NO", z, quotedShortName(model.ZoneNames[z - 1]), "]");
+        out << nameLine("[NO", z, model.ZoneNames[z - 1]);
         if (model.zone(z).Present)
             writeZoneAudio(z, model.zone(z), out);
     }
@@ -129,9 +133,9 @@ QByteArrayList WriteConfiguration(const ConfigModel &model)
         }
     }
     for (int f = 1; f <= FavoriteCount; ++f)
-        out << line("[NF", f, quotedShortName(model.FavoriteNames[f - 1]), "]");
+        out << nameLine("[NF", f, model.FavoriteNames[f - 1]);
     for (int g = 1; g <= GroupCount; ++g)
-        out << line("[NG", g, quotedShortName(model.GroupNames[g - 1]), "]");
+        out << nameLine("[NG", g, model.GroupNames[g - 1]);
     return out;
 }
 

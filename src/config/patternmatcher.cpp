@@ -77,6 +77,9 @@ PatternMatcher::PatternMatcher(std::string_view expression)
     }
     validate(expression);
 
+    while (m_prefix.size() < m_tokens.size() && m_tokens[m_prefix.size()].op == Op::Literal)
+        m_prefix.push_back(m_tokens[m_prefix.size()].ch);
+
     bool afterAnyRun = false;
     for (const Token &token : m_tokens) {
         if (token.op == Op::AnyRun)
@@ -151,21 +154,34 @@ qsizetype PatternMatcher::lastSuffixAt(QByteArrayView line) const
     return -1;
 }
 
+bool PatternMatcher::prefixAt(QByteArrayView line, qsizetype start) const
+{
+    if (line.size() - start < qsizetype(m_prefix.size()))
+        return false;
+    for (size_t k = 0; k < m_prefix.size(); ++k) {
+        if (asciiLower(line[start + qsizetype(k)]) != m_prefix[k])
+            return false;
+    }
+    return true;
+}
+
 bool PatternMatcher::matchAt(QByteArrayView line, qsizetype start, qsizetype suffixAt,
                              MatchGroups &groups) const
 {
-    qsizetype at = start;
+    // The caller has checked the leading literals.
+    qsizetype at = start + qsizetype(m_prefix.size());
     qsizetype groupStart = 0;
     size_t group = 0;
-    for (const Token &token : m_tokens) {
-        switch (token.op) {
+    for (auto token = m_tokens.begin() + qsizetype(m_prefix.size()); token != m_tokens.end();
+         ++token) {
+        switch (token->op) {
         case Op::Literal:
-            if (at >= line.size() || asciiLower(line[at]) != token.ch)
+            if (at >= line.size() || asciiLower(line[at]) != token->ch)
                 return false;
             ++at;
             break;
         case Op::OptionalLiteral:
-            if (at < line.size() && asciiLower(line[at]) == token.ch)
+            if (at < line.size() && asciiLower(line[at]) == token->ch)
                 ++at;
             break;
         case Op::Digits: {
@@ -211,6 +227,8 @@ bool PatternMatcher::search(QByteArrayView line, MatchGroups &groups) const
                 return false;
             start = static_cast<const char *>(found) - data;
         }
+        if (!prefixAt(line, start))
+            continue;
         if (m_hasAnyRun && suffixAt == -2)
             suffixAt = lastSuffixAt(line);
         if (matchAt(line, start, suffixAt, groups))

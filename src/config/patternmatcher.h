@@ -31,6 +31,9 @@ public:
     /// holds views into `line`.
     bool search(QByteArrayView line, MatchGroups &groups) const;
 
+    /// The literal bytes every match begins with, lower-case ("[vo" for "\\[VO(\\d+)...").
+    QByteArrayView requiredPrefix() const { return m_prefix; }
+
 private:
     enum class Op
     {
@@ -47,6 +50,7 @@ private:
         char ch = 0; ///< lower-case, for Literal and OptionalLiteral
     };
 
+    bool prefixAt(QByteArrayView line, qsizetype start) const;
     bool matchAt(QByteArrayView line, qsizetype start, qsizetype suffixAt,
                  MatchGroups &groups) const;
     qsizetype lastSuffixAt(QByteArrayView line) const;
@@ -55,6 +59,7 @@ private:
     std::vector<Token> m_tokens;
     bool m_hasAnyRun = false;
     std::string m_suffix; ///< the literals after ".*", lower-case
+    std::string m_prefix; ///< the literals every match begins with, lower-case
 };
 
 } // namespace kez

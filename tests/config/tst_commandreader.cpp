@@ -414,7 +414,7 @@ void TestCommandReader::onlyBracketLinesAreRead()
 void TestCommandReader::agreesWithRegularExpressions()
 {
     const auto &patterns = commandPatterns();
-    const auto &matchers = commandMatchers();
+    const auto &matchers = compiledCommandTable().matchers;
     std::vector<QRegularExpression> references;
     for (const CommandPattern &pattern : patterns) {
         references.emplace_back(QString::fromLatin1(pattern.expression),
