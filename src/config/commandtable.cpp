@@ -49,14 +49,21 @@ QByteArray shortName(QByteArrayView name)
 
 // The stores, in table order. Each converts an index before it touches the model.
 
-bool storeVolume(ConfigModel &model, const CommandFields &f)
+/// Zone f1's `field` := f2, or minus f2 when `negate` is set.
+bool storeZoneNumber(ConfigModel &model, const CommandFields &f, std::int8_t ZoneAudioRec::*field,
+                     bool negate = false)
 {
     const auto zone = itemNumber(f[0], MaxZones);
-    const auto volume = toInt32(f[1]);
-    if (!zone || !volume)
+    const auto value = toInt32(f[1]);
+    if (!zone || !value)
         return false;
-    model.zone(*zone).Volume = low8(*volume);
+    model.zone(*zone).*field = low8(negate ? -std::int64_t(*value) : *value);
     return true;
+}
+
+bool storeVolume(ConfigModel &model, const CommandFields &f)
+{
+    return storeZoneNumber(model, f, &ZoneAudioRec::Volume);
 }
 
 bool storeZoneBand(ConfigModel &model, const CommandFields &f)
@@ -88,22 +95,12 @@ bool storeTone(ConfigModel &model, const CommandFields &f)
 
 bool storeLeftBalance(ConfigModel &model, const CommandFields &f)
 {
-    const auto zone = itemNumber(f[0], MaxZones);
-    const auto amount = toInt32(f[1]);
-    if (!zone || !amount)
-        return false;
-    model.zone(*zone).Balance = low8(-std::int64_t(*amount));
-    return true;
+    return storeZoneNumber(model, f, &ZoneAudioRec::Balance, true);
 }
 
 bool storeRightBalance(ConfigModel &model, const CommandFields &f)
 {
-    const auto zone = itemNumber(f[0], MaxZones);
-    const auto amount = toInt32(f[1]);
-    if (!zone || !amount)
-        return false;
-    model.zone(*zone).Balance = low8(*amount);
-    return true;
+    return storeZoneNumber(model, f, &ZoneAudioRec::Balance);
 }
 
 bool storeDspMode(ConfigModel &model, const CommandFields &f)
@@ -121,12 +118,7 @@ bool storeDspMode(ConfigModel &model, const CommandFields &f)
 
 bool storeSystemEq(ConfigModel &model, const CommandFields &f)
 {
-    const auto zone = itemNumber(f[0], MaxZones);
-    const auto preset = toInt32(f[1]);
-    if (!zone || !preset)
-        return false;
-    model.zone(*zone).SystemEq = low8(*preset);
-    return true;
+    return storeZoneNumber(model, f, &ZoneAudioRec::SystemEq);
 }
 
 bool storePresetName(ConfigModel &model, const CommandFields &f)
