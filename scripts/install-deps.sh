@@ -12,6 +12,7 @@ packages=(
     qt6-base-dev
     qt6-serialport-dev
     libbenchmark-dev
+    fonts-dejavu-core
 )
 
 missing=()

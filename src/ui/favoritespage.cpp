@@ -1,0 +1,238 @@
+#include "favoritespage.h"
+
+#include "captions.h"
+#include "latin1.h"
+#include "uicolors.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+
+namespace kez {
+
+namespace {
+
+constexpr QChar Route = u'A';
+constexpr QChar Unavailable = u'X';
+constexpr QChar Marker = u'?';
+
+} // namespace
+
+FavoritesMatrix::FavoritesMatrix(QWidget *parent) : MatrixGrid(MaxSources, MaxZones, parent) {}
+
+void FavoritesMatrix::setCode(QPoint cell, QChar code)
+{
+    m_codes[cell.x() - 1][cell.y() - 1] = code;
+    viewport()->update();
+}
+
+QString FavoritesMatrix::bodyText(QPoint cell) const
+{
+    const QChar c = code(cell);
+    return c.isNull() ? QString() : QString(c);
+}
+
+QColor FavoritesMatrix::bodyBackground(QPoint, const QString &text, QColor &textColor) const
+{
+    switch (text.front().unicode()) {
+    case '?':
+        textColor = colors::White;
+        return colors::MarkerBlue;
+    case 'A':
+        return colors::RouteAqua;
+    case 'X':
+        return colors::buttonFace(palette());
+    default:
+        return colors::White;
+    }
+}
+
+FavoritesPage::FavoritesPage(ConfigModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_matrix(new FavoritesMatrix(this)),
+      m_list(new QListWidget(this)), m_contextMenu(new QMenu(this))
+{
+    boldCaption(tr("Zones"), this)->move(8, 8);
+    boldCaption(tr("Sources"), this)->move(120, 8);
+    m_matrix->setGeometry(8, 28, 538, 329);
+    boldCaption(tr("Favorites"), this)->move(560, 8);
+    m_list->setGeometry(560, 28, 93, 137);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_audioOnly = m_contextMenu->addAction(tr("A) Audio Only"));
+    m_noConnection = m_contextMenu->addAction(tr("No Connection"));
+
+    connect(m_matrix, &CellGrid::cellClicked, this, &FavoritesPage::onMatrixClicked);
+    connect(m_matrix, &CellGrid::doubleClicked, this, &FavoritesPage::onMatrixDoubleClicked);
+    connect(m_matrix, &CellGrid::mousePressed, this, &FavoritesPage::onMatrixMousePressed);
+    connect(m_matrix, &CellGrid::contextMenuRequested, this,
+            &FavoritesPage::onContextMenuRequested);
+    connect(m_audioOnly, &QAction::triggered, this, &FavoritesPage::onAudioOnly);
+    connect(m_noConnection, &QAction::triggered, this, &FavoritesPage::onNoConnection);
+    connect(m_list, &QListWidget::currentRowChanged, this, &FavoritesPage::onFavoriteSelected);
+}
+
+void FavoritesPage::reset()
+{
+    for (int c = 1; c <= MaxSources; ++c) {
+        m_matrix->setHeaderText(c, QString::number(c));
+        for (int z = 1; z <= MaxZones; ++z)
+            m_matrix->setCode({c, z}, QChar());
+    }
+    for (int z = 1; z <= MaxZones; ++z)
+        m_matrix->setRowLabel(z, tr("Zone %1").arg(z));
+    m_marker = {0, 0};
+    m_markerSaved = QChar();
+
+    QStringList entries;
+    for (int f = 1; f <= FavoriteCount; ++f)
+        entries << tr(" Favorite %1").arg(f);
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    m_list->addItems(entries);
+    m_list->setCurrentRow(0);
+}
+
+void FavoritesPage::markUnavailable()
+{
+    const int firstSource = std::max(m_model.SourceCount + 1, 1);
+    const int firstZone = std::max(m_model.ZoneCount + 1, 1);
+    for (int c = 1; c <= MaxSources; ++c) {
+        for (int z = 1; z <= MaxZones; ++z) {
+            if (c >= firstSource || z >= firstZone)
+                m_matrix->setCode({c, z}, Unavailable);
+        }
+    }
+}
+
+void FavoritesPage::LoadFavorite(int favorite)
+{
+    for (int c = 1; c <= MaxSources; ++c) {
+        for (int z = 1; z <= MaxZones; ++z) {
+            if (m_matrix->code({c, z}) == Unavailable)
+                continue;
+            const RouteCode route = m_model.route(favorite, c, z);
+            m_matrix->setCode({c, z}, route == NoRoute ? QChar() : QChar::fromLatin1(route));
+        }
+    }
+}
+
+void FavoritesPage::StoreFavorite()
+{
+    for (int c = 1; c <= MaxSources; ++c) {
+        for (int z = 1; z <= MaxZones; ++z) {
+            const QChar code = m_matrix->code({c, z});
+            if (code == Marker)
+                continue;
+            m_model.route(m_model.CurrentFavorite, c, z) =
+                code.isNull() ? NoRoute : code.toLatin1();
+        }
+    }
+}
+
+void FavoritesPage::setFavoriteEntries(const QStringList &entries)
+{
+    const QSignalBlocker blocker(m_list);
+    const int position = m_list->currentRow();
+    m_list->clear();
+    m_list->addItems(entries);
+    m_list->setCurrentRow(position);
+}
+
+bool FavoritesPage::isAvailable(QPoint cell) const
+{
+    return cell.x() >= 1 && cell.y() >= 1 && cell.x() <= m_model.SourceCount &&
+           cell.y() <= m_model.ZoneCount;
+}
+
+bool FavoritesPage::showsMarker(QPoint cell) const
+{
+    return cell.x() >= 1 && cell.y() >= 1 && m_matrix->code(cell) == Marker;
+}
+
+void FavoritesPage::onMatrixClicked()
+{
+    const QPoint selected = m_matrix->selectedCell();
+    if (!isAvailable(selected))
+        return;
+    if (selected == m_marker) {
+        if (showsMarker(m_marker))
+            m_matrix->setCode(m_marker, m_markerSaved);
+        return;
+    }
+    if (showsMarker(m_marker))
+        m_matrix->setCode(m_marker, m_markerSaved);
+    m_markerSaved = m_matrix->code(selected);
+    m_marker = selected;
+    m_matrix->setCode(selected, Marker);
+    m_matrix->setCornerText(fromBytes(m_model.SourceNames[selected.x() - 1]));
+}
+
+/// Empties the row's cells in the configuration's source columns; with `keepRoutes` the
+/// cells holding "A" stay.
+void FavoritesPage::clearRow(int row, bool keepRoutes)
+{
+    for (int c = 1; c <= m_model.SourceCount; ++c) {
+        if (!(keepRoutes && m_matrix->code({c, row}) == Route))
+            m_matrix->setCode({c, row}, QChar());
+    }
+}
+
+void FavoritesPage::onMatrixDoubleClicked()
+{
+    const QPoint selected = m_matrix->selectedCell();
+    if (!isAvailable(selected))
+        return;
+    const QChar code = m_matrix->code(selected);
+    if (code.isNull() || code == Marker) {
+        clearRow(selected.y(), false);
+        m_matrix->setCode(selected, Route);
+    } else if (code == Route) {
+        clearRow(selected.y(), true);
+        m_matrix->setCode(selected, QChar());
+    }
+}
+
+void FavoritesPage::onMatrixMousePressed(Qt::MouseButton button, QPoint cell)
+{
+    if (button != Qt::RightButton)
+        return;
+    m_rightClickSeen = true;
+    m_rightClick = cell;
+}
+
+void FavoritesPage::onContextMenuRequested(QPoint globalPos)
+{
+    m_contextMenu->popup(globalPos);
+}
+
+QPoint FavoritesPage::contextTarget() const
+{
+    return m_rightClickSeen ? m_rightClick : m_matrix->selectedCell();
+}
+
+void FavoritesPage::onAudioOnly()
+{
+    const QPoint target = contextTarget();
+    if (!isAvailable(target))
+        return;
+    clearRow(target.y(), false);
+    m_matrix->setCode(target, Route);
+}
+
+void FavoritesPage::onNoConnection()
+{
+    const QPoint target = contextTarget();
+    if (isAvailable(target))
+        m_matrix->setCode(target, QChar());
+}
+
+void FavoritesPage::onFavoriteSelected(int position)
+{
+    if (position < 0)
+        return;
+    StoreFavorite();
+    m_model.CurrentFavorite = position + 1;
+    LoadFavorite(m_model.CurrentFavorite);
+}
+
+} // namespace kez

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "matrixgrid.h"
+
+#include "config/configmodel.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QAction;
+class QListWidget;
+class QMenu;
+
+namespace kez {
+
+/// The favorites matrix: sources in columns 1 to 16, zones in rows 1 to 16. Its body cells
+/// hold the page's own one-character codes: "A" route, "X" unavailable, "?" the marker.
+class FavoritesMatrix : public MatrixGrid
+{
+    Q_OBJECT
+
+public:
+    explicit FavoritesMatrix(QWidget *parent = nullptr);
+
+    QChar code(QPoint cell) const { return m_codes[cell.x() - 1][cell.y() - 1]; }
+    void setCode(QPoint cell, QChar code);
+
+protected:
+    QString bodyText(QPoint cell) const override;
+    QColor bodyBackground(QPoint cell, const QString &text, QColor &textColor) const override;
+
+private:
+    /// [source - 1][zone - 1]; a null QChar is the empty cell.
+    std::array<std::array<QChar, MaxZones>, MaxSources> m_codes{};
+};
+
+/// The "Favorites" page: one favorite's routing as a matrix, the favorites list that picks
+/// the favorite, and the context menu of the matrix.
+class FavoritesPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FavoritesPage(ConfigModel &model, QWidget *parent = nullptr);
+
+    FavoritesMatrix *matrix() const { return m_matrix; }
+    QListWidget *favoritesList() const { return m_list; }
+    QMenu *contextMenu() const { return m_contextMenu; }
+    QAction *audioOnlyAction() const { return m_audioOnly; }
+    QAction *noConnectionAction() const { return m_noConnection; }
+
+    /// The empty state: body cells empty, headers "1" to "16", labels "Zone 1" to "Zone 16",
+    /// no marker, the list at " Favorite 1" to " Favorite 10" with the first selected.
+    void reset();
+    /// Marks with "X" the cells of sources above SourceCount and zones above ZoneCount.
+    void markUnavailable();
+    /// Shows favorite `favorite` (1 to 10); "X" cells keep "X".
+    void LoadFavorite(int favorite);
+    /// Stores the matrix into FavoriteRoutes for CurrentFavorite; a marked cell keeps the
+    /// code stored before.
+    void StoreFavorite();
+    /// Refills the favorites list, keeping the selected position.
+    void setFavoriteEntries(const QStringList &entries);
+
+private:
+    void onMatrixClicked();
+    void onMatrixDoubleClicked();
+    void onMatrixMousePressed(Qt::MouseButton button, QPoint cell);
+    void onContextMenuRequested(QPoint globalPos);
+    void onAudioOnly();
+    void onNoConnection();
+    void onFavoriteSelected(int position);
+
+    bool isAvailable(QPoint cell) const;
+    bool showsMarker(QPoint cell) const;
+    void clearRow(int row, bool keepRoutes);
+    QPoint contextTarget() const;
+
+    ConfigModel &m_model;
+    FavoritesMatrix *m_matrix;
+    QListWidget *m_list;
+    QMenu *m_contextMenu;
+    QAction *m_audioOnly;
+    QAction *m_noConnection;
+
+    QPoint m_marker{0, 0}; ///< MarkerCol, MarkerRow: (0, 0) is no marker
+    QChar m_markerSaved;   ///< MarkerSaved
+    bool m_rightClickSeen = false;
+    QPoint m_rightClick{0, 0}; ///< RightClickCol, RightClickRow
+};
+
+} // namespace kez

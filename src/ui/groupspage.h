@@ -1,0 +1,55 @@
+#pragma once
+
+#include "matrixgrid.h"
+
+#include "config/configmodel.h"
+
+#include <QWidget>
+
+namespace kez {
+
+/// The groups matrix: groups in columns 1 to 10, zones in rows 1 to 16. A member shows "G";
+/// the membership itself lives in the configuration model.
+class GroupsMatrix : public MatrixGrid
+{
+    Q_OBJECT
+
+public:
+    GroupsMatrix(const ConfigModel &model, QWidget *parent = nullptr);
+
+    /// Rows from `row` on show "X"; 17 or more marks nothing.
+    void setUnavailableFromRow(int row);
+
+protected:
+    QString bodyText(QPoint cell) const override;
+    QColor bodyBackground(QPoint cell, const QString &text, QColor &textColor) const override;
+
+private:
+    const ConfigModel &m_model;
+    int m_unavailableFrom = MaxZones + 1;
+};
+
+/// The "Groups" page: all ten groups at once; a double-click toggles a membership.
+class GroupsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    GroupsPage(ConfigModel &model, QWidget *parent = nullptr);
+
+    GroupsMatrix *matrix() const { return m_matrix; }
+
+    /// The empty state: no "X", headers "1" to "10", labels "Zone 1" to "Zone 16".
+    void reset();
+    /// Marks the zones above ZoneCount with "X".
+    void markUnavailable();
+
+private:
+    void onMatrixClicked();
+    void onMatrixDoubleClicked();
+
+    ConfigModel &m_model;
+    GroupsMatrix *m_matrix;
+};
+
+} // namespace kez

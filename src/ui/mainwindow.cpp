@@ -1,0 +1,246 @@
+#include "mainwindow.h"
+
+#include "enablecontrols.h"
+#include "favoritespage.h"
+#include "groupspage.h"
+#include "latin1.h"
+#include "namingpages.h"
+#include "networkpage.h"
+
+#include "config/commandreader.h"
+
+#include <QActionGroup>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace kez {
+
+namespace {
+
+constexpr int ClientWidth = 713;
+constexpr int ClientHeight = 430;
+constexpr int StatusBarHeight = 19;
+
+QPlainTextEdit *textPane(QWidget *parent, const QRect &geometry)
+{
+    auto *pane = new QPlainTextEdit(parent);
+    pane->setGeometry(geometry);
+    pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return pane;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                              Qt::CustomizeWindowHint)
+{
+    setWindowTitle(tr("KEZ Configuration"));
+    createMenus();
+    createPages();
+
+    m_status = new QLabel(this);
+    statusBar()->addWidget(m_status, 1);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setFixedHeight(StatusBarHeight);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    resetConfiguration();
+}
+
+void MainWindow::createMenus()
+{
+    QMenu *file = menuBar()->addMenu(tr("File"));
+    m_linkModes = new QActionGroup(this);
+    for (const QString &mode : {tr("File Mode"), tr("Serial Mode"), tr("Telnet Mode")}) {
+        QAction *item = file->addAction(mode);
+        item->setCheckable(true);
+        m_linkModes->addAction(item);
+    }
+    m_linkModes->actions().front()->setChecked(true);
+    file->addAction(tr("New KEZ-8"));
+    file->addAction(tr("New KEZ-16"));
+    file->addSeparator();
+    file->addAction(tr("Import"));
+    file->addAction(tr("Export"));
+    file->addSeparator();
+    connect(file->addAction(tr("Exit")), &QAction::triggered, this, &QWidget::close);
+
+    connect(menuBar()->addAction(tr("About")), &QAction::triggered, this, &MainWindow::onAbout);
+}
+
+void MainWindow::createPages()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
+    setCentralWidget(client);
+    m_pages = new QTabWidget(client);
+    m_pages->setGeometry(8, 0, 697, 409);
+
+    auto *filePage = new QWidget;
+    m_configPane = textPane(filePage, {4, 4, 345, 361});
+    m_outputPane = textPane(filePage, {356, 4, 321, 361});
+    m_sourceZoneNaming = new SourceZoneNamingPage(m_model);
+    m_favoriteGroupNaming = new FavoriteGroupNamingPage(m_model);
+    m_favoritesPage = new FavoritesPage(m_model);
+    m_groupsPage = new GroupsPage(m_model);
+    m_networkPage = new NetworkPage(m_model);
+
+    m_pages->addTab(filePage, tr("Configuration File"));
+    m_pages->addTab(m_sourceZoneNaming, tr("Source / Zone Naming"));
+    m_pages->addTab(m_favoriteGroupNaming, tr("Favorite / Group Naming"));
+    m_pages->addTab(new QWidget, tr("Zone Audio Controls"));
+    m_pages->addTab(new QWidget, tr("EQ Presets"));
+    m_pages->addTab(m_favoritesPage, tr("Favorites"));
+    m_pages->addTab(m_groupsPage, tr("Groups"));
+    m_pages->addTab(m_networkPage, tr("Network"));
+
+    fitTabsToWidth();
+
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
+    // The matrices' zone labels follow the zone names whenever the name grids paint.
+    connect(m_sourceZoneNaming->zoneGrid(), &NameGrid::painted, this,
+            [this] { refreshZoneLabels(true, true); });
+    connect(m_sourceZoneNaming->sourceGrid(), &NameGrid::painted, this,
+            [this] { refreshZoneLabels(true, false); });
+}
+
+/// The eight captions must all be visible in the fixed window; the platform's font may be
+/// wider than the one the layout was made for, so the tab font shrinks until they fit.
+void MainWindow::fitTabsToWidth()
+{
+    QTabBar *tabs = m_pages->tabBar();
+    if (tabs->sizeHint().width() <= m_pages->width())
+        return;
+    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
+    QFont font = tabs->font();
+    while (tabs->sizeHint().width() > m_pages->width() && font.pointSizeF() > 6.5) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        tabs->setFont(font);
+    }
+}
+
+QWidget *MainWindow::page(Page page) const
+{
+    return m_pages->widget(page);
+}
+
+QString MainWindow::statusText() const
+{
+    return m_status->text();
+}
+
+void MainWindow::setStatusText(const QString &text)
+{
+    m_status->setText(text);
+}
+
+QAction *MainWindow::action(const QString &caption) const
+{
+    for (QAction *item : findChildren<QAction *>()) {
+        if (item->text() == caption)
+            return item;
+    }
+    return nullptr;
+}
+
+QMessageBox *MainWindow::createAboutBox(QWidget *parent)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, tr("Information"),
+                                tr("KEZ Configuration Utility") + u'\n' + tr("July 2011 - v1.2"),
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
+}
+
+void MainWindow::onAbout()
+{
+    createAboutBox(this)->exec();
+}
+
+void MainWindow::showPage(Page page)
+{
+    const QSignalBlocker blocker(m_pages);
+    m_pages->setCurrentIndex(page);
+}
+
+void MainWindow::setConfigText(const QByteArray &text)
+{
+    m_configPane->setPlainText(fromBytes(text));
+    m_configText = text;
+}
+
+void MainWindow::resetConfiguration()
+{
+    m_configPane->clear();
+    m_configText.clear();
+    m_outputPane->clear();
+    ResetConfiguration(m_model);
+    m_favoritesPage->reset();
+    m_groupsPage->reset();
+    m_favoriteGroupNaming->refresh();
+    for (int page = SourceZoneNaming; page <= Network; ++page)
+        EnableControls(m_pages->widget(page), false);
+}
+
+void MainWindow::loadConfiguration()
+{
+    for (int page = SourceZoneNaming; page <= Network; ++page)
+        EnableControls(m_pages->widget(page), true);
+
+    QByteArrayList log;
+    readConfigurationText(m_model, m_configText, &log);
+    QStringList logLines;
+    for (const QByteArray &line : log)
+        logLines << fromBytes(line);
+    m_outputPane->setPlainText(logLines.join(u'\n'));
+
+    m_favoritesPage->markUnavailable();
+    m_sourceZoneNaming->showLoadedCounts(m_model.ZoneCount, m_model.SourceCount);
+    m_groupsPage->markUnavailable();
+    m_model.CurrentFavorite = 1;
+    m_favoritesPage->LoadFavorite(1);
+    m_favoriteGroupNaming->refresh();
+    m_networkPage->showSettings();
+    onPageChanged();
+    m_networkPage->applyDhcpRule();
+}
+
+/// The commit step: stores the open editors into the model and rebuilds the lists that
+/// are derived from the names.
+void MainWindow::onPageChanged()
+{
+    m_favoritesPage->StoreFavorite();
+    for (int z = 1; z <= std::min(m_model.ZoneCount, MaxZones); ++z) {
+        const QString name = fromBytes(m_model.ZoneNames[z - 1]);
+        m_favoritesPage->matrix()->setRowLabel(z, name);
+        m_groupsPage->matrix()->setRowLabel(z, name);
+    }
+    QStringList favorites;
+    for (const QByteArray &name : m_model.FavoriteNames)
+        favorites << fromBytes(name);
+    m_favoritesPage->setFavoriteEntries(favorites);
+}
+
+void MainWindow::refreshZoneLabels(bool favorites, bool groups)
+{
+    for (int z = 1; z <= MaxZones; ++z) {
+        const QString name = fromBytes(m_model.ZoneNames[z - 1]);
+        if (favorites)
+            m_favoritesPage->matrix()->setRowLabel(z, name);
+        if (groups)
+            m_groupsPage->matrix()->setRowLabel(z, name);
+    }
+}
+
+} // namespace kez

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "config/configmodel.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMessageBox;
+class QPlainTextEdit;
+class QTabWidget;
+
+namespace kez {
+
+class FavoritesPage;
+class GroupsPage;
+class SourceZoneNamingPage;
+class FavoriteGroupNamingPage;
+class NetworkPage;
+
+/// The program's working window: the menu, the eight pages and the status bar. It holds the
+/// one configuration model that every page shows and edits.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum Page
+    {
+        ConfigurationFilePage,
+        SourceZoneNaming,
+        FavoriteGroupNaming,
+        ZoneAudioControls,
+        EqPresets,
+        Favorites,
+        Groups,
+        Network,
+    };
+
+    explicit MainWindow(QWidget *parent = nullptr);
+
+    ConfigModel &model() { return m_model; }
+    QTabWidget *pages() const { return m_pages; }
+    QWidget *page(Page page) const;
+    QPlainTextEdit *configPane() const { return m_configPane; }
+    QPlainTextEdit *outputPane() const { return m_outputPane; }
+    FavoritesPage *favoritesPage() const { return m_favoritesPage; }
+    GroupsPage *groupsPage() const { return m_groupsPage; }
+    SourceZoneNamingPage *sourceZoneNamingPage() const { return m_sourceZoneNaming; }
+    FavoriteGroupNamingPage *favoriteGroupNamingPage() const { return m_favoriteGroupNaming; }
+    NetworkPage *networkPage() const { return m_networkPage; }
+    QString statusText() const;
+    void setStatusText(const QString &text);
+    QActionGroup *linkModeGroup() const { return m_linkModes; }
+    QAction *action(const QString &caption) const;
+
+    /// The box that "About" shows; the caller runs it.
+    static QMessageBox *createAboutBox(QWidget *parent);
+
+    /// Back to the empty state: panes emptied, the model at its reset values, the pages
+    /// showing their reset labels, pages 2 to 8 disabled.
+    void resetConfiguration();
+    /// Reads the configuration pane into the model and shows it on every page.
+    void loadConfiguration();
+    /// Puts a configuration text into the configuration pane, byte for byte.
+    void setConfigText(const QByteArray &text);
+    /// Brings a page to the top without committing, as the program's own commands do.
+    void showPage(Page page);
+
+private:
+    void createMenus();
+    void createPages();
+    void fitTabsToWidth();
+    void onPageChanged();
+    void onAbout();
+    void refreshZoneLabels(bool favorites, bool groups);
+
+    ConfigModel m_model = programStartModel();
+    QTabWidget *m_pages;
+    QPlainTextEdit *m_configPane;
+    QPlainTextEdit *m_outputPane;
+    FavoritesPage *m_favoritesPage;
+    GroupsPage *m_groupsPage;
+    SourceZoneNamingPage *m_sourceZoneNaming;
+    FavoriteGroupNamingPage *m_favoriteGroupNaming;
+    NetworkPage *m_networkPage;
+    QLabel *m_status;
+    QActionGroup *m_linkModes;
+    QByteArray m_configText; ///< the bytes put into the configuration pane
+};
+
+} // namespace kez

@@ -1,0 +1,57 @@
+#include "namingpages.h"
+
+#include "captions.h"
+
+namespace kez {
+
+namespace {
+
+constexpr int GridWidth = 297;
+constexpr int GridHeight = 340;
+constexpr int WideNames = 227;
+constexpr int ZoneNames = 208;
+
+NameGrid *addGrid(QWidget *page, const QString &caption, int left, NameTableModel *model,
+                  int nameWidth)
+{
+    boldCaption(caption, page)->move(left, 8);
+    auto *grid = new NameGrid(model, nameWidth, page);
+    grid->setGeometry(left, 28, GridWidth, GridHeight);
+    return grid;
+}
+
+} // namespace
+
+SourceZoneNamingPage::SourceZoneNamingPage(ConfigModel &model, QWidget *parent) : QWidget(parent)
+{
+    m_zones = addGrid(this, tr("Zone Names"), 8,
+                      new NameTableModel(model.ZoneNames, tr("Zone %1"), this), ZoneNames);
+    m_sources = addGrid(this, tr("Source Names"), 330,
+                        new NameTableModel(model.SourceNames, tr("Source %1"), this), WideNames);
+}
+
+void SourceZoneNamingPage::showLoadedCounts(int zoneCount, int sourceCount)
+{
+    m_zones->nameModel()->setShownRows(zoneCount);
+    m_sources->nameModel()->setShownRows(sourceCount);
+    m_zones->nameModel()->namesChanged();
+    m_sources->nameModel()->namesChanged();
+}
+
+FavoriteGroupNamingPage::FavoriteGroupNamingPage(ConfigModel &model, QWidget *parent)
+    : QWidget(parent)
+{
+    m_favorites =
+        addGrid(this, tr("Favorite Names"), 8,
+                new NameTableModel(model.FavoriteNames, tr("Favorite %1"), this), WideNames);
+    m_groups = addGrid(this, tr("Group Names"), 330,
+                       new NameTableModel(model.GroupNames, tr("Group %1"), this), WideNames);
+}
+
+void FavoriteGroupNamingPage::refresh()
+{
+    m_favorites->nameModel()->namesChanged();
+    m_groups->nameModel()->namesChanged();
+}
+
+} // namespace kez

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "namegrid.h"
+
+#include "config/configmodel.h"
+
+#include <QWidget>
+
+namespace kez {
+
+/// "Source / Zone Naming": the zone-name grid on the left, the source-name grid on the right.
+class SourceZoneNamingPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SourceZoneNamingPage(ConfigModel &model, QWidget *parent = nullptr);
+
+    NameGrid *zoneGrid() const { return m_zones; }
+    NameGrid *sourceGrid() const { return m_sources; }
+
+    /// Shows ZoneCount and SourceCount rows (at least one each) and the names read.
+    void showLoadedCounts(int zoneCount, int sourceCount);
+
+private:
+    NameGrid *m_zones;
+    NameGrid *m_sources;
+};
+
+/// "Favorite / Group Naming": the favorite-name and group-name grids, ten rows each.
+class FavoriteGroupNamingPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FavoriteGroupNamingPage(ConfigModel &model, QWidget *parent = nullptr);
+
+    NameGrid *favoriteGrid() const { return m_favorites; }
+    NameGrid *groupGrid() const { return m_groups; }
+
+    /// Shows the names as the model holds them now.
+    void refresh();
+
+private:
+    NameGrid *m_favorites;
+    NameGrid *m_groups;
+};
+
+} // namespace kez

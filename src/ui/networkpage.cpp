@@ -1,0 +1,103 @@
+#include "networkpage.h"
+
+#include "captions.h"
+#include "latin1.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+namespace kez {
+
+namespace {
+
+QString levelText(int level)
+{
+    return NetworkPage::tr("Level: %1").arg(level);
+}
+
+} // namespace
+
+NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    boldCaption(tr("Network Card Settings"), this)->move(16, 16);
+    m_dhcp = new QCheckBox(tr("Enable DHCP?"), this);
+    m_dhcp->setGeometry(16, 44, 200, 20);
+
+    const auto addField = [this](const QString &caption, int top, QLabel *&label,
+                                 QLineEdit *&field) {
+        label = new QLabel(caption, this);
+        label->setGeometry(16, top, 200, 16);
+        field = new QLineEdit(this);
+        field->setGeometry(16, top + 18, 200, 22);
+        connect(field, &QLineEdit::textEdited, this, [this] {
+            m_model.Network.IpText = toBytes(m_ip->text());
+            m_model.Network.NetmaskText = toBytes(m_netmask->text());
+            m_model.Network.GatewayText = toBytes(m_gateway->text());
+        });
+    };
+    addField(tr("IP Address"), 76, m_ipLabel, m_ip);
+    addField(tr("Netmask"), 124, m_netmaskLabel, m_netmask);
+    addField(tr("Gateway"), 172, m_gatewayLabel, m_gateway);
+
+    boldCaption(tr("Lockouts"), this)->move(300, 16);
+    m_frontPanel = new QCheckBox(tr("Lock Front Panel?"), this);
+    m_frontPanel->setGeometry(300, 44, 220, 20);
+    m_ir = new QCheckBox(tr("Front Panel IR Lockout?"), this);
+    m_ir->setGeometry(300, 68, 220, 20);
+
+    boldCaption(tr("Display Brightness"), this)->move(300, 124);
+    m_level = new QLabel(levelText(0), this);
+    m_level->setGeometry(300, 148, 200, 16);
+    m_brightness = new QSlider(Qt::Horizontal, this);
+    m_brightness->setGeometry(300, 168, 200, 36);
+    m_brightness->setRange(0, 4);
+    m_brightness->setPageStep(1);
+    m_brightness->setTickPosition(QSlider::TicksBothSides);
+    m_brightness->setTickInterval(1);
+
+    for (QCheckBox *box : {m_dhcp, m_frontPanel, m_ir})
+        connect(box, &QCheckBox::clicked, this, &NetworkPage::onCheckBoxClicked);
+    connect(m_brightness, &QSlider::valueChanged, this, &NetworkPage::onBrightnessMoved);
+
+    showSettings();
+}
+
+void NetworkPage::showSettings()
+{
+    const NetworkSettings &settings = m_model.Network;
+    const QSignalBlocker blockSlider(m_brightness);
+    m_dhcp->setChecked(settings.DhcpEnabled);
+    m_frontPanel->setChecked(settings.FrontPanelLocked);
+    m_ir->setChecked(settings.IrLocked);
+    m_ip->setText(fromBytes(settings.IpText));
+    m_netmask->setText(fromBytes(settings.NetmaskText));
+    m_gateway->setText(fromBytes(settings.GatewayText));
+    m_brightness->setValue(std::clamp(settings.DisplayLevel, 0, 4));
+    m_level->setText(levelText(settings.DisplayLevelRead));
+}
+
+void NetworkPage::applyDhcpRule()
+{
+    const bool fixedAddress = !m_dhcp->isChecked();
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             m_ipLabel, m_netmaskLabel, m_gatewayLabel, m_ip, m_netmask, m_gateway})
+        widget->setEnabled(fixedAddress);
+}
+
+void NetworkPage::onCheckBoxClicked()
+{
+    m_model.Network.DhcpEnabled = m_dhcp->isChecked();
+    m_model.Network.FrontPanelLocked = m_frontPanel->isChecked();
+    m_model.Network.IrLocked = m_ir->isChecked();
+    applyDhcpRule();
+}
+
+void NetworkPage::onBrightnessMoved(int level)
+{
+    m_model.Network.DisplayLevel = level;
+    m_level->setText(levelText(level));
+}
+
+} // namespace kez
