@@ -58,6 +58,13 @@ MainWindow::MainWindow(QWidget *parent)
     resetConfiguration();
 }
 
+// The pages write into the model up to their last moment (an open name editor commits when
+// it loses focus), so they go before the model does rather than with the window's children.
+MainWindow::~MainWindow()
+{
+    delete takeCentralWidget();
+}
+
 void MainWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("File"));

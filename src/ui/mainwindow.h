@@ -40,6 +40,7 @@ public:
     };
 
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     ConfigModel &model() { return m_model; }
     QTabWidget *pages() const { return m_pages; }

@@ -1,0 +1,221 @@
+#include "uitesthelpers.h"
+
+#include "ui/favoritespage.h"
+#include "ui/groupspage.h"
+#include "ui/namingpages.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+using namespace kez;
+using namespace kez::test;
+
+namespace {
+
+enum Grid
+{
+    Zones,
+    Sources,
+    Favorites,
+    Groups
+};
+
+NameGrid *nameGrid(MainWindow &window, Grid grid)
+{
+    switch (grid) {
+    case Zones:
+        return window.sourceZoneNamingPage()->zoneGrid();
+    case Sources:
+        return window.sourceZoneNamingPage()->sourceGrid();
+    case Favorites:
+        return window.favoriteGroupNamingPage()->favoriteGrid();
+    case Groups:
+        return window.favoriteGroupNamingPage()->groupGrid();
+    }
+    return nullptr;
+}
+
+QByteArray &nameInModel(MainWindow &window, Grid grid, int row)
+{
+    ConfigModel &m = window.model();
+    switch (grid) {
+    case Zones:
+        return m.ZoneNames[row];
+    case Sources:
+        return m.SourceNames[row];
+    case Favorites:
+        return m.FavoriteNames[row];
+    case Groups:
+        return m.GroupNames[row];
+    }
+    return m.ZoneNames[row];
+}
+
+void showGridOf(MainWindow &window, Grid grid)
+{
+    window.showPage(grid == Zones || grid == Sources ? MainWindow::SourceZoneNaming
+                                                     : MainWindow::FavoriteGroupNaming);
+}
+
+/// Makes a name cell current without opening its editor.
+void selectName(NameGrid *grid, int row)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, 1));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Grid)
+
+class TestNameGrids : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keyFilter_data();
+    void keyFilter();
+    void typingOverAFullCellIsRefused();
+    void rowCounts_data();
+    void rowCounts();
+    void zoneNamesReachTheMatricesAndLists();
+    void labelsShowHiddenNamesOnceTheGridPaints();
+};
+
+void TestNameGrids::keyFilter_data()
+{
+    QTest::addColumn<Grid>("grid");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("typed"); // "\b" is Backspace
+    QTest::addColumn<QByteArray>("result");
+
+    const QByteArray sixteen = "abcdefghijklmnop";
+    for (Grid grid : {Zones, Sources, Favorites, Groups}) {
+        const QByteArray tag = QByteArray::number(int(grid));
+        QTest::newRow(("seventeenth refused " + tag).constData())
+            << grid << QByteArray("abcdefghijklmno") << "pq" << sixteen;
+        QTest::newRow(("backspace, then one more " + tag).constData())
+            << grid << sixteen << "x\bXY" << QByteArray("abcdefghijklmnoX");
+    }
+    QTest::newRow("paste key refused at 16") << Zones << sixteen << "\x16" << sixteen;
+    QTest::newRow("quotes and brackets accepted")
+        << Sources << QByteArray("a") << "\"[x]\"" << QByteArray("a\"[x]\"");
+    QTest::newRow("Latin-1 letters kept as bytes")
+        << Favorites << QByteArray("Caf") << QString::fromLatin1("\xE9") << QByteArray("Caf\xE9");
+}
+
+void TestNameGrids::keyFilter()
+{
+    QFETCH(Grid, grid);
+    QFETCH(QByteArray, start);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, result);
+
+    const auto window = loadedWindow(kez8With());
+    nameInModel(*window, grid, 2) = start;
+    showGridOf(*window, grid);
+    NameGrid *view = nameGrid(*window, grid);
+    view->nameModel()->namesChanged();
+    selectName(view, 2);
+
+    // Open the editor at the end of the name, then type.
+    QTest::keyClick(view, Qt::Key_F2);
+    auto *editor = view->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->end(false);
+    for (QChar c : typed) {
+        if (c == u'\b')
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else if (c == u'\x16')
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        else if (c.unicode() > 0x7F)
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), {});
+        else
+            QTest::keyClick(editor, c.toLatin1());
+    }
+    QCOMPARE(nameInModel(*window, grid, 2), result);
+}
+
+void TestNameGrids::typingOverAFullCellIsRefused()
+{
+    const auto window = loadedWindow(kez8With({"[NO1\"abcdefghijklmnop\"]", "[NO2\"short\"]"}));
+    window->showPage(MainWindow::SourceZoneNaming);
+    NameGrid *zones = nameGrid(*window, Zones);
+
+    selectName(zones, 0);
+    QTest::keyClick(zones, Qt::Key_X);
+    QVERIFY(!zones->findChild<QLineEdit *>() || !zones->findChild<QLineEdit *>()->isVisible());
+    QCOMPARE(window->model().ZoneNames[0], QByteArray("abcdefghijklmnop"));
+
+    // Delete is no character: it opens nothing here but is never filtered.
+    selectName(zones, 1);
+    QTest::keyClick(zones, Qt::Key_Y); // typing over a shorter name replaces it
+    QCOMPARE(window->model().ZoneNames[1], QByteArray("y"));
+}
+
+void TestNameGrids::rowCounts_data()
+{
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QList<int>>("rows"); // zones, sources, favorites, groups
+
+    QTest::newRow("KEZ-8") << templateLines(UnitModel::Kez8) << QList<int>{8, 8, 10, 10};
+    QTest::newRow("KEZ-16") << templateLines(UnitModel::Kez16) << QList<int>{16, 16, 10, 10};
+    QTest::newRow("no names") << QByteArrayList{"[SD1]"} << QList<int>{1, 1, 10, 10};
+    QTest::newRow("zone 20 counts as 16")
+        << QByteArrayList{"[NO20\"x\"]", "[NI3\"\"]"} << QList<int>{16, 3, 10, 10};
+}
+
+void TestNameGrids::rowCounts()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QList<int>, rows);
+
+    const auto window = loadedWindow(lines);
+    for (Grid grid : {Zones, Sources, Favorites, Groups})
+        QCOMPARE(nameGrid(*window, grid)->model()->rowCount(), rows[int(grid)]);
+    QCOMPARE(nameGrid(*window, Zones)->model()->index(0, 0).data().toString(), "Zone 1");
+    QCOMPARE(nameGrid(*window, Groups)->model()->index(9, 0).data().toString(), "Group 10");
+}
+
+void TestNameGrids::zoneNamesReachTheMatricesAndLists()
+{
+    const auto window = loadedWindow(kez8With());
+    window->showPage(MainWindow::SourceZoneNaming);
+    NameGrid *zones = nameGrid(*window, Zones);
+    selectName(zones, 2);
+    QTest::keyClick(zones, Qt::Key_F2);
+    auto *editor = zones->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Patio");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
+
+    // A page change commits: the groups matrix label and the favorites list follow.
+    window->model().FavoriteNames[4] = "";
+    QTest::mouseClick(window->pages()->tabBar(), Qt::LeftButton, {},
+                      window->pages()->tabBar()->tabRect(MainWindow::Groups).center());
+    QCOMPARE(window->pages()->currentIndex(), int(MainWindow::Groups));
+    QCOMPARE(window->groupsPage()->matrix()->rowLabel(3), "Patio");
+    QCOMPARE(window->favoritesPage()->matrix()->rowLabel(3), "Patio");
+    QCOMPARE(window->favoritesPage()->favoritesList()->item(4)->text(), QString());
+    QVERIFY(WriteConfiguration(window->model()).contains("[NO3\"Patio\"]"));
+}
+
+void TestNameGrids::labelsShowHiddenNamesOnceTheGridPaints()
+{
+    const auto window = loadedWindow(templateLines(UnitModel::Kez16));
+    window->resetConfiguration();
+    window->setConfigText(joinKezLines(templateLines(UnitModel::Kez8)));
+    window->loadConfiguration();
+    QCOMPARE(window->favoritesPage()->matrix()->rowLabel(12), "Zone 12");
+
+    window->showPage(MainWindow::SourceZoneNaming);
+    nameGrid(*window, Zones)->grab(); // the grid paints
+    QCOMPARE(window->favoritesPage()->matrix()->rowLabel(12), "Zone Name 12");
+    QCOMPARE(window->groupsPage()->matrix()->rowLabel(16), "Zone Name 16");
+}
+
+QTEST_MAIN(TestNameGrids)
+
+#include "tst_namegrids.moc"

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "config/configwriter.h"
+#include "config/templates.h"
+#include "ui/cellgrid.h"
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+
+namespace kez::test {
+
+/// A shown main window that has loaded `lines` the way an import does.
+inline std::unique_ptr<MainWindow> loadedWindow(const QByteArrayList &lines)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    window->resetConfiguration();
+    window->setConfigText(joinKezLines(lines));
+    window->loadConfiguration();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("main window not exposed");
+    return window;
+}
+
+/// The KEZ-8 template with `extra` lines after it.
+inline QByteArrayList kez8With(const QByteArrayList &extra = {})
+{
+    return templateLines(UnitModel::Kez8) + extra;
+}
+
+inline QPoint cellCenter(CellGrid *grid, QPoint cell)
+{
+    grid->scrollToRow(cell.y());
+    return grid->cellRect(cell).center();
+}
+
+inline void clickCell(CellGrid *grid, QPoint cell, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(grid->viewport(), button, {}, cellCenter(grid, cell));
+}
+
+inline void sendMouse(QWidget *widget, QEvent::Type type, QPoint pos)
+{
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+/// A double-click as the window system delivers it: press, release, double-click, release.
+inline void doubleClickAt(CellGrid *grid, QPoint pos)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        sendMouse(grid->viewport(), type, pos);
+}
+
+inline void doubleClickCell(CellGrid *grid, QPoint cell)
+{
+    doubleClickAt(grid, cellCenter(grid, cell));
+}
+
+/// What the grid paints, as an image of its viewport.
+inline QImage paintedGrid(CellGrid *grid)
+{
+    return grid->viewport()->grab().toImage();
+}
+
+/// The background a cell is painted with (a pixel near its top-left corner).
+inline QColor cellBackground(CellGrid *grid, QPoint cell)
+{
+    grid->scrollToRow(cell.y());
+    return paintedGrid(grid).pixelColor(grid->cellRect(cell).topLeft() + QPoint(1, 1));
+}
+
+/// Whether some pixel inside a cell has `color`, give or take the blending of smoothed text
+/// edges with the background.
+inline bool cellHasPixel(CellGrid *grid, QPoint cell, const QColor &color)
+{
+    const auto near = [&color](const QColor &pixel) {
+        const int tolerance = 48;
+        return std::abs(pixel.red() - color.red()) <= tolerance &&
+               std::abs(pixel.green() - color.green()) <= tolerance &&
+               std::abs(pixel.blue() - color.blue()) <= tolerance;
+    };
+    grid->scrollToRow(cell.y());
+    const QImage image = paintedGrid(grid);
+    const QRect rect = grid->cellRect(cell);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (near(image.pixelColor(x, y)))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace kez::test
