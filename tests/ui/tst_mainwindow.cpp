@@ -1,0 +1,275 @@
+#include "uitesthelpers.h"
+
+#include "ui/enablecontrols.h"
+#include "ui/groupspage.h"
+#include "ui/networkpage.h"
+#include "ui/uicolors.h"
+#include "ui/welcomewindow.h"
+
+#include <QAbstractButton>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabBar>
+
+using namespace kez;
+using namespace kez::test;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startState();
+    void menus();
+    void enableControlsReachesNestedControls();
+    void aboutBox();
+    void welcomeWindow();
+    void groupsMatrix_data();
+    void groupsMatrix();
+    void groupsColours();
+    void networkAfterLoad_data();
+    void networkAfterLoad();
+    void networkEdits();
+};
+
+void TestMainWindow::startState()
+{
+    MainWindow window;
+    window.show();
+    QCOMPARE(window.windowTitle(), "KEZ Configuration");
+    QCOMPARE(window.centralWidget()->size() + QSize(0, window.statusBar()->height()),
+             QSize(713, 430));
+    QCOMPARE(window.statusBar()->height(), 19);
+
+    const QStringList captions{"Configuration File", "Source / Zone Naming",
+                               "Favorite / Group Naming", "Zone Audio Controls",
+                               "EQ Presets", "Favorites", "Groups", "Network"};
+    QTabWidget *pages = window.pages();
+    QCOMPARE(pages->count(), captions.size());
+    for (int i = 0; i < captions.size(); ++i) {
+        QCOMPARE(pages->tabText(i), captions[i]);
+        QVERIFY(pages->tabBar()->tabRect(i).right() < pages->width());  // every tab visible
+    }
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(window.configPane()->isEnabled());
+
+    // Pages 2 to 8 are disabled inside but can still be brought to the top.
+    QVERIFY(!window.networkPage()->dhcpBox()->isEnabled());
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                      pages->tabBar()->tabRect(MainWindow::Network).center());
+    QCOMPARE(pages->currentIndex(), int(MainWindow::Network));
+}
+
+void TestMainWindow::menus()
+{
+    MainWindow window;
+    const QList<QAction *> top = window.menuBar()->actions();
+    QCOMPARE(top.size(), 2);
+    QCOMPARE(top[0]->text(), "File");
+    QCOMPARE(top[1]->text(), "About");
+
+    QStringList items;
+    for (QAction *item : top[0]->menu()->actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    QCOMPARE(items, (QStringList{"File Mode", "Serial Mode", "Telnet Mode", "New KEZ-8",
+                                 "New KEZ-16", "-", "Import", "Export", "-", "Exit"}));
+
+    QActionGroup *modes = window.linkModeGroup();
+    QVERIFY(modes->isExclusive());
+    QCOMPARE(modes->checkedAction()->text(), "File Mode");
+    window.action("Telnet Mode")->trigger();
+    QCOMPARE(modes->checkedAction()->text(), "Telnet Mode");
+
+    window.show();
+    window.action("Exit")->trigger();
+    QVERIFY(!window.isVisible());
+}
+
+void TestMainWindow::enableControlsReachesNestedControls()
+{
+    QWidget page;
+    auto *frame = new QFrame(&page);
+    auto *inner = new QLineEdit(frame);
+    auto *direct = new QCheckBox(&page);
+
+    EnableControls(&page, false);
+    QVERIFY(page.isEnabled());
+    QVERIFY(!frame->isEnabled());
+    QVERIFY(!inner->isEnabled());
+    QVERIFY(!direct->isEnabled());
+
+    EnableControls(&page, true);
+    QVERIFY(inner->isEnabled());
+    QVERIFY(direct->isEnabled());
+}
+
+void TestMainWindow::aboutBox()
+{
+    QMessageBox *box = MainWindow::createAboutBox(nullptr);
+    box->show();
+    QCOMPARE(box->windowTitle(), "Information");
+    QCOMPARE(box->icon(), QMessageBox::Information);
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->buttons().front()->text(), "OK");
+    QCOMPARE(box->text().split(u'\n'),
+             (QStringList{"KEZ Configuration Utility", "July 2011 - v1.2"}));
+    box->close();
+}
+
+void TestMainWindow::welcomeWindow()
+{
+    MainWindow window;
+    window.show();
+    WelcomeWindow welcome(&window);
+    welcome.show();
+    QCOMPARE(welcome.windowTitle(), "Welcome");
+    QVERIFY(welcome.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!welcome.isModal());
+    QVERIFY(!(welcome.windowFlags() & Qt::WindowMinimizeButtonHint));
+
+    const QStringList lines = welcome.textView()->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 22);
+    QCOMPARE(lines[0], "Welcome to the KEZ configuration utility.  ");
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[18], "IMPORT method. ");
+    QCOMPARE(lines[20], "Note:  When exporting via telnet or serial a local copy is NOT stored.  "
+                        "If you want to save ");
+    QCOMPARE(lines[21], "a local copy please export using the FILE method.");
+    QVERIFY(welcome.textView()->isReadOnly());
+
+    // The main window stays usable under it; OK hides it.
+    window.action("Serial Mode")->trigger();
+    QCOMPARE(window.linkModeGroup()->checkedAction()->text(), "Serial Mode");
+    QTest::mouseClick(welcome.okButton(), Qt::LeftButton);
+    QVERIFY(!welcome.isVisible());
+    QVERIFY(window.isVisible());
+}
+
+void TestMainWindow::groupsMatrix_data()
+{
+    QTest::addColumn<QByteArrayList>("extraLines");
+    QTest::addColumn<QList<QPoint>>("doubleClicks");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("double-click adds") << QByteArrayList{} << QList<QPoint>{{4, 2}}
+                                       << QPoint(4, 2) << "G" << true;
+    QTest::newRow("again removes") << QByteArrayList{} << QList<QPoint>{{4, 2}, {4, 2}}
+                                   << QPoint(4, 2) << "" << false;
+    QTest::newRow("read member removed") << QByteArrayList{"[G10AO8]"}
+                                         << QList<QPoint>{{10, 8}} << QPoint(10, 8) << ""
+                                         << false;
+    QTest::newRow("zone beyond the count") << QByteArrayList{} << QList<QPoint>{{1, 9}}
+                                           << QPoint(1, 9) << "X" << false;
+}
+
+void TestMainWindow::groupsMatrix()
+{
+    QFETCH(QByteArrayList, extraLines);
+    QFETCH(QList<QPoint>, doubleClicks);
+    QFETCH(QPoint, cell);
+    QFETCH(QString, shown);
+    QFETCH(bool, written);
+
+    const auto window = loadedWindow(kez8With(extraLines));
+    window->showPage(MainWindow::Groups);
+    GroupsMatrix *matrix = window->groupsPage()->matrix();
+    for (QPoint target : doubleClicks)
+        doubleClickCell(matrix, target);
+    QCOMPARE(matrix->cellText(cell), shown);
+    const QByteArray line =
+        "[G" + QByteArray::number(cell.x()) + "AO" + QByteArray::number(cell.y()) + "]";
+    QCOMPARE(WriteConfiguration(window->model()).contains(line), written);
+}
+
+void TestMainWindow::groupsColours()
+{
+    const auto window = loadedWindow(kez8With({"[G2AO1]", "[NG3\"Upstairs\"]"}));
+    window->showPage(MainWindow::Groups);
+    GroupsMatrix *matrix = window->groupsPage()->matrix();
+    QCOMPARE(cellBackground(matrix, {2, 1}), colors::MemberGreen);
+    QCOMPARE(cellBackground(matrix, {3, 1}), colors::White);
+    QCOMPARE(cellBackground(matrix, {3, 9}), colors::buttonFace(matrix->palette()));
+    QCOMPARE(cellBackground(matrix, {3, 0}), colors::HeaderGrey);
+    QCOMPARE(matrix->cellText({10, 0}), "10");
+
+    clickCell(matrix, {3, 5});
+    QCOMPARE(matrix->cornerText(), "Upstairs");
+}
+
+void TestMainWindow::networkAfterLoad_data()
+{
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("ip");
+
+    QTest::newRow("template") << templateLines(UnitModel::Kez8) << true << 0 << "Level: 0"
+                              << "0.0.0.0";
+    QTest::newRow("level 3, fixed address")
+        << QByteArrayList{"[SD3]", "[DHCP0]", "[IP10.0.0.9]"} << false << 3 << "Level: 3"
+        << "10.0.0.9";
+    QTest::newRow("level 7 shows 7 at 4") << QByteArrayList{"[SD7]"} << false << 4 << "Level: 7"
+                                          << "IPAddress";
+    QTest::newRow("dhcp 2 is off, empty ip kept")
+        << QByteArrayList{"[DHCP2]", "[IP]"} << false << 0 << "Level: 0" << "IPAddress";
+}
+
+void TestMainWindow::networkAfterLoad()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(bool, dhcp);
+    QFETCH(int, slider);
+    QFETCH(QString, level);
+    QFETCH(QString, ip);
+
+    const auto window = loadedWindow(lines);
+    NetworkPage *page = window->networkPage();
+    QCOMPARE(page->dhcpBox()->isChecked(), dhcp);
+    QCOMPARE(page->ipField()->isEnabled(), !dhcp);
+    QCOMPARE(page->gatewayField()->isEnabled(), !dhcp);
+    QCOMPARE(page->brightnessSlider()->value(), slider);
+    QCOMPARE(page->levelLabel()->text(), level);
+    QCOMPARE(page->ipField()->text(), ip);
+    QVERIFY(page->frontPanelBox()->isEnabled());
+}
+
+void TestMainWindow::networkEdits()
+{
+    // Loading a DHCP configuration twice leaves the fields disabled the second time too.
+    const auto window = loadedWindow(templateLines(UnitModel::Kez8));
+    window->resetConfiguration();
+    window->setConfigText(joinKezLines(templateLines(UnitModel::Kez8)));
+    window->loadConfiguration();
+    window->showPage(MainWindow::Network);
+    NetworkPage *page = window->networkPage();
+    QVERIFY(!page->ipField()->isEnabled());
+
+    QTest::mouseClick(page->dhcpBox(), Qt::LeftButton);
+    QVERIFY(page->ipField()->isEnabled());
+    page->ipField()->selectAll();
+    QTest::keyClicks(page->ipField(), "192.168.5.5");
+    QTest::mouseClick(page->irBox(), Qt::LeftButton);
+    page->brightnessSlider()->setFocus();
+    QTest::keyClick(page->brightnessSlider(), Qt::Key_Right);
+    QCOMPARE(page->levelLabel()->text(), "Level: 1");
+
+    const QByteArrayList text = WriteConfiguration(window->model());
+    for (const char *line : {"[SD1]", "[DHCP0]", "[IP192.168.5.5]", "[NM0.0.0.0]", "[IRL1]"})
+        QVERIFY2(text.contains(line), line);
+}
+
+QTEST_MAIN(TestMainWindow)
+
+#include "tst_mainwindow.moc"

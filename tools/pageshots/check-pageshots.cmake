@@ -1,0 +1,11 @@
+# Runs pageshots into OUT and checks that it wrote all ten pictures.
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${PAGESHOTS}" "${OUT}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "pageshots failed: ${result}")
+endif()
+file(GLOB pictures "${OUT}/*.png")
+list(LENGTH pictures count)
+if(NOT count EQUAL 10)
+    message(FATAL_ERROR "expected 10 pictures, found ${count}")
+endif()
