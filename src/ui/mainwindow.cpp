@@ -129,7 +129,9 @@ void MainWindow::fitTabsToWidth()
     QTabBar *tabs = m_pages->tabBar();
     if (tabs->sizeHint().width() <= m_pages->width())
         return;
-    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
+    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"
+                                       "QTabBar::tab:selected { background: palette(base); }"
+                                       "QTabBar::tab:hover { background: palette(light); }"));
     QFont font = tabs->font();
     while (tabs->sizeHint().width() > m_pages->width() && font.pointSizeF() > 6.5) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
