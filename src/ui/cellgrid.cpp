@@ -37,7 +37,9 @@ QPoint CellGrid::selectedCell() const
 
 QRect CellGrid::selectedRange() const
 {
-    return QRect(m_anchor, m_current).normalized();
+    return QRect(
+        QPoint(std::min(m_anchor.x(), m_current.x()), std::min(m_anchor.y(), m_current.y())),
+        QPoint(std::max(m_anchor.x(), m_current.x()), std::max(m_anchor.y(), m_current.y())));
 }
 
 void CellGrid::setSelectedCell(QPoint cell)

@@ -46,7 +46,7 @@ void openContextMenu(CellGrid *grid, QContextMenuEvent::Reason reason, QPoint po
 
 /// Runs one step of a table's script on the favorites page:
 ///   click C,R | dclick C,R | dclick-header C | right C,R | right-outside |
-///   menu audio | menu none | key-menu audio | favorite N
+///   menu audio | menu none | key-menu audio | favorite N | key right | drag C,R C,R
 void runStep(FavoritesPage *page, const QString &step)
 {
     FavoritesMatrix *matrix = page->matrix();
@@ -73,6 +73,17 @@ void runStep(FavoritesPage *page, const QString &step)
             openContextMenu(matrix, QContextMenuEvent::Keyboard, QPoint(10, 10));
         chooseFromContextMenu(page, argument == u"audio" ? page->audioOnlyAction()
                                                          : page->noConnectionAction());
+    } else if (verb == u"key") {
+        matrix->setFocus();
+        QTest::keyClick(matrix, argument == u"right" ? Qt::Key_Right : Qt::Key_Down);
+    } else if (verb == u"drag") {
+        const QPoint from = cellCenter(matrix, parseCell(argument.section(u' ', 0, 0)));
+        const QPoint to = cellCenter(matrix, parseCell(argument.section(u' ', 1, 1)));
+        QTest::mousePress(matrix->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, matrix->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(matrix->viewport(), &move);
+        QTest::mouseRelease(matrix->viewport(), Qt::LeftButton, {}, to);
     } else if (verb == u"favorite") {
         QListWidget *list = page->favoritesList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -116,6 +127,11 @@ void TestFavoritesPage::editing_data()
     QTest::newRow("third click on it changes nothing")
         << QByteArrayList{"[F1AO3I2]"} << QStringList{"click 2,3", "click 2,3", "click 2,3"} << 3
         << ".A......" + rest;
+    QTest::newRow("arrow key moves the marker")
+        << QByteArrayList{} << QStringList{"click 2,3", "key right"} << 3 << "..?....." + rest;
+    QTest::newRow("a dragged range works on its top-left cell")
+        << QByteArrayList{} << QStringList{"drag 5,4 3,3", "dclick-header 1"} << 3
+        << "..A....." + rest;
     QTest::newRow("double-click moves the zone's source")
         << QByteArrayList{"[F1AO3I2]"} << QStringList{"dclick 5,3"} << 3 << "....A..." + rest;
     QTest::newRow("double-clicking it again empties it")
