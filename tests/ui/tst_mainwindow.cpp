@@ -50,14 +50,19 @@ void TestMainWindow::startState()
              QSize(713, 430));
     QCOMPARE(window.statusBar()->height(), 19);
 
-    const QStringList captions{"Configuration File", "Source / Zone Naming",
-                               "Favorite / Group Naming", "Zone Audio Controls",
-                               "EQ Presets", "Favorites", "Groups", "Network"};
+    const QStringList captions{"Configuration File",
+                               "Source / Zone Naming",
+                               "Favorite / Group Naming",
+                               "Zone Audio Controls",
+                               "EQ Presets",
+                               "Favorites",
+                               "Groups",
+                               "Network"};
     QTabWidget *pages = window.pages();
     QCOMPARE(pages->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i) {
         QCOMPARE(pages->tabText(i), captions[i]);
-        QVERIFY(pages->tabBar()->tabRect(i).right() < pages->width());  // every tab visible
+        QVERIFY(pages->tabBar()->tabRect(i).right() < pages->width()); // every tab visible
     }
     QCOMPARE(pages->currentIndex(), 0);
     QVERIFY(window.configPane()->isEnabled());
@@ -162,15 +167,14 @@ void TestMainWindow::groupsMatrix_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("written");
 
-    QTest::newRow("double-click adds") << QByteArrayList{} << QList<QPoint>{{4, 2}}
-                                       << QPoint(4, 2) << "G" << true;
-    QTest::newRow("again removes") << QByteArrayList{} << QList<QPoint>{{4, 2}, {4, 2}}
-                                   << QPoint(4, 2) << "" << false;
-    QTest::newRow("read member removed") << QByteArrayList{"[G10AO8]"}
-                                         << QList<QPoint>{{10, 8}} << QPoint(10, 8) << ""
-                                         << false;
-    QTest::newRow("zone beyond the count") << QByteArrayList{} << QList<QPoint>{{1, 9}}
-                                           << QPoint(1, 9) << "X" << false;
+    QTest::newRow("double-click adds")
+        << QByteArrayList{} << QList<QPoint>{{4, 2}} << QPoint(4, 2) << "G" << true;
+    QTest::newRow("again removes")
+        << QByteArrayList{} << QList<QPoint>{{4, 2}, {4, 2}} << QPoint(4, 2) << "" << false;
+    QTest::newRow("read member removed")
+        << QByteArrayList{"[G10AO8]"} << QList<QPoint>{{10, 8}} << QPoint(10, 8) << "" << false;
+    QTest::newRow("zone beyond the count")
+        << QByteArrayList{} << QList<QPoint>{{1, 9}} << QPoint(1, 9) << "X" << false;
 }
 
 void TestMainWindow::groupsMatrix()
@@ -223,7 +227,8 @@ void TestMainWindow::networkAfterLoad_data()
     QTest::newRow("level 7 shows 7 at 4") << QByteArrayList{"[SD7]"} << false << 4 << "Level: 7"
                                           << "IPAddress";
     QTest::newRow("dhcp 2 is off, empty ip kept")
-        << QByteArrayList{"[DHCP2]", "[IP]"} << false << 0 << "Level: 0" << "IPAddress";
+        << QByteArrayList{"[DHCP2]", "[IP]"} << false << 0 << "Level: 0"
+        << "IPAddress";
 }
 
 void TestMainWindow::networkAfterLoad()
