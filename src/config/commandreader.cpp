@@ -97,37 +97,34 @@ CommandFields SplitFields(QByteArrayView joined)
 
 LineOutcome ReadCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayList *log)
 {
-    const auto &patterns = commandPatterns();
-    const CompiledCommandTable &table = compiledCommandTable();
-    const CompiledCommandTable::EntrySet candidates = table.candidatesFor(line);
     MatchGroups groups;
-    for (size_t entry = 0; entry < patterns.size(); ++entry) {
-        if (!(candidates >> entry & 1) || !table.matchers[entry].search(line, groups))
-            continue;
-        // The fields are the groups joined by 0xFF and split again: the same as the groups
-        // themselves unless one holds a 0xFF byte.
-        CommandFields fields = groups;
-        QVarLengthArray<char, 256> joined;
-        if (std::any_of(groups.begin(), groups.end(), containsSeparator)) {
-            for (size_t g = 0; g < groups.size(); ++g) {
-                if (g > 0)
-                    joined.append(FieldSeparator);
-                joined.append(groups[g].data(), groups[g].size());
-            }
-            fields = SplitFields(QByteArrayView(joined.data(), joined.size()));
-        }
-
-        const CommandPattern &pattern = patterns[entry];
-        appendLogLine(log, pattern, fields);
-        if (!pattern.store(model, fields)) {
-            appendPrefixed(log, "Error parsing: ", line);
-            appendPrefixed(log, "Didn't Handle: ", line);
-            return LineOutcome::Failed;
-        }
-        return LineOutcome::Handled;
+    const int entry = compiledCommandTable().findEntry(line, groups);
+    if (entry < 0) {
+        appendPrefixed(log, "Didn't Handle: ", line);
+        return LineOutcome::NotHandled;
     }
-    appendPrefixed(log, "Didn't Handle: ", line);
-    return LineOutcome::NotHandled;
+
+    // The fields are the groups joined by 0xFF and split again: the same as the groups
+    // themselves unless one holds a 0xFF byte.
+    CommandFields fields = groups;
+    QVarLengthArray<char, 256> joined;
+    if (std::any_of(groups.begin(), groups.end(), containsSeparator)) {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (g > 0)
+                joined.append(FieldSeparator);
+            joined.append(groups[g].data(), groups[g].size());
+        }
+        fields = SplitFields(QByteArrayView(joined.data(), joined.size()));
+    }
+
+    const CommandPattern &pattern = commandPatterns()[size_t(entry)];
+    appendLogLine(log, pattern, fields);
+    if (!pattern.store(model, fields)) {
+        appendPrefixed(log, "Error parsing: ", line);
+        appendPrefixed(log, "Didn't Handle: ", line);
+        return LineOutcome::Failed;
+    }
+    return LineOutcome::Handled;
 }
 
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByteArrayList *log)

@@ -317,6 +317,16 @@ CompiledCommandTable::EntrySet CompiledCommandTable::candidatesFor(QByteArrayVie
     return candidates;
 }
 
+int CompiledCommandTable::findEntry(QByteArrayView line, MatchGroups &groups) const
+{
+    const EntrySet candidates = candidatesFor(line);
+    for (size_t entry = 0; entry < matchers.size(); ++entry) {
+        if ((candidates >> entry & 1) && matchers[entry].search(line, groups))
+            return int(entry);
+    }
+    return -1;
+}
+
 const CompiledCommandTable &compiledCommandTable()
 {
     static const CompiledCommandTable table = [] {

@@ -39,6 +39,10 @@ struct CompiledCommandTable
 
     /// The entries that can match somewhere in `line`.
     EntrySet candidatesFor(QByteArrayView line) const;
+
+    /// The first entry, in table order, that matches somewhere in `line`, with its groups;
+    /// -1 when none does.
+    int findEntry(QByteArrayView line, MatchGroups &groups) const;
 };
 
 const CompiledCommandTable &compiledCommandTable();

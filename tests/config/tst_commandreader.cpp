@@ -438,6 +438,7 @@ void TestCommandReader::agreesWithRegularExpressions()
             line += pieces[random.bounded(int(std::size(pieces)))];
         const QString latin1 = QString::fromLatin1(line);
 
+        int firstMatch = -1;
         for (size_t entry = 0; entry < patterns.size(); ++entry) {
             MatchGroups groups;
             const bool matched = matchers[entry].search(line, groups);
@@ -446,11 +447,17 @@ void TestCommandReader::agreesWithRegularExpressions()
             QVERIFY2(matched == reference.hasMatch(), where.constData());
             if (!matched)
                 continue;
+            if (firstMatch < 0)
+                firstMatch = int(entry);
             for (int g = 0; g < 3; ++g) {
                 const QByteArray expected = reference.captured(g + 1).toLatin1();
                 QVERIFY2(groups[size_t(g)].toByteArray() == expected, where.constData());
             }
         }
+        // The reader's shortcut past entries that cannot match picks the same entry.
+        MatchGroups groups;
+        QVERIFY2(compiledCommandTable().findEntry(line, groups) == firstMatch,
+                 line.toHex().constData());
     }
 }
 
