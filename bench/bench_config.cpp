@@ -111,7 +111,7 @@ void BM_WriteTemplate16(benchmark::State &state)
     ConfigModel model = programStartModel();
     readConfigurationText(model, template16Text(), nullptr);
     for (auto _ : state)
-        benchmark::DoNotOptimize(joinKezLines(WriteConfiguration(model)));
+        benchmark::DoNotOptimize(writeConfigurationText(model));
 }
 BENCHMARK(BM_WriteTemplate16);
 
@@ -122,7 +122,7 @@ void BM_ReadWriteTemplate16(benchmark::State &state)
         ConfigModel model = start;
         QByteArrayList log;
         readConfigurationText(model, template16Text(), &log);
-        benchmark::DoNotOptimize(joinKezLines(WriteConfiguration(model)));
+        benchmark::DoNotOptimize(writeConfigurationText(model));
     }
 }
 BENCHMARK(BM_ReadWriteTemplate16);

@@ -84,7 +84,7 @@ int format(const QString &path)
         return exitCode;
     kez::ConfigModel model = kez::programStartModel();
     kez::readConfigurationText(model, text, nullptr);
-    return writeOut(kez::joinKezLines(kez::WriteConfiguration(model)), Success);
+    return writeOut(kez::writeConfigurationText(model), Success);
 }
 
 int printTemplate(const QString &size)

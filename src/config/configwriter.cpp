@@ -1,32 +1,56 @@
 #include "configwriter.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace kez {
 
 namespace {
 
-/// Builds one command line from text and numbers in a local buffer, so that a line costs
-/// one allocation: line("[VO", 1, "R", -12, "]").
-class LineBuilder
+/// Builds the command text in one buffer, CR LF after every line, and remembers where each
+/// line starts: line("[VO", 1, "R", -12, "]") appends "[VO1R-12]".
+class TextWriter
 {
 public:
-    void add(QByteArrayView text) { m_buffer.append(text.data(), text.size()); }
-    void add(const char *text) { add(QByteArrayView(text)); }
+    TextWriter() { m_text.reserve(16384); }
+
+    template<typename... Parts> void line(const Parts &...parts)
+    {
+        m_lineStarts.push_back(m_text.size());
+        (add(parts), ...);
+        m_text.append("\r\n");
+    }
+    void blankLine() { line(); }
+
+    QByteArray text() const { return QByteArray(m_text.data(), qsizetype(m_text.size())); }
+    QByteArrayList lines() const
+    {
+        QByteArrayList lines;
+        lines.reserve(qsizetype(m_lineStarts.size()));
+        for (size_t i = 0; i < m_lineStarts.size(); ++i) {
+            const size_t end =
+                (i + 1 < m_lineStarts.size() ? m_lineStarts[i + 1] : m_text.size()) - 2;
+            lines.append(
+                QByteArray(m_text.data() + m_lineStarts[i], qsizetype(end - m_lineStarts[i])));
+        }
+        return lines;
+    }
+
+private:
+    void add(QByteArrayView text) { m_text.append(text.data(), size_t(text.size())); }
+    void add(const char *text) { m_text.append(text); }
     void add(int number)
     {
         char digits[12];
         const auto result = std::to_chars(std::begin(digits), std::end(digits), number);
-        m_buffer.append(digits, result.ptr - digits);
+        m_text.append(digits, result.ptr);
     }
-    QByteArray take() const { return QByteArray(m_buffer.data(), m_buffer.size()); }
 
-private:
-    QVarLengthArray<char, 64> m_buffer;
+    std::string m_text;
+    std::vector<size_t> m_lineStarts;
 };
 
 /// A source, zone, favorite or group name as written: at most 16 bytes, a blank if empty.
@@ -37,106 +61,114 @@ QByteArrayView shortName(const QByteArray &name)
     return QByteArrayView(name).first(std::min<qsizetype>(name.size(), NameLength));
 }
 
-template<typename... Parts> QByteArray line(const Parts &...parts)
-{
-    LineBuilder builder;
-    (builder.add(parts), ...);
-    return builder.take();
-}
-
 /// A name command such as [NI1"Tuner"].
-QByteArray nameLine(const char *keyword, int number, const QByteArray &name)
+void nameLine(TextWriter &out, const char *keyword, int number, const QByteArray &name)
 {
-    return line(keyword, number, "\"", shortName(name), "\"]");
+    out.line(keyword, number, "\"", shortName(name), "\"]");
 }
 
-void writeSystemSettings(const NetworkSettings &network, QByteArrayList &out)
+void writeSystemSettings(const NetworkSettings &network, TextWriter &out)
 {
-    out << line("[SD", network.DisplayLevel, "]");
+    out.line("[SD", network.DisplayLevel, "]");
     if (network.DhcpEnabled) {
-        out << QByteArray("[DHCP1]");
+        out.line("[DHCP1]");
     } else {
-        out << QByteArray("[DHCP0]");
-        out << line("[IP", network.IpText, "]");
-        out << line("[NM", network.NetmaskText, "]");
-        out << line("[GW", network.GatewayText, "]");
+        out.line("[DHCP0]");
+        out.line("[IP", network.IpText, "]");
+        out.line("[NM", network.NetmaskText, "]");
+        out.line("[GW", network.GatewayText, "]");
     }
-    out << QByteArray(network.FrontPanelLocked ? "[FPL1]" : "[FPL0]");
-    out << QByteArray(network.IrLocked ? "[IRL1]" : "[IRL0]");
+    out.line(network.FrontPanelLocked ? "[FPL1]" : "[FPL0]");
+    out.line(network.IrLocked ? "[IRL1]" : "[IRL0]");
 }
 
-void writePresets(const ConfigModel &model, QByteArrayList &out)
+void writePresets(const ConfigModel &model, TextWriter &out)
 {
     for (int p = 1; p <= PresetCount; ++p) {
         const EQPresetsRec &preset = model.preset(p);
-        out << line("[NEP", p, "\"", preset.Name, "\"]");
+        out.line("[NEP", p, "\"", preset.Name, "\"]");
         for (int b = 1; b <= BandCount; ++b)
-            out << line("[EP", p, "B", b, "L", int(preset.Bands[b - 1]), "]");
+            out.line("[EP", p, "B", b, "L", int(preset.Bands[b - 1]), "]");
     }
 }
 
-void writeZoneAudio(int z, const ZoneAudioRec &zone, QByteArrayList &out)
+void writeZoneAudio(int z, const ZoneAudioRec &zone, TextWriter &out)
 {
-    out << line("[VO", z, "R", int(zone.Volume), "]");
+    out.line("[VO", z, "R", int(zone.Volume), "]");
     for (int b = 1; b <= BandCount; ++b)
-        out << line("[EO", z, "B", b, "L", int(zone.Bands[b - 1]), "]");
+        out.line("[EO", z, "B", b, "L", int(zone.Bands[b - 1]), "]");
     if (zone.Balance < 0)
-        out << line("[BO", z, "L", -int(zone.Balance), "]");
+        out.line("[BO", z, "L", -int(zone.Balance), "]");
     else
-        out << line("[BO", z, "R", int(zone.Balance), "]");
-    out << line("[TO", z, "B", -int(zone.Bass), "T", -int(zone.Treble), "]");
+        out.line("[BO", z, "R", int(zone.Balance), "]");
+    out.line("[TO", z, "B", -int(zone.Bass), "T", -int(zone.Treble), "]");
     if (zone.SystemEq > 0)
-        out << line("[EO", z, "P", int(zone.SystemEq), "]");
+        out.line("[EO", z, "P", int(zone.SystemEq), "]");
     if (zone.DspMode >= 0)
-        out << line("[EO", z, "M", int(zone.DspMode), "]");
+        out.line("[EO", z, "M", int(zone.DspMode), "]");
+}
+
+} // namespace
+
+namespace {
+
+void writeAll(const ConfigModel &model, TextWriter &out)
+{
+    const int zoneCount = std::min(model.ZoneCount, MaxZones);
+    const int sourceCount = std::min(model.SourceCount, MaxSources);
+
+    writeSystemSettings(model.Network, out);
+    writePresets(model, out);
+    out.blankLine();
+
+    for (int s = 1; s <= sourceCount; ++s)
+        nameLine(out, "[NI", s, model.SourceNames[s - 1]);
+
+    for (int z = 1; z <= zoneCount; ++z) {
+        out.blankLine();
+        nameLine(out, "[NO", z, model.ZoneNames[z - 1]);
+        if (model.zone(z).Present)
+            writeZoneAudio(z, model.zone(z), out);
+    }
+
+    out.line("[GAR]");
+    for (int z = 1; z <= zoneCount; ++z) {
+        for (int g = 1; g <= GroupCount; ++g) {
+            if (model.isMember(g, z))
+                out.line("[G", g, "AO", z, "]");
+        }
+    }
+    out.blankLine();
+
+    out.line("[FAR]");
+    for (int f = 1; f <= FavoriteCount; ++f) {
+        for (int z = 1; z <= zoneCount; ++z) {
+            for (int s = 1; s <= sourceCount; ++s) {
+                if (model.route(f, s, z) == AudioRoute)
+                    out.line("[F", f, "AO", z, "I", s, "]");
+            }
+        }
+    }
+    for (int f = 1; f <= FavoriteCount; ++f)
+        nameLine(out, "[NF", f, model.FavoriteNames[f - 1]);
+    for (int g = 1; g <= GroupCount; ++g)
+        nameLine(out, "[NG", g, model.GroupNames[g - 1]);
 }
 
 } // namespace
 
 QByteArrayList WriteConfiguration(const ConfigModel &model)
 {
-    const int zoneCount = std::min(model.ZoneCount, MaxZones);
-    const int sourceCount = std::min(model.SourceCount, MaxSources);
+    TextWriter out;
+    writeAll(model, out);
+    return out.lines();
+}
 
-    QByteArrayList out;
-    out.reserve(400);
-    writeSystemSettings(model.Network, out);
-    writePresets(model, out);
-    out << QByteArray();
-
-    for (int s = 1; s <= sourceCount; ++s)
-        out << nameLine("[NI", s, model.SourceNames[s - 1]);
-
-    for (int z = 1; z <= zoneCount; ++z) {
-        out << QByteArray();
-        out << nameLine("[NO", z, model.ZoneNames[z - 1]);
-        if (model.zone(z).Present)
-            writeZoneAudio(z, model.zone(z), out);
-    }
-
-    out << QByteArray("[GAR]");
-    for (int z = 1; z <= zoneCount; ++z) {
-        for (int g = 1; g <= GroupCount; ++g) {
-            if (model.isMember(g, z))
-                out << line("[G", g, "AO", z, "]");
-        }
-    }
-    out << QByteArray();
-
-    out << QByteArray("[FAR]");
-    for (int f = 1; f <= FavoriteCount; ++f) {
-        for (int z = 1; z <= zoneCount; ++z) {
-            for (int s = 1; s <= sourceCount; ++s) {
-                if (model.route(f, s, z) == AudioRoute)
-                    out << line("[F", f, "AO", z, "I", s, "]");
-            }
-        }
-    }
-    for (int f = 1; f <= FavoriteCount; ++f)
-        out << nameLine("[NF", f, model.FavoriteNames[f - 1]);
-    for (int g = 1; g <= GroupCount; ++g)
-        out << nameLine("[NG", g, model.GroupNames[g - 1]);
-    return out;
+QByteArray writeConfigurationText(const ConfigModel &model)
+{
+    TextWriter out;
+    writeAll(model, out);
+    return out.text();
 }
 
 QByteArray joinKezLines(const QByteArrayList &lines)

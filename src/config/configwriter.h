@@ -11,6 +11,10 @@ namespace kez {
 /// favorites routing, favorite names, group names. Empty elements are the text's blank lines.
 QByteArrayList WriteConfiguration(const ConfigModel &model);
 
+/// The same text as a configuration file holds it: CR LF after every line, the last
+/// included. Faster than joining the lines.
+QByteArray writeConfigurationText(const ConfigModel &model);
+
 /// The lines as a configuration file holds them: CR LF after every line, the last included.
 QByteArray joinKezLines(const QByteArrayList &lines);
 

@@ -269,6 +269,7 @@ void TestConfigWriter::readWriteFixedPoint()
     ConfigModel second = programStartModel();
     const QByteArrayList log = read(written, second);
     QCOMPARE(WriteConfiguration(second), written);
+    QCOMPARE(writeConfigurationText(second), joinKezLines(written));
 
     // Only the markers are not understood, and nothing the writer cannot write comes back.
     QCOMPARE(linesContaining(log, "Didn't Handle: "),
