@@ -116,9 +116,9 @@ void MainWindow::createPages()
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
     // The matrices' zone labels follow the zone names whenever the name grids paint.
     connect(m_sourceZoneNaming->zoneGrid(), &NameGrid::painted, this,
-            [this] { refreshZoneLabels(true, true); });
+            [this] { refreshZoneLabels(MaxZones, true, true); });
     connect(m_sourceZoneNaming->sourceGrid(), &NameGrid::painted, this,
-            [this] { refreshZoneLabels(true, false); });
+            [this] { refreshZoneLabels(MaxZones, true, false); });
 }
 
 /// The eight captions must all be visible in the fixed window; the platform's font may be
@@ -229,20 +229,17 @@ void MainWindow::loadConfiguration()
 void MainWindow::onPageChanged()
 {
     m_favoritesPage->StoreFavorite();
-    for (int z = 1; z <= std::min(m_model.ZoneCount, MaxZones); ++z) {
-        const QString name = fromBytes(m_model.ZoneNames[z - 1]);
-        m_favoritesPage->matrix()->setRowLabel(z, name);
-        m_groupsPage->matrix()->setRowLabel(z, name);
-    }
+    refreshZoneLabels(m_model.ZoneCount, true, true);
     QStringList favorites;
     for (const QByteArray &name : m_model.FavoriteNames)
         favorites << fromBytes(name);
     m_favoritesPage->setFavoriteEntries(favorites);
 }
 
-void MainWindow::refreshZoneLabels(bool favorites, bool groups)
+/// Copies the names of zones 1 to `lastZone` into the row labels of the chosen matrices.
+void MainWindow::refreshZoneLabels(int lastZone, bool favorites, bool groups)
 {
-    for (int z = 1; z <= MaxZones; ++z) {
+    for (int z = 1; z <= std::min(lastZone, MaxZones); ++z) {
         const QString name = fromBytes(m_model.ZoneNames[z - 1]);
         if (favorites)
             m_favoritesPage->matrix()->setRowLabel(z, name);

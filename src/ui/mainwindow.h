@@ -76,7 +76,7 @@ private:
     void fitTabsToWidth();
     void onPageChanged();
     void onAbout();
-    void refreshZoneLabels(bool favorites, bool groups);
+    void refreshZoneLabels(int lastZone, bool favorites, bool groups);
 
     ConfigModel m_model = programStartModel();
     QTabWidget *m_pages;
