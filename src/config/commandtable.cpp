@@ -30,13 +30,6 @@ std::optional<int> itemNumber(QByteArrayView text, int count)
     return *value;
 }
 
-/// Keeps the low 8 bits as a two's-complement value; the argument is wide enough to hold
-/// the negation of any 32-bit number.
-std::int8_t low8(std::int64_t value)
-{
-    return std::int8_t(std::uint8_t(std::uint64_t(value) & 0xFF));
-}
-
 bool isOn(QByteArrayView flag)
 {
     return flag == QByteArrayView("1");

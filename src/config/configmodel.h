@@ -18,6 +18,13 @@ constexpr int NameLength = 16;
 
 using BandLevels = std::array<std::int8_t, BandCount>;
 
+/// Keeps the low 8 bits as a two's-complement value, as every number of the model is held;
+/// the argument is wide enough to hold the negation of any 32-bit number.
+constexpr std::int8_t low8(std::int64_t value)
+{
+    return std::int8_t(std::uint8_t(std::uint64_t(value) & 0xFF));
+}
+
 /// One zone's audio settings. Every number is held by its low 8 bits.
 struct ZoneAudioRec
 {

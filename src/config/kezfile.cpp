@@ -38,19 +38,23 @@ bool readWholeFile(const QString &path, QByteArray &contents, QString &error)
     return true;
 }
 
-bool writeKezFile(const QString &path, const QByteArrayList &lines, QString &error)
+bool writeWholeFile(const QString &path, const QByteArray &contents, QString &error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
-    const QByteArray text = joinKezLines(lines);
-    if (file.write(text) != text.size() || !file.commit()) {
+    if (file.write(contents) != contents.size() || !file.commit()) {
         error = file.errorString();
         return false;
     }
     return true;
+}
+
+bool writeKezFile(const QString &path, const QByteArrayList &lines, QString &error)
+{
+    return writeWholeFile(path, joinKezLines(lines), error);
 }
 
 } // namespace kez

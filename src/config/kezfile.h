@@ -10,6 +10,11 @@ namespace kez {
 /// to a one-line reason when it cannot be read.
 bool readWholeFile(const QString &path, QByteArray &contents, QString &error);
 
+/// Replaces the file at `path` with `contents`. The file is replaced only once everything
+/// is written, so a failure never leaves a truncated file behind. Returns false and sets
+/// `error` to a one-line reason on failure.
+bool writeWholeFile(const QString &path, const QByteArray &contents, QString &error);
+
 /// Saves `lines` as a configuration file: CR LF after every line, bytes as they are. The
 /// file is replaced only once everything is written, so a failure never leaves a
 /// truncated file behind. Returns false and sets `error` to a one-line reason on failure.
