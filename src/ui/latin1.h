@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QValidator>
 
 namespace kez {
 
@@ -15,5 +16,21 @@ inline QByteArray toBytes(const QString &text)
 {
     return text.toLatin1();
 }
+
+/// Names are 8-bit: an editor with this validator refuses characters that Latin-1 cannot
+/// hold.
+class Latin1Validator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        for (QChar c : input) {
+            if (c.unicode() > 0xFF)
+                return Invalid;
+        }
+        return Acceptable;
+    }
+};
 
 } // namespace kez

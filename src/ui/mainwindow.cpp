@@ -1,15 +1,21 @@
 #include "mainwindow.h"
 
 #include "enablecontrols.h"
+#include "eqpresetpage.h"
 #include "favoritespage.h"
 #include "groupspage.h"
 #include "latin1.h"
 #include "namingpages.h"
 #include "networkpage.h"
+#include "quickpresets.h"
+#include "selectionlist.h"
+#include "zoneaudiopage.h"
 
 #include "config/commandreader.h"
+#include "config/configwriter.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -74,8 +80,10 @@ void MainWindow::createMenus()
         m_linkModes->addAction(item);
     }
     m_linkModes->actions().front()->setChecked(true);
-    file->addAction(tr("New KEZ-8"));
-    file->addAction(tr("New KEZ-16"));
+    connect(file->addAction(tr("New KEZ-8")), &QAction::triggered, this,
+            [this] { loadTemplate(UnitModel::Kez8); });
+    connect(file->addAction(tr("New KEZ-16")), &QAction::triggered, this,
+            [this] { loadTemplate(UnitModel::Kez16); });
     file->addSeparator();
     file->addAction(tr("Import"));
     file->addAction(tr("Export"));
@@ -101,19 +109,24 @@ void MainWindow::createPages()
     m_favoritesPage = new FavoritesPage(m_model);
     m_groupsPage = new GroupsPage(m_model);
     m_networkPage = new NetworkPage(m_model);
+    m_quickEqFiles = new QuickEqFiles(QCoreApplication::applicationDirPath(), this);
+    m_zoneAudioPage = new ZoneAudioPage(m_model, *m_quickEqFiles);
+    m_eqPresetPage = new EqPresetPage(m_model, *m_quickEqFiles);
 
     m_pages->addTab(filePage, tr("Configuration File"));
     m_pages->addTab(m_sourceZoneNaming, tr("Source / Zone Naming"));
     m_pages->addTab(m_favoriteGroupNaming, tr("Favorite / Group Naming"));
-    m_pages->addTab(new QWidget, tr("Zone Audio Controls"));
-    m_pages->addTab(new QWidget, tr("EQ Presets"));
+    m_pages->addTab(m_zoneAudioPage, tr("Zone Audio Controls"));
+    m_pages->addTab(m_eqPresetPage, tr("EQ Presets"));
     m_pages->addTab(m_favoritesPage, tr("Favorites"));
     m_pages->addTab(m_groupsPage, tr("Groups"));
     m_pages->addTab(m_networkPage, tr("Network"));
 
     fitTabsToWidth();
 
-    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::commitPages);
+    connect(m_eqPresetPage, &EqPresetPage::presetNamesChanged, m_zoneAudioPage,
+            &ZoneAudioPage::showPresetNames);
     // The matrices' zone labels follow the zone names whenever the name grids paint.
     connect(m_sourceZoneNaming->zoneGrid(), &NameGrid::painted, this,
             [this] { refreshZoneLabels(MaxZones, true, true); });
@@ -196,7 +209,11 @@ void MainWindow::resetConfiguration()
     ResetConfiguration(m_model);
     m_favoritesPage->reset();
     m_groupsPage->reset();
+    m_zoneAudioPage->showNumberedZones();
+    m_zoneAudioPage->zoneList()->selectRow(0);
+    m_eqPresetPage->presetList()->selectRow(0);
     m_favoriteGroupNaming->refresh();
+    m_quickEqFiles->ScanEqFiles();
     for (int page = SourceZoneNaming; page <= Network; ++page)
         EnableControls(m_pages->widget(page), false);
 }
@@ -216,24 +233,50 @@ void MainWindow::loadConfiguration()
     m_favoritesPage->markUnavailable();
     m_sourceZoneNaming->showLoadedCounts(m_model.ZoneCount, m_model.SourceCount);
     m_groupsPage->markUnavailable();
+    m_zoneAudioPage->zoneList()->selectRow(0);
+    m_model.CurrentZone = 1;
+    m_zoneAudioPage->LoadZoneControls(1);
     m_model.CurrentFavorite = 1;
     m_favoritesPage->LoadFavorite(1);
+    m_model.CurrentPreset = 1;
+    m_eqPresetPage->LoadPreset(1);
+    m_eqPresetPage->FillPresetLists();
     m_favoriteGroupNaming->refresh();
     m_networkPage->showSettings();
-    onPageChanged();
+    commitPages();
     m_networkPage->applyDhcpRule();
 }
 
-/// The commit step: stores the open editors into the model and rebuilds the lists that
-/// are derived from the names.
-void MainWindow::onPageChanged()
+void MainWindow::commitPages()
 {
+    m_zoneAudioPage->StoreZoneControls(m_model.CurrentZone);
+    m_eqPresetPage->StorePreset(m_model.CurrentPreset);
     m_favoritesPage->StoreFavorite();
+
     refreshZoneLabels(m_model.ZoneCount, true, true);
+    QStringList zones;
+    for (int zone = 1; zone <= std::min(m_model.ZoneCount, MaxZones); ++zone)
+        zones << fromBytes(m_model.ZoneNames[zone - 1]);
+    m_zoneAudioPage->showZoneNames(zones);
+
     QStringList favorites;
     for (const QByteArray &name : m_model.FavoriteNames)
         favorites << fromBytes(name);
     m_favoritesPage->setFavoriteEntries(favorites);
+
+    const int onTop = m_pages->currentIndex();
+    if (onTop == ZoneAudioControls || onTop == EqPresets)
+        m_quickEqFiles->ScanEqFiles();
+}
+
+void MainWindow::loadTemplate(UnitModel unit)
+{
+    resetConfiguration();
+    showPage(ConfigurationFilePage);
+    setConfigText(joinKezLines(templateLines(unit)));
+    loadConfiguration();
+    setStatusText(unit == UnitModel::Kez8 ? tr(" Loaded New KEZ-8 Template")
+                                          : tr(" Loaded New KEZ-16 Template"));
 }
 
 /// Copies the names of zones 1 to `lastZone` into the row labels of the chosen matrices.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configmodel.h"
+#include "config/templates.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -19,6 +20,9 @@ class GroupsPage;
 class SourceZoneNamingPage;
 class FavoriteGroupNamingPage;
 class NetworkPage;
+class QuickEqFiles;
+class ZoneAudioPage;
+class EqPresetPage;
 
 /// The program's working window: the menu, the eight pages and the status bar. It holds the
 /// one configuration model that every page shows and edits.
@@ -52,6 +56,10 @@ public:
     SourceZoneNamingPage *sourceZoneNamingPage() const { return m_sourceZoneNaming; }
     FavoriteGroupNamingPage *favoriteGroupNamingPage() const { return m_favoriteGroupNaming; }
     NetworkPage *networkPage() const { return m_networkPage; }
+    ZoneAudioPage *zoneAudioPage() const { return m_zoneAudioPage; }
+    EqPresetPage *eqPresetPage() const { return m_eqPresetPage; }
+    /// The quick EQ preset files, listed from the program's folder.
+    QuickEqFiles *quickEqFiles() const { return m_quickEqFiles; }
     QString statusText() const;
     void setStatusText(const QString &text);
     QActionGroup *linkModeGroup() const { return m_linkModes; }
@@ -69,12 +77,16 @@ public:
     void setConfigText(const QByteArray &text);
     /// Brings a page to the top without committing, as the program's own commands do.
     void showPage(Page page);
+    /// The commit step: stores the open editors into the model and rebuilds the lists
+    /// derived from the names. Runs on every page change by the user and ends every load.
+    void commitPages();
+    /// "New KEZ-8" and "New KEZ-16": a fresh configuration from a built-in template.
+    void loadTemplate(UnitModel unit);
 
 private:
     void createMenus();
     void createPages();
     void fitTabsToWidth();
-    void onPageChanged();
     void onAbout();
     void refreshZoneLabels(int lastZone, bool favorites, bool groups);
 
@@ -87,6 +99,9 @@ private:
     SourceZoneNamingPage *m_sourceZoneNaming;
     FavoriteGroupNamingPage *m_favoriteGroupNaming;
     NetworkPage *m_networkPage;
+    ZoneAudioPage *m_zoneAudioPage;
+    EqPresetPage *m_eqPresetPage;
+    QuickEqFiles *m_quickEqFiles;
     QLabel *m_status;
     QActionGroup *m_linkModes;
     QByteArray m_configText; ///< the bytes put into the configuration pane

@@ -7,28 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QValidator>
 
 namespace kez {
-
-namespace {
-
-/// Names are 8-bit: characters that Latin-1 cannot hold are not accepted.
-class Latin1Validator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        for (QChar c : input) {
-            if (c.unicode() > 0xFF)
-                return Invalid;
-        }
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 NameTableModel::NameTableModel(std::span<QByteArray> names, QString labelFormat, QObject *parent)
     : QAbstractTableModel(parent), m_names(names), m_labelFormat(std::move(labelFormat)),

@@ -5,10 +5,17 @@
 #include "ui/cellgrid.h"
 #include "ui/mainwindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -98,6 +105,57 @@ inline bool cellHasPixel(CellGrid *grid, QPoint cell, const QColor &color)
         }
     }
     return false;
+}
+
+/// A page change by the user: a click on the page's tab.
+inline void clickTab(MainWindow &window, MainWindow::Page page)
+{
+    QTabBar *tabs = window.pages()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+}
+
+/// A click on an item of a list, as the user selects it.
+inline void clickRow(QListWidget *list, int row)
+{
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+}
+
+/// Chooses an item of a drop-down list with the keyboard, as the user does.
+inline void pickItem(QComboBox *list, int index)
+{
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+}
+
+/// Runs `handle` on the next modal window of type T (a file dialog, a question) once the
+/// code under test shows it and waits for an answer.
+template<typename T, typename Handler> void whenModalShows(Handler handle)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle, tries = 0]() mutable {
+        T *modal = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!modal && ++tries < 2000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (modal)
+            handle(modal);
+    });
+    timer->start();
+}
+
+/// Answers the next question box with `button` and keeps its text in `text`.
+inline void answerNextQuestion(QMessageBox::StandardButton button, QString *text = nullptr)
+{
+    whenModalShows<QMessageBox>([button, text](QMessageBox *box) {
+        if (text)
+            *text = box->text();
+        box->button(button)->click();
+    });
 }
 
 } // namespace kez::test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kez {
+
+/// What a save-file dialog starts with.
+struct SaveFileRequest
+{
+    QString directory;
+    QString fileName;
+    QString filter;        ///< in Qt's form, "Name (*.ext)"
+    QString defaultSuffix; ///< added to a name typed without an extension
+};
+
+/// Asks for a file to save to; an empty result means the user cancelled. The dialog does
+/// not ask about an existing file itself: the caller does, with `confirmOverwrite`.
+QString askSaveFileName(QWidget *parent, const SaveFileRequest &request);
+
+/// A modal question with the buttons OK and Cancel; true for OK.
+bool confirm(QWidget *parent, const QString &question);
+
+/// "File <path> exists. Overwrite?"; true when the user answers OK.
+bool confirmOverwrite(QWidget *parent, const QString &path);
+
+/// A modal error message with one OK button.
+void showError(QWidget *parent, const QString &message);
+
+} // namespace kez

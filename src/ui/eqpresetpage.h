@@ -1,0 +1,64 @@
+#pragma once
+
+#include "config/configmodel.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+namespace kez {
+
+class BandSliderBank;
+class QuickEqFiles;
+class QuickPresetGroup;
+class SelectionList;
+
+/// The preset name field: the user cannot type beyond 15 characters, yet a longer name
+/// from a configuration is shown whole and kept until the user shortens it.
+class PresetNameField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TypedLength = 15;
+
+    explicit PresetNameField(QWidget *parent = nullptr);
+
+    void showName(const QString &name);
+};
+
+/// "EQ Presets": one preset's ten band levels and name. Edits live in the controls until
+/// StorePreset writes them into the preset's record.
+class EqPresetPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EqPresetPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidget *parent = nullptr);
+
+    BandSliderBank *bands() const { return m_bands; }
+    SelectionList *presetList() const { return m_presetList; }
+    PresetNameField *nameField() const { return m_name; }
+    QuickPresetGroup *quickPresets() const { return m_quickPresets; }
+
+    /// Shows a preset (1 .. 10).
+    void LoadPreset(int preset);
+    /// Writes the controls into a preset (1 .. 10); a changed name refills the preset lists.
+    void StorePreset(int preset);
+    /// Refills the preset list and, through presetNamesChanged, the zone page's system EQ
+    /// list from the ten names.
+    void FillPresetLists();
+
+signals:
+    void presetNamesChanged(const QStringList &names);
+
+private:
+    void onPresetSelected(int row);
+
+    ConfigModel &m_model;
+    BandSliderBank *m_bands;
+    SelectionList *m_presetList;
+    PresetNameField *m_name;
+    QuickPresetGroup *m_quickPresets;
+};
+
+} // namespace kez

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "config/eqpresetfile.h"
+
+#include <QList>
+#include <QObject>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace kez {
+
+class BandSliderBank;
+
+/// The quick EQ preset files of one folder (the program's own, unless a test sets another)
+/// and the commands on them. Every group shows the same listing.
+class QuickEqFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QuickEqFiles(QString folder, QObject *parent = nullptr);
+
+    QString folder() const { return m_folder; }
+    void setFolder(const QString &folder);
+    const QList<EqFileEntry> &entries() const { return m_entries; }
+
+    /// Lists the folder again; every group refills its list and loses its selection.
+    void ScanEqFiles();
+
+    /// Moves the sliders to the curve of the file at `index` of the listing. A missing,
+    /// unreadable, short or damaged file moves as many bands as it gives, quietly.
+    void load(int index, BandSliderBank &bands) const;
+    /// Asks where to save `curve`, asks before replacing a file, writes it and lists again.
+    void save(const EqCurve &curve, QWidget *dialogParent);
+    /// Asks before deleting the file at `index` of the listing, then lists again.
+    void remove(int index, QWidget *dialogParent);
+
+signals:
+    void entriesChanged();
+
+private:
+    QString pathOf(const EqFileEntry &entry) const;
+
+    QString m_folder;
+    QList<EqFileEntry> m_entries;
+};
+
+/// "Quick EQ Presets": the list of preset files with "Save" and "Delete", acting on one
+/// page's band sliders.
+class QuickPresetGroup : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QuickPresetGroup(QuickEqFiles &files, BandSliderBank &bands, QWidget *parent = nullptr);
+
+    QComboBox *list() const { return m_list; }
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *deleteButton() const { return m_delete; }
+
+private:
+    void showEntries();
+
+    QuickEqFiles &m_files;
+    BandSliderBank &m_bands;
+    QComboBox *m_list;
+    QPushButton *m_save;
+    QPushButton *m_delete;
+};
+
+} // namespace kez

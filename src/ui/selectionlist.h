@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace kez {
+
+/// A list whose user selections are told apart from the program's: `userSelected` runs
+/// when the user selects an item by mouse or keyboard, including a click on the item that
+/// is already selected; `selectRow` never triggers it.
+class SelectionList : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SelectionList(QWidget *parent = nullptr);
+
+    /// Selects `row` from the program; a row that does not exist leaves nothing selected.
+    void selectRow(int row);
+    /// Replaces the items; nothing is selected afterwards.
+    void setItems(const QStringList &texts);
+    /// The selected position, -1 when nothing is selected.
+    int selectedRow() const;
+
+signals:
+    void userSelected(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int m_rowBeforePress = -1;
+    bool m_pressKeptRow = false;
+};
+
+} // namespace kez

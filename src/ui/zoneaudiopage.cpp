@@ -1,0 +1,256 @@
+#include "zoneaudiopage.h"
+
+#include "bandsliders.h"
+#include "captions.h"
+#include "enablecontrols.h"
+#include "quickpresets.h"
+#include "selectionlist.h"
+#include "sliders.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QSlider>
+
+namespace kez {
+
+namespace {
+
+constexpr int ToneTop = 222;
+constexpr int ToneHeight = 110;
+
+QString volumeCaption(int position)
+{
+    return ZoneAudioPage::tr("Volume: %1db").arg(position);
+}
+
+QString balanceCaption(int position)
+{
+    const int left = position < 0 ? -position : 0;
+    const int right = position > 0 ? position : 0;
+    return ZoneAudioPage::tr("Balance (L: %1db / R: %2db)").arg(left).arg(right);
+}
+
+QLabel *label(const QString &text, const QRect &geometry, QWidget *parent,
+              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *caption = new QLabel(text, parent);
+    caption->setGeometry(geometry);
+    caption->setAlignment(alignment);
+    return caption;
+}
+
+/// A frame drawn behind a set of controls; it holds none of them, so disabling it (as the
+/// enabling rule does) never disables what lies on it.
+void backgroundFrame(const QRect &geometry, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    frame->setGeometry(geometry);
+    frame->lower();
+}
+
+void enableGroup(const QList<QWidget *> &group)
+{
+    for (QWidget *widget : group) {
+        widget->setEnabled(true);
+        EnableControls(widget, true);
+    }
+}
+
+} // namespace
+
+ZoneAudioPage::ZoneAudioPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidget *parent)
+    : QWidget(parent), m_model(model)
+{
+    createEqFrame();
+    createLevelFrame(quickPresets);
+    createSelectors();
+    showNumberedZones();
+}
+
+void ZoneAudioPage::createEqFrame()
+{
+    backgroundFrame({4, 4, 534, 184}, this);
+    m_bands = new BandSliderBank(this);
+    m_bands->move(12, 12);
+    m_eqGroup << m_bands;
+}
+
+void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
+{
+    backgroundFrame({4, 192, 534, 178}, this);
+
+    for (QLabel *caption : scaleCaptions(tr("+12db"), tr("-12db"), 12, ToneTop, ToneHeight, this))
+        m_toneGroup << caption;
+    const auto toneColumn = [this](const QString &caption, int left, QLabel *&valueText) {
+        m_toneGroup << label(caption, {left, 202, 44, 16}, this, Qt::AlignCenter);
+        QSlider *slider = stepSlider(Qt::Vertical, -12, 12, this);
+        slider->setGeometry(left + 7, ToneTop, 30, ToneHeight);
+        valueText =
+            label(gainText(0), {left, ToneTop + ToneHeight + 2, 44, 16}, this, Qt::AlignCenter);
+        connect(slider, &QSlider::valueChanged, valueText,
+                [valueText](int position) { valueText->setText(gainText(position)); });
+        m_toneGroup << slider << valueText;
+        return slider;
+    };
+    m_bass = toneColumn(tr("Bass"), 52, m_bassText);
+    m_treble = toneColumn(tr("Treble"), 96, m_trebleText);
+
+    m_volumeText = label(tr("Volume: 0"), {160, 200, 220, 16}, this);
+    m_volume = stepSlider(Qt::Horizontal, -80, 0, this);
+    m_volume->setGeometry(160, 218, 220, 30);
+    m_levelGroup << m_volumeText << m_volume << label(tr("-80db"), {160, 250, 50, 16}, this)
+                 << label(tr("+0db"), {330, 250, 50, 16}, this, Qt::AlignRight | Qt::AlignVCenter);
+    connect(m_volume, &QSlider::valueChanged, m_volumeText,
+            [this](int position) { m_volumeText->setText(volumeCaption(position)); });
+
+    m_balanceText = label(balanceCaption(0), {160, 276, 220, 16}, this);
+    m_balance = new MarkedSlider(-80, 80, {-40, 0, 40}, this);
+    m_balance->setGeometry(160, 294, 220, 30);
+    m_levelGroup << m_balanceText << m_balance << label(tr("Left"), {160, 326, 40, 16}, this)
+                 << label(QStringLiteral("|"), {265, 326, 10, 16}, this, Qt::AlignCenter)
+                 << label(tr("Right"), {340, 326, 40, 16}, this, Qt::AlignRight | Qt::AlignVCenter);
+    connect(m_balance, &QSlider::valueChanged, m_balanceText,
+            [this](int position) { m_balanceText->setText(balanceCaption(position)); });
+
+    m_quickPresets = new QuickPresetGroup(quickPresets, *m_bands, this);
+    m_quickPresets->move(400, 210);
+    m_eqGroup << m_quickPresets;
+}
+
+void ZoneAudioPage::createSelectors()
+{
+    constexpr int Left = 548;
+    constexpr int Width = 134;
+    QLabel *heading = boldCaption(tr("Zones"), this);
+    heading->move(Left, 4);
+    m_zoneList = new SelectionList(this);
+    m_zoneList->setGeometry(Left, 24, Width, 200);
+    m_zoneGroup << heading << m_zoneList;
+    connect(m_zoneList, &SelectionList::userSelected, this, &ZoneAudioPage::onZoneSelected);
+
+    m_levelGroup << label(tr("DSP Mode"), {Left, 232, Width, 16}, this);
+    m_modeList = new QComboBox(this);
+    m_modeList->addItems(
+        {tr("EQ/Tone Disabled"), tr("ZQ Mode"), tr("Preset Mode"), tr("Tone Controls")});
+    m_modeList->setCurrentIndex(-1);
+    m_modeList->setGeometry(Left, 250, Width, 24);
+    m_levelGroup << m_modeList;
+    connect(m_modeList, &QComboBox::activated, this, &ZoneAudioPage::applyEnablingRule);
+
+    m_systemEqGroup << label(tr("System EQ Preset"), {Left, 284, Width, 16}, this);
+    m_systemEqList = new QComboBox(this);
+    for (int preset = 1; preset <= PresetCount; ++preset)
+        m_systemEqList->addItem(QString::number(preset));
+    m_systemEqList->setCurrentIndex(-1);
+    m_systemEqList->setGeometry(Left, 302, Width, 24);
+    m_systemEqGroup << m_systemEqList;
+}
+
+void ZoneAudioPage::showNumberedZones()
+{
+    QStringList labels;
+    for (int zone = 1; zone <= MaxZones; ++zone)
+        labels << tr(" Zone %1").arg(zone);
+    m_zoneList->setItems(labels);
+}
+
+void ZoneAudioPage::showZoneNames(const QStringList &names)
+{
+    const int row = m_zoneList->selectedRow();
+    m_zoneList->setItems(names);
+    m_zoneList->selectRow(row);
+}
+
+void ZoneAudioPage::showPresetNames(const QStringList &names)
+{
+    const int index = m_systemEqList->currentIndex();
+    const QSignalBlocker blocker(m_systemEqList);
+    m_systemEqList->clear();
+    m_systemEqList->addItems(names);
+    m_systemEqList->setCurrentIndex(index < m_systemEqList->count() ? index : -1);
+}
+
+// Position p of the system EQ list names preset p + 1, the preset that SystemEq p + 1
+// stands for; nothing selected is SystemEq 0, which is not written.
+void ZoneAudioPage::LoadZoneControls(int zone)
+{
+    setUpdatesEnabled(false);
+    const ZoneAudioRec &record = m_model.zone(zone);
+    QList<int> bandPositions;
+    for (std::int8_t gain : record.Bands)
+        bandPositions << -gain;
+    m_bands->setPositions(bandPositions);
+    m_bass->setValue(record.Bass);
+    m_treble->setValue(record.Treble);
+    m_volume->setValue(record.Volume);
+    m_balance->setValue(record.Balance);
+    refreshValueTexts();
+
+    const auto select = [](QComboBox *list, int index) {
+        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    };
+    select(m_modeList, record.DspMode);
+    select(m_systemEqList, record.SystemEq - 1);
+    applyEnablingRule();
+    setUpdatesEnabled(true);
+    if (isVisible())
+        m_zoneList->setFocus();
+}
+
+void ZoneAudioPage::StoreZoneControls(int zone)
+{
+    ZoneAudioRec &record = m_model.zone(zone);
+    const EqCurve positions = m_bands->positions();
+    for (int band = 0; band < BandCount; ++band)
+        record.Bands[band] = low8(-positions[band]);
+    record.Bass = low8(m_bass->value());
+    record.Treble = low8(m_treble->value());
+    record.Volume = low8(m_volume->value());
+    record.Balance = low8(m_balance->value());
+    record.DspMode = low8(m_modeList->currentIndex());
+    record.SystemEq = low8(m_systemEqList->currentIndex() + 1);
+}
+
+void ZoneAudioPage::onZoneSelected(int row)
+{
+    if (row < 0 || row >= MaxZones)
+        return;
+    StoreZoneControls(m_model.CurrentZone);
+    LoadZoneControls(row + 1);
+    m_model.CurrentZone = row + 1;
+}
+
+void ZoneAudioPage::refreshValueTexts()
+{
+    m_bands->refreshValueTexts();
+    m_bassText->setText(gainText(m_bass->value()));
+    m_trebleText->setText(gainText(m_treble->value()));
+    m_volumeText->setText(volumeCaption(m_volume->value()));
+    m_balanceText->setText(balanceCaption(m_balance->value()));
+}
+
+void ZoneAudioPage::applyEnablingRule()
+{
+    EnableControls(this, false);
+    enableGroup(m_zoneGroup);
+    const int row = m_zoneList->selectedRow();
+    if (row >= 0 && row < MaxZones && m_model.zone(row + 1).Present)
+        enableGroup(m_levelGroup);
+    switch (m_modeList->currentIndex()) {
+    case 1:
+        enableGroup(m_eqGroup);
+        break;
+    case 2:
+        enableGroup(m_systemEqGroup);
+        break;
+    case 3:
+        enableGroup(m_toneGroup);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace kez

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "config/configmodel.h"
+
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QSlider;
+
+namespace kez {
+
+class BandSliderBank;
+class MarkedSlider;
+class QuickEqFiles;
+class QuickPresetGroup;
+class SelectionList;
+
+/// "Zone Audio Controls": one zone's EQ bands, bass and treble, volume, balance, DSP mode
+/// and system EQ preset. Edits live in the controls until StoreZoneControls writes them into
+/// the zone's record; the DSP mode decides which controls can be used.
+class ZoneAudioPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ZoneAudioPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidget *parent = nullptr);
+
+    SelectionList *zoneList() const { return m_zoneList; }
+    BandSliderBank *bands() const { return m_bands; }
+    QSlider *bassSlider() const { return m_bass; }
+    QSlider *trebleSlider() const { return m_treble; }
+    QSlider *volumeSlider() const { return m_volume; }
+    MarkedSlider *balanceSlider() const { return m_balance; }
+    QLabel *bassText() const { return m_bassText; }
+    QLabel *trebleText() const { return m_trebleText; }
+    QLabel *volumeText() const { return m_volumeText; }
+    QLabel *balanceText() const { return m_balanceText; }
+    QComboBox *modeList() const { return m_modeList; }
+    QComboBox *systemEqList() const { return m_systemEqList; }
+    QuickPresetGroup *quickPresets() const { return m_quickPresets; }
+
+    /// Shows a zone's record (zone 1 .. 16) and applies the enabling rule.
+    void LoadZoneControls(int zone);
+    /// Writes the controls into a zone's record (zone 1 .. 16); Present stays as it is.
+    void StoreZoneControls(int zone);
+
+    /// The reset labels: " Zone 1" .. " Zone 16".
+    void showNumberedZones();
+    /// Shows the given names in the zone list, keeping its selected position.
+    void showZoneNames(const QStringList &names);
+    /// Shows the preset names in the system EQ list, keeping its selected position.
+    void showPresetNames(const QStringList &names);
+
+private:
+    void createEqFrame();
+    void createLevelFrame(QuickEqFiles &quickPresets);
+    void createSelectors();
+    void onZoneSelected(int row);
+    void applyEnablingRule();
+    void refreshValueTexts();
+
+    ConfigModel &m_model;
+    SelectionList *m_zoneList;
+    BandSliderBank *m_bands;
+    QSlider *m_bass;
+    QSlider *m_treble;
+    QSlider *m_volume;
+    MarkedSlider *m_balance;
+    QLabel *m_bassText;
+    QLabel *m_trebleText;
+    QLabel *m_volumeText;
+    QLabel *m_balanceText;
+    QComboBox *m_modeList;
+    QComboBox *m_systemEqList;
+    QuickPresetGroup *m_quickPresets;
+
+    // The controls that the enabling rule switches together.
+    QList<QWidget *> m_zoneGroup;
+    QList<QWidget *> m_levelGroup;
+    QList<QWidget *> m_eqGroup;
+    QList<QWidget *> m_systemEqGroup;
+    QList<QWidget *> m_toneGroup;
+};
+
+} // namespace kez

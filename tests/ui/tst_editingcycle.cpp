@@ -1,0 +1,275 @@
+#include "uitesthelpers.h"
+
+#include "config/configwriter.h"
+#include "ui/bandsliders.h"
+#include "ui/eqpresetpage.h"
+#include "ui/favoritespage.h"
+#include "ui/groupspage.h"
+#include "ui/namegrid.h"
+#include "ui/namingpages.h"
+#include "ui/networkpage.h"
+#include "ui/quickpresets.h"
+#include "ui/selectionlist.h"
+#include "ui/zoneaudiopage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTemporaryDir>
+
+using namespace kez;
+using namespace kez::test;
+
+namespace {
+
+QStringList itemsOf(QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QStringList itemsOf(QComboBox *list)
+{
+    QStringList texts;
+    for (int index = 0; index < list->count(); ++index)
+        texts << list->itemText(index);
+    return texts;
+}
+
+QStringList numbered(const QString &prefix, int last)
+{
+    QStringList texts;
+    for (int n = 1; n <= last; ++n)
+        texts << prefix + QString::number(n);
+    return texts;
+}
+
+QByteArray writtenText(MainWindow &window)
+{
+    return writeConfigurationText(window.model());
+}
+
+} // namespace
+
+class TestEditingCycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyStateOfTheEqPages();
+    void templateCommand_data();
+    void templateCommand();
+    void resetReturnsToTheEmptyState();
+    void pageChangeStoresEveryEditor_data();
+    void pageChangeStoresEveryEditor();
+    void codeBroughtPageDoesNotCommit();
+    void noFavoriteNamesGivesEmptyEntries();
+    void dhcpRuleAfterSecondLoad();
+    void wholeCycle();
+};
+
+void TestEditingCycle::emptyStateOfTheEqPages()
+{
+    MainWindow window;
+    window.show();
+    ZoneAudioPage *zone = window.zoneAudioPage();
+    QCOMPARE(itemsOf(zone->zoneList()), numbered(" Zone ", 16));
+    QCOMPARE(zone->zoneList()->selectedRow(), 0);
+    QCOMPARE(itemsOf(zone->systemEqList()), numbered("", 10));
+    QCOMPARE(zone->systemEqList()->currentIndex(), -1);
+    QCOMPARE(zone->modeList()->currentIndex(), -1);
+    QCOMPARE(zone->bands()->valueText(1)->text(), "0");
+    QCOMPARE(zone->bassText()->text(), "0");
+    QCOMPARE(zone->trebleText()->text(), "0");
+    QCOMPARE(zone->volumeText()->text(), "Volume: 0");
+    QCOMPARE(zone->balanceText()->text(), "Balance (L: 0db / R: 0db)");
+    QVERIFY(!zone->zoneList()->isEnabled());
+    QVERIFY(!zone->bands()->slider(1)->isEnabled());
+
+    EqPresetPage *presets = window.eqPresetPage();
+    QCOMPARE(presets->presetList()->count(), 0);
+    QCOMPARE(presets->nameField()->text(), "");
+    QCOMPARE(presets->bands()->valueText(10)->text(), "0");
+    QVERIFY(!presets->nameField()->isEnabled());
+    QVERIFY(!presets->presetList()->isEnabled());
+}
+
+void TestEditingCycle::templateCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("New KEZ-8") << "New KEZ-8" << 8 << 185 << " Loaded New KEZ-8 Template";
+    QTest::newRow("New KEZ-16") << "New KEZ-16" << 16 << 233 << " Loaded New KEZ-16 Template";
+}
+
+void TestEditingCycle::templateCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(int, count);
+    QFETCH(int, lines);
+    QFETCH(QString, status);
+
+    // Whatever was open before is dropped: a configuration of the other size, edited.
+    auto window = loadedWindow(templateLines(count == 8 ? UnitModel::Kez16 : UnitModel::Kez8));
+    clickTab(*window, MainWindow::EqPresets);
+    window->eqPresetPage()->nameField()->setText("Edited");
+    window->action(command)->trigger();
+
+    QCOMPARE(window->pages()->currentIndex(), int(MainWindow::ConfigurationFilePage));
+    QStringList shown = window->configPane()->toPlainText().split('\n');
+    if (shown.last().isEmpty()) // the line end after the last line
+        shown.removeLast();
+    QCOMPARE(shown.size(), lines);
+    QCOMPARE(shown.front(), "[SD0]");
+    QCOMPARE(shown.back(), QString("[VO%1R-12]").arg(count));
+    QCOMPARE(window->statusText(), status);
+    QCOMPARE(window->model().ZoneCount, count);
+    QCOMPARE(window->model().SourceCount, count);
+    QCOMPARE(itemsOf(window->zoneAudioPage()->zoneList()), numbered("Zone Name ", count));
+    QCOMPARE(itemsOf(window->favoritesPage()->favoritesList()), numbered("Favorite Name ", 10));
+    QCOMPARE(itemsOf(window->eqPresetPage()->presetList()), numbered("Preset Name ", 10));
+    QCOMPARE(itemsOf(window->zoneAudioPage()->systemEqList()), numbered("Preset Name ", 10));
+    QCOMPARE(window->eqPresetPage()->nameField()->text(), "Preset Name 1");
+    QCOMPARE(window->zoneAudioPage()->volumeText()->text(), "Volume: -12db");
+    QCOMPARE(window->zoneAudioPage()->modeList()->currentIndex(), 0);
+    QVERIFY(window->zoneAudioPage()->zoneList()->isEnabled());
+    QVERIFY(window->eqPresetPage()->nameField()->isEnabled());
+
+    // The template goes through the model unchanged.
+    QCOMPARE(WriteConfiguration(window->model()).count("[VO1R-12]"), 1);
+    QCOMPARE(window->model().preset(1).Name, QByteArray("Preset Name 1"));
+}
+
+void TestEditingCycle::resetReturnsToTheEmptyState()
+{
+    auto window = loadedWindow(kez8With());
+    window->resetConfiguration();
+    QCOMPARE(itemsOf(window->zoneAudioPage()->zoneList()), numbered(" Zone ", 16));
+    QCOMPARE(window->zoneAudioPage()->zoneList()->selectedRow(), 0);
+    QCOMPARE(window->eqPresetPage()->presetList()->selectedRow(), 0);
+    QCOMPARE(window->model().CurrentZone, 1);
+    QCOMPARE(window->model().CurrentPreset, 1);
+    QVERIFY(!window->zoneAudioPage()->zoneList()->isEnabled());
+    QVERIFY(!window->eqPresetPage()->bands()->slider(1)->isEnabled());
+    QVERIFY(window->configPane()->toPlainText().isEmpty());
+}
+
+void TestEditingCycle::pageChangeStoresEveryEditor_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    const int pages = MainWindow::Network + 1;
+    for (int from = 0; from < pages; ++from) {
+        for (int to = 0; to < pages; ++to) {
+            if (from != to)
+                QTest::addRow("%d to %d", from + 1, to + 1) << from << to;
+        }
+    }
+}
+
+void TestEditingCycle::pageChangeStoresEveryEditor()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    auto window = loadedWindow(kez8With());
+    window->showPage(MainWindow::Page(from));
+    window->zoneAudioPage()->volumeSlider()->setValue(-30);
+    window->eqPresetPage()->bands()->slider(1)->setValue(-4);
+    window->favoritesPage()->matrix()->setCode({2, 3}, u'A');
+
+    clickTab(*window, MainWindow::Page(to));
+    QCOMPARE(window->model().zone(1).Volume, -30);
+    QCOMPARE(window->model().preset(1).Bands[0], 4);
+    QCOMPARE(window->model().route(1, 2, 3), AudioRoute);
+}
+
+void TestEditingCycle::codeBroughtPageDoesNotCommit()
+{
+    auto window = loadedWindow(kez8With());
+    window->zoneAudioPage()->volumeSlider()->setValue(-30);
+    window->showPage(MainWindow::Network);
+    QCOMPARE(window->model().zone(1).Volume, -12);
+}
+
+void TestEditingCycle::noFavoriteNamesGivesEmptyEntries()
+{
+    auto window = loadedWindow({"[NO1\"Hall\"]"});
+    QCOMPARE(itemsOf(window->favoritesPage()->favoritesList()), QStringList(10, QString()));
+    QCOMPARE(itemsOf(window->zoneAudioPage()->zoneList()), QStringList{"Hall"});
+}
+
+void TestEditingCycle::dhcpRuleAfterSecondLoad()
+{
+    auto window = loadedWindow(kez8With());
+    for (int load = 0; load < 2; ++load) {
+        window->resetConfiguration();
+        window->setConfigText(joinKezLines(kez8With()));
+        window->loadConfiguration();
+        QVERIFY(!window->networkPage()->ipField()->isEnabled());
+    }
+}
+
+// From start to the writer's text: every page edits the model.
+void TestEditingCycle::wholeCycle()
+{
+    QTemporaryDir folder;
+    MainWindow window;
+    window.quickEqFiles()->setFolder(folder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.action("New KEZ-16")->trigger();
+
+    // A zone: ZQ Mode, a band, the volume.
+    clickTab(window, MainWindow::ZoneAudioControls);
+    ZoneAudioPage *zone = window.zoneAudioPage();
+    clickRow(zone->zoneList(), 2);
+    pickItem(zone->modeList(), 1);
+    QTest::keyClick(zone->bands()->slider(2), Qt::Key_Up);
+    QTest::keyClick(zone->volumeSlider(), Qt::Key_Right);
+
+    // A preset: renamed, its top band at the bottom.
+    clickTab(window, MainWindow::EqPresets);
+    EqPresetPage *preset = window.eqPresetPage();
+    clickRow(preset->presetList(), 1);
+    preset->nameField()->selectAll();
+    QTest::keyClicks(preset->nameField(), "Rock");
+    QTest::keyClick(preset->bands()->slider(10), Qt::Key_End);
+
+    // A favorite route and a group member.
+    clickTab(window, MainWindow::Favorites);
+    doubleClickCell(window.favoritesPage()->matrix(), {5, 3});
+    clickTab(window, MainWindow::Groups);
+    doubleClickCell(window.groupsPage()->matrix(), {4, 2});
+
+    // A zone name.
+    clickTab(window, MainWindow::SourceZoneNaming);
+    NameGrid *zones = window.sourceZoneNamingPage()->zoneGrid();
+    zones->setCurrentIndex(zones->model()->index(0, 1));
+    QTest::keyClick(zones, Qt::Key_F2);
+    auto *editor = zones->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Lobby");
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    clickTab(window, MainWindow::Network);
+    const QByteArray text = writtenText(window);
+    for (const char *line : {"[EO3M1]", "[EO3B2L1]", "[VO3R-11]", "[NEP2\"Rock\"]", "[EP2B10L-10]",
+                             "[F1AO3I5]", "[G4AO2]", "[NO1\"Lobby\"]"})
+        QVERIFY2(text.contains(QByteArray(line) + "\r\n"), line);
+    QCOMPARE(itemsOf(zone->zoneList()).value(0), "Lobby");
+    QCOMPARE(itemsOf(zone->systemEqList()).value(1), "Rock");
+    QCOMPARE(window.groupsPage()->matrix()->rowLabel(1), "Lobby");
+}
+
+QTEST_MAIN(TestEditingCycle)
+#include "tst_editingcycle.moc"
