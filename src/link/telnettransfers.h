@@ -1,0 +1,88 @@
+#pragma once
+
+#include "linkrules.h"
+#include "transfer.h"
+
+#include <QByteArrayList>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace kez {
+
+/// Import over telnet: connects, asks with "[]" and "[QXSB]", and takes what the unit sends
+/// until the end marker, a closed connection or a silence of `responseMs`.
+class TelnetDownload : public Transfer
+{
+    Q_OBJECT
+
+public:
+    TelnetDownload(HostAddress address, LinkTimings timings, QObject *parent = nullptr);
+
+    void start() override;
+    /// Received bytes under the character rule, as the pane shows them.
+    const QByteArray &text() const { return m_text; }
+    /// Received bytes as they came, up to the end marker.
+    const QByteArray &rawBytes() const { return m_raw; }
+    /// The source named in the importing status: " lines from host: " and the host.
+    QString sourceLabel() const;
+
+private:
+    void onConnected();
+    void takeBytes();
+    void endReading(Outcome outcome);
+
+    HostAddress m_address;
+    LinkTimings m_timings;
+    QTcpSocket m_socket;
+    QTimer m_responseTimer;
+    QTimer m_connectTimer;
+    EndMarkerRecognizer m_marker;
+    bool m_reading = false;
+    QByteArray m_text;
+    QByteArray m_raw;
+};
+
+/// Export over telnet: connects, waits for the answer to "[]", then sends each command line
+/// followed by a line feed and waits for its echo, aborting on "ERROR" or silence.
+class TelnetUpload : public Transfer
+{
+    Q_OBJECT
+
+public:
+    TelnetUpload(HostAddress address, QByteArrayList lines, LinkTimings timings,
+                 QObject *parent = nullptr);
+
+    void start() override;
+
+private:
+    enum class Stage
+    {
+        Connecting,
+        Pausing,
+        Handshake,
+        Waiting,
+        Ended,
+    };
+
+    void onConnected();
+    void sendHello();
+    void sendLine(int index);
+    void takeBytes();
+    void takeHandshake();
+    void takeReply();
+    void onClosed();
+    void end(Outcome outcome, const QString &errorText = {});
+
+    HostAddress m_address;
+    QByteArrayList m_lines;
+    LinkTimings m_timings;
+    QTcpSocket m_socket;
+    QTimer m_responseTimer;
+    QTimer m_connectTimer;
+    Stage m_stage = Stage::Connecting;
+    int m_index = -1;
+    QByteArray m_pending; ///< received, not yet looked at
+    TelnetReply m_reply;
+};
+
+} // namespace kez

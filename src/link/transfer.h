@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace kez {
+
+/// How long a transfer waits. The unit's answers are bounded by `responseMs`; the rest are
+/// the fixed pauses and bounds of the link. Tests shorten them.
+struct LinkTimings
+{
+    int responseMs = 30000;   ///< silence that ends a download or gives up a line
+    int handshakeMs = 30000;  ///< wait for the answer to "[]" before an upload
+    int serialQuietMs = 5000; ///< silence that ends a serial download without its marker
+    int pauseMs = 100;        ///< pause after connecting and after the handshake
+    int connectMs = 120000;   ///< limit for a telnet connection attempt
+};
+
+/// One download or upload in progress. It runs on the event loop: it starts with start()
+/// and reports through signals until finished().
+class Transfer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome
+    {
+        Running,
+        Completed, ///< the download's end marker came, or every line was acknowledged
+        Refused,   ///< the unit answered a line with "ERROR"
+        TimedOut,  ///< the unit stayed silent
+        Closed,    ///< the unit closed the connection before the transfer ended
+        Failed,    ///< the link could not be used; errorText() says why
+    };
+
+    using QObject::QObject;
+
+    virtual void start() = 0;
+
+    Outcome outcome() const { return m_outcome; }
+    /// The link's or the system's own words for a Failed or Closed outcome.
+    QString errorText() const { return m_errorText; }
+    /// For an upload: the number (counted from 1, blank lines included) and the text of
+    /// the line that was being sent when it ended; 0 before the first line.
+    int currentLine() const { return m_currentLine; }
+    QByteArray currentText() const { return m_currentText; }
+
+signals:
+    /// Received bytes under the character rule, for the configuration pane. `lastBracket`
+    /// is the offset of the last "[" in `shown`, -1 without one.
+    void received(const QByteArray &shown, qsizetype lastBracket);
+    /// Bytes for the end of the configuration pane, exactly as the unit sent them.
+    void appended(const QByteArray &bytes);
+    /// A whole line for the configuration pane's log.
+    void lineLogged(const QByteArray &line);
+    void statusChanged(const QString &text);
+    /// `done` of `total`; a total of 0 means unknown (a download's bytes).
+    void progressed(qint64 done, qint64 total);
+    void finished();
+
+protected:
+    void finish(Outcome outcome, const QString &errorText = {});
+    void setCurrentLine(int number, const QByteArray &text)
+    {
+        m_currentLine = number;
+        m_currentText = text;
+    }
+
+private:
+    Outcome m_outcome = Outcome::Running;
+    QString m_errorText;
+    int m_currentLine = 0;
+    QByteArray m_currentText;
+};
+
+} // namespace kez

@@ -1,0 +1,225 @@
+#include "link/linkrules.h"
+
+#include <QTest>
+
+using namespace kez;
+
+class TestLinkRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endMarker_data();
+    void endMarker();
+    void characterRule_data();
+    void characterRule();
+    void bytesAfterTheMarkerAreLeft();
+    void lineCount_data();
+    void lineCount();
+    void importingStatusHalvesTheLines();
+    void commandLinesAndEchoes_data();
+    void commandLinesAndEchoes();
+    void telnetReply_data();
+    void telnetReply();
+    void hostAddress_data();
+    void hostAddress();
+};
+
+void TestLinkRules::endMarker_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QList<int>>("matches"); // offsets of the bytes that complete the marker
+
+    QTest::newRow("marker") << QByteArray("[QXSB]") << QList<int>{5};
+    QTest::newRow("after text") << QByteArray("[SD0]\r\n[QXSB]") << QList<int>{12};
+    QTest::newRow("two brackets") << QByteArray("[[QXSB]") << QList<int>{};
+    QTest::newRow("two brackets, then the marker") << QByteArray("[[QXSB][QXSB]") << QList<int>{12};
+    QTest::newRow("dropped byte inside") << QByteArray("[QX\tSB]") << QList<int>{};
+    QTest::newRow("line feed inside") << QByteArray("[QXS\nB]") << QList<int>{};
+    QTest::newRow("broken by a bracket") << QByteArray("[QXS[QXSB]") << QList<int>{};
+    QTest::newRow("lower case") << QByteArray("[qxsb]") << QList<int>{};
+    QTest::newRow("a second ] matches again") << QByteArray("[QXSB]]") << QList<int>{5, 6};
+    QTest::newRow("state kept after a match") << QByteArray("[QXSB]x]") << QList<int>{5};
+}
+
+void TestLinkRules::endMarker()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QList<int>, matches);
+    EndMarkerRecognizer marker;
+    QList<int> found;
+    for (int i = 0; i < stream.size(); ++i) {
+        if (marker.step(stream[i]))
+            found << i;
+    }
+    QCOMPARE(found, matches);
+}
+
+void TestLinkRules::characterRule_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<qsizetype>("lastBracket");
+    QTest::addColumn<bool>("echoSeen");
+
+    QTest::newRow("CR LF lines") << QByteArray("[SD0]\r\n[FPL0]\r\n")
+                                 << QByteArray("[SD0]\r\n[FPL0]\r\n") << qsizetype(7) << true;
+    QTest::newRow("CR lines") << QByteArray("[SD0]\r[FPL0]\r") << QByteArray("[SD0]\r\n[FPL0]\r\n")
+                              << qsizetype(7) << true;
+    QTest::newRow("line feeds vanish") << QByteArray("a\nb\n") << QByteArray("ab") << qsizetype(-1)
+                                       << false;
+    QTest::newRow("dropped bytes") << QByteArray("\t\x7f\x80\xff\x01" "A", 6) << QByteArray("A")
+                                   << qsizetype(-1) << false;
+    QTest::newRow("echo") << QByteArray("(SD0)") << QByteArray("(SD0)") << qsizetype(-1) << true;
+    QTest::newRow("printable edges") << QByteArray(" ~") << QByteArray(" ~") << qsizetype(-1)
+                                     << false;
+}
+
+void TestLinkRules::characterRule()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, shown);
+    QFETCH(qsizetype, lastBracket);
+    QFETCH(bool, echoSeen);
+    EndMarkerRecognizer marker;
+    const ReceivedText text = receiveBytes(bytes, marker, true);
+    QCOMPARE(text.shown, shown);
+    QCOMPARE(text.lastBracket, lastBracket);
+    QCOMPARE(text.echoSeen, echoSeen);
+    QCOMPARE(text.consumed, bytes.size());
+    QVERIFY(!text.endMarker);
+}
+
+void TestLinkRules::bytesAfterTheMarkerAreLeft()
+{
+    EndMarkerRecognizer marker;
+    const QByteArray bytes("[NF1\"x\"]\r\n[QXSB]\r\n[SD0]");
+    ReceivedText text = receiveBytes(bytes, marker, true);
+    QVERIFY(text.endMarker);
+    QCOMPARE(text.consumed, 16);
+    QCOMPARE(text.shown, QByteArray("[NF1\"x\"]\r\n[QXSB]"));
+
+    marker = {};
+    text = receiveBytes(bytes, marker, false);
+    QVERIFY(text.endMarker);
+    QCOMPARE(text.consumed, bytes.size());
+}
+
+void TestLinkRules::lineCount_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("empty") << QByteArrayList{} << 0;
+    QTest::newRow("open line") << QByteArrayList{"a"} << 1;
+    QTest::newRow("ended line") << QByteArrayList{"a\r\n"} << 1;
+    QTest::newRow("five lines") << QByteArrayList{"1\r\n2\r\n3\r\n4\r\n5\r\n"} << 5;
+    QTest::newRow("CR and LF alone") << QByteArrayList{"a\rb\nc"} << 3;
+    QTest::newRow("empty lines") << QByteArrayList{"\r\n\r\n"} << 2;
+    QTest::newRow("CR LF split between pieces") << QByteArrayList{"a\r", "\nb"} << 2;
+}
+
+void TestLinkRules::lineCount()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(int, lines);
+    LineCount count;
+    for (const QByteArray &piece : pieces)
+        count.add(piece);
+    QCOMPARE(count.lines(), lines);
+}
+
+void TestLinkRules::importingStatusHalvesTheLines()
+{
+    QCOMPARE(importingStatus(0, " lines from host: unit"), " Importing 0 lines from host: unit");
+    QCOMPARE(importingStatus(5, " lines from serial port: ttyS0"),
+             " Importing 2 lines from serial port: ttyS0");
+}
+
+void TestLinkRules::commandLinesAndEchoes_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("command");
+    QTest::addColumn<QByteArray>("echo");
+
+    QTest::newRow("volume") << QByteArray("[VO1R-12]") << true << QByteArray("(VO1R-12)");
+    QTest::newRow("hello") << QByteArray("[]") << true << QByteArray("()");
+    QTest::newRow("name") << QByteArray("[NO1\"a]b\"]") << true << QByteArray("(NO1\"a]b\")");
+    QTest::newRow("blank") << QByteArray() << false << QByteArray("()");
+    QTest::newRow("no closing bracket") << QByteArray("[SD0") << false << QByteArray("(SD)");
+    QTest::newRow("brackets anywhere") << QByteArray("x]y[") << true << QByteArray("(]y)");
+}
+
+void TestLinkRules::commandLinesAndEchoes()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, command);
+    QFETCH(QByteArray, echo);
+    QCOMPARE(isCommandLine(line), command);
+    QCOMPARE(expectedEcho(line), echo);
+}
+
+void TestLinkRules::telnetReply_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<int>("decidedAt"); // bytes taken when the verdict came, -1 for none
+
+    QTest::newRow("echo") << QByteArray("(SD0)\r\n") << int(TelnetReply::Acknowledged) << 5;
+    QTest::newRow("echo after other bytes") << QByteArray("xx(SD0)") << int(TelnetReply::Acknowledged)
+                                            << 7;
+    QTest::newRow("echo, then ERROR") << QByteArray("(SD0)ERROR") << int(TelnetReply::Acknowledged)
+                                      << 5;
+    QTest::newRow("ERROR before the echo is whole")
+        << QByteArray("(SDERROR0)") << int(TelnetReply::Refused) << 8;
+    QTest::newRow("ERROR alone") << QByteArray("ERROR\r\n") << int(TelnetReply::Refused) << 5;
+    QTest::newRow("lower-case error") << QByteArray("error") << int(TelnetReply::Waiting) << -1;
+    QTest::newRow("other echo") << QByteArray("(SD1)") << int(TelnetReply::Waiting) << -1;
+}
+
+void TestLinkRules::telnetReply()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, verdict);
+    QFETCH(int, decidedAt);
+    TelnetReply judged(expectedEcho("[SD0]"));
+    int taken = 0;
+    TelnetReply::Verdict result = TelnetReply::Waiting;
+    while (taken < reply.size() && result == TelnetReply::Waiting)
+        result = judged.add(reply[taken++]);
+    QCOMPARE(int(result), verdict);
+    if (decidedAt >= 0)
+        QCOMPARE(taken, decidedAt);
+}
+
+void TestLinkRules::hostAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("name") << "unit" << "unit" << 23;
+    QTest::newRow("address") << "10.0.0.5" << "10.0.0.5" << 23;
+    QTest::newRow("name and port") << "unit:2323" << "unit" << 2323;
+    QTest::newRow("address and port") << "10.0.0.5:65535" << "10.0.0.5" << 65535;
+    QTest::newRow("port 0") << "unit:0" << "unit:0" << 23;
+    QTest::newRow("port too large") << "unit:65536" << "unit:65536" << 23;
+    QTest::newRow("no port") << "unit:" << "unit:" << 23;
+    QTest::newRow("letters") << "unit:abc" << "unit:abc" << 23;
+    QTest::newRow("two colons") << "a:b:1" << "a:b:1" << 23;
+    QTest::newRow("no name") << ":80" << ":80" << 23;
+    QTest::newRow("blanks kept") << " unit " << " unit " << 23;
+}
+
+void TestLinkRules::hostAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    const HostAddress address = parseHostAddress(text);
+    QCOMPARE(address.host, host);
+    QCOMPARE(int(address.port), port);
+}
+
+QTEST_GUILESS_MAIN(TestLinkRules)
+#include "tst_linkrules.moc"
