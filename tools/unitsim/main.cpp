@@ -1,0 +1,122 @@
+// kez-unit-sim: a simulated unit for trying kez-config and kezctl without the hardware.
+// It listens on TCP (the telnet link) and/or on a pseudo-terminal (the serial link).
+
+#include "simulatedunit.h"
+
+#include "config/commandreader.h"
+#include "config/configwriter.h"
+#include "config/kezfile.h"
+#include "config/templates.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace kez;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "kez-unit-sim: %s\n", qPrintable(message));
+    return 2;
+}
+
+int number(const QCommandLineParser &parser, const QString &option, int fallback, bool &ok)
+{
+    if (!parser.isSet(option))
+        return fallback;
+    bool isNumber = false;
+    const int value = parser.value(option).toInt(&isNumber);
+    ok = ok && isNumber && value >= 0;
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kez-unit-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A simulated KEZ unit."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("config"), QStringLiteral("Start with the configuration in FILE."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("template"),
+         QStringLiteral("Start with the KEZ-8 or KEZ-16 template (8 or 16)."),
+         QStringLiteral("ZONES"), QStringLiteral("16")},
+        {QStringLiteral("port"),
+         QStringLiteral("Listen on this TCP port; 0 picks a free one (default 2323)."),
+         QStringLiteral("PORT"), QStringLiteral("2323")},
+        {QStringLiteral("any-address"),
+         QStringLiteral("Listen on every IPv4 address, not only the loopback.")},
+        {QStringLiteral("no-tcp"), QStringLiteral("Do not listen on TCP.")},
+        {QStringLiteral("pty"),
+         QStringLiteral("Also serve a pseudo-terminal as the serial port; prints its path.")},
+        {QStringLiteral("save"),
+         QStringLiteral("Save the configuration to FILE after every change."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("error-on"), QStringLiteral("Answer ERROR to a line holding TEXT."),
+         QStringLiteral("TEXT")},
+        {QStringLiteral("silent-after"), QStringLiteral("Send nothing after N lines."),
+         QStringLiteral("N")},
+        {QStringLiteral("close-after"), QStringLiteral("Close the connection after N lines."),
+         QStringLiteral("N")},
+        {QStringLiteral("delay"), QStringLiteral("Wait MS milliseconds before each answer."),
+         QStringLiteral("MS")},
+        {QStringLiteral("baud"), QStringLiteral("Send no faster than this serial speed."),
+         QStringLiteral("RATE")},
+        {QStringLiteral("noise"), QStringLiteral("Send N noise bytes before each line."),
+         QStringLiteral("N")},
+    });
+    parser.process(application);
+
+    QByteArray text;
+    if (parser.isSet(QStringLiteral("config"))) {
+        QString error;
+        if (!readWholeFile(parser.value(QStringLiteral("config")), text, error))
+            return fail(parser.value(QStringLiteral("config")) + QStringLiteral(": ") + error);
+    } else {
+        const QString zones = parser.value(QStringLiteral("template"));
+        if (zones != QLatin1String("8") && zones != QLatin1String("16"))
+            return fail(QStringLiteral("--template takes 8 or 16"));
+        text = joinKezLines(
+            templateLines(zones == QLatin1String("8") ? UnitModel::Kez8 : UnitModel::Kez16));
+    }
+    ConfigModel configuration = programStartModel();
+    readConfigurationText(configuration, text, nullptr);
+
+    bool ok = true;
+    sim::UnitFaults faults;
+    faults.errorOn = parser.value(QStringLiteral("error-on")).toLatin1();
+    faults.silentAfter = number(parser, QStringLiteral("silent-after"), -1, ok);
+    faults.closeAfter = number(parser, QStringLiteral("close-after"), -1, ok);
+    faults.delayMs = number(parser, QStringLiteral("delay"), 0, ok);
+    faults.baud = number(parser, QStringLiteral("baud"), 0, ok);
+    faults.noiseBytes = number(parser, QStringLiteral("noise"), 0, ok);
+    const int port = number(parser, QStringLiteral("port"), 2323, ok);
+    if (!ok || port > 65535)
+        return fail(QStringLiteral("a number option has no valid number"));
+
+    sim::SimulatedUnit unit(configuration, faults);
+    unit.setSavePath(parser.value(QStringLiteral("save")));
+    if (!parser.isSet(QStringLiteral("no-tcp"))) {
+        QString error;
+        if (!unit.listen(quint16(port), error, parser.isSet(QStringLiteral("any-address"))))
+            return fail(QStringLiteral("cannot listen on port %1: %2").arg(port).arg(error));
+        std::printf("port %u\n", unsigned(unit.port()));
+    }
+    if (parser.isSet(QStringLiteral("pty"))) {
+        QString error;
+        const QString path = unit.openPty(error);
+        if (path.isEmpty())
+            return fail(QStringLiteral("cannot open a pseudo-terminal: ") + error);
+        std::printf("pty %s\n", qPrintable(path));
+    }
+    std::fflush(stdout);
+    return application.exec();
+}

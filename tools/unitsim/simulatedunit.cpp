@@ -1,0 +1,174 @@
+#include "simulatedunit.h"
+
+#include "unitchannels.h"
+
+#include "config/commandreader.h"
+#include "config/configwriter.h"
+#include "config/kezfile.h"
+
+#include <QTcpSocket>
+
+namespace kez::sim {
+
+namespace {
+
+/// Bytes that the character rule drops and that can never acknowledge a line.
+constexpr char NoiseBytes[] = {'\x00', '\x07', '\x09', '\x0a', '\x7f', '\x80', '\xfe'};
+
+} // namespace
+
+SimulatedUnit::SimulatedUnit(const ConfigModel &configuration, UnitFaults faults, QObject *parent)
+    : QObject(parent), m_configuration(configuration), m_faults(std::move(faults))
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection())
+            new UnitSession(*this, new TcpChannel(socket));
+    });
+}
+
+SimulatedUnit::~SimulatedUnit() = default;
+
+bool SimulatedUnit::listen(quint16 port, QString &error, bool anyAddress)
+{
+    if (!m_server.listen(anyAddress ? QHostAddress::AnyIPv4 : QHostAddress::LocalHost, port)) {
+        error = m_server.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString SimulatedUnit::openPty(QString &error)
+{
+    PtyChannel *channel = PtyChannel::open(error);
+    if (!channel)
+        return {};
+    new UnitSession(*this, channel);
+    return channel->devicePath();
+}
+
+QByteArrayList SimulatedUnit::answer(const QByteArray &command)
+{
+    m_commands.append(command);
+    emit commandReceived(command);
+    if (command == "[]")
+        return {"()"};
+    if (command == "[QXSB]") {
+        QByteArrayList dump;
+        for (const QByteArray &line : WriteConfiguration(m_configuration)) {
+            if (!line.isEmpty())
+                dump.append(line);
+        }
+        dump.append("[QXSB]");
+        return dump;
+    }
+    if (!m_faults.errorOn.isEmpty() && command.contains(m_faults.errorOn))
+        return {"ERROR"};
+
+    if (command == "[GAR]")
+        m_configuration.GroupMembers = {};
+    else if (command == "[FAR]")
+        m_configuration.FavoriteRoutes = {};
+    else
+        ReadCommandLine(m_configuration, command, nullptr);
+    save();
+    return {'(' + command.mid(1, command.size() - 2) + ')'};
+}
+
+void SimulatedUnit::save()
+{
+    if (m_savePath.isEmpty())
+        return;
+    QString error;
+    if (!writeKezFile(m_savePath, WriteConfiguration(m_configuration), error))
+        qWarning("kez-unit-sim: cannot save %s: %s", qPrintable(m_savePath), qPrintable(error));
+}
+
+UnitSession::UnitSession(SimulatedUnit &unit, UnitChannel *channel)
+    : QObject(&unit), m_unit(unit), m_channel(channel)
+{
+    channel->setParent(this);
+    connect(channel, &UnitChannel::bytesReceived, this, &UnitSession::takeBytes);
+    connect(channel, &UnitChannel::closed, this, &QObject::deleteLater);
+    m_paceTimer.setInterval(1);
+    m_paceTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_paceTimer, &QTimer::timeout, this, &UnitSession::sendPaced);
+}
+
+// A command runs from "[" to the "]" outside quotes, so a name may hold brackets; line
+// ends between commands are ignored and a line end inside one drops it.
+void UnitSession::takeBytes(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        if (!m_inCommand) {
+            if (c == '[') {
+                m_inCommand = true;
+                m_inQuotes = false;
+                m_command = "[";
+            }
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            m_inCommand = false;
+            continue;
+        }
+        m_command += c;
+        if (c == '"')
+            m_inQuotes = !m_inQuotes;
+        else if (c == ']' && !m_inQuotes) {
+            m_inCommand = false;
+            const QByteArrayList lines = m_unit.answer(m_command);
+            const int delay = m_unit.m_faults.delayMs;
+            if (delay > 0)
+                QTimer::singleShot(delay, this, [this, lines] { queueLines(lines); });
+            else
+                queueLines(lines);
+        }
+    }
+}
+
+void UnitSession::queueLines(const QByteArrayList &lines)
+{
+    const UnitFaults &faults = m_unit.m_faults;
+    for (const QByteArray &line : lines) {
+        if (m_closing || (faults.silentAfter >= 0 && m_linesSent >= faults.silentAfter))
+            break;
+        for (int i = 0; i < faults.noiseBytes; ++i)
+            m_output += NoiseBytes[i % sizeof NoiseBytes];
+        m_output += line + "\r\n";
+        ++m_linesSent;
+        if (faults.closeAfter >= 0 && m_linesSent >= faults.closeAfter)
+            m_closing = true;
+    }
+    sendPaced();
+}
+
+void UnitSession::sendPaced()
+{
+    const int baud = m_unit.m_faults.baud;
+    if (baud <= 0) {
+        m_channel->write(m_output);
+        m_output.clear();
+    } else if (!m_output.isEmpty()) {
+        // Ten bits a byte on the wire: byte k leaves k byte times after the first. An idle
+        // line earns no credit.
+        if (!m_paceTimer.isActive()) {
+            m_paceClock.start();
+            m_pacedBytes = 0;
+            m_paceTimer.start();
+        }
+        const qint64 allowed = m_paceClock.nsecsElapsed() * baud / 10 / 1000000000 + 1;
+        const qint64 count = std::min<qint64>(allowed - m_pacedBytes, m_output.size());
+        if (count > 0) {
+            m_channel->write(m_output.left(count));
+            m_output.remove(0, count);
+            m_pacedBytes += count;
+        }
+    }
+    if (m_output.isEmpty()) {
+        m_paceTimer.stop();
+        if (m_closing)
+            m_channel->close();
+    }
+}
+
+} // namespace kez::sim

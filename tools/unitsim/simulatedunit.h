@@ -1,0 +1,93 @@
+#pragma once
+
+#include "config/configmodel.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+
+namespace kez::sim {
+
+class UnitChannel;
+
+/// Ways the simulated unit misbehaves, for tests and demonstrations.
+struct UnitFaults
+{
+    QByteArray errorOn;   ///< answer "ERROR" to a command line holding this text
+    int silentAfter = -1; ///< send nothing after this many lines
+    int closeAfter = -1;  ///< drop the connection after this many lines
+    int delayMs = 0;      ///< wait this long before each answer
+    int baud = 0;         ///< send no faster than this serial speed (0: at once)
+    int noiseBytes = 0;   ///< this many bytes that programs drop, before each line
+};
+
+/// A stand-in for a unit: holds a configuration, answers "[]" with "()", "[QXSB]" with its
+/// configuration and the end marker, acknowledges every other command with its echo in
+/// parentheses and applies it to the configuration it holds.
+class SimulatedUnit : public QObject
+{
+    Q_OBJECT
+
+public:
+    SimulatedUnit(const ConfigModel &configuration, UnitFaults faults = {},
+                  QObject *parent = nullptr);
+    ~SimulatedUnit() override;
+
+    /// Listens for telnet connections on the loopback or any address; 0 picks a free port.
+    bool listen(quint16 port, QString &error, bool anyAddress = false);
+    quint16 port() const { return m_server.serverPort(); }
+    /// Opens a pseudo-terminal to be used as the unit's serial port; returns its path.
+    QString openPty(QString &error);
+
+    const ConfigModel &configuration() const { return m_configuration; }
+    /// Every command line received, in order.
+    const QByteArrayList &commandsReceived() const { return m_commands; }
+    /// Saves the configuration to this file after every command that changes it.
+    void setSavePath(const QString &path) { m_savePath = path; }
+
+signals:
+    void commandReceived(const QByteArray &command);
+
+private:
+    friend class UnitSession;
+    QByteArrayList answer(const QByteArray &command);
+    void save();
+
+    ConfigModel m_configuration;
+    UnitFaults m_faults;
+    QTcpServer m_server;
+    QByteArrayList m_commands;
+    QString m_savePath;
+};
+
+/// One conversation with a program over one channel: frames the command lines, answers
+/// them, and paces, delays, garbles or cuts its answers as the faults say.
+class UnitSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    UnitSession(SimulatedUnit &unit, UnitChannel *channel);
+
+private:
+    void takeBytes(const QByteArray &bytes);
+    void queueLines(const QByteArrayList &lines);
+    void sendPaced();
+
+    SimulatedUnit &m_unit;
+    UnitChannel *m_channel;
+    QByteArray m_command;
+    bool m_inCommand = false;
+    bool m_inQuotes = false;
+    int m_linesSent = 0;
+    bool m_closing = false;
+    QByteArray m_output;
+    QTimer m_paceTimer;
+    QElapsedTimer m_paceClock;
+    qint64 m_pacedBytes = 0;
+};
+
+} // namespace kez::sim
