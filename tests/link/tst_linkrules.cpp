@@ -66,13 +66,15 @@ void TestLinkRules::characterRule_data()
                                  << QByteArray("[SD0]\r\n[FPL0]\r\n") << qsizetype(7) << true;
     QTest::newRow("CR lines") << QByteArray("[SD0]\r[FPL0]\r") << QByteArray("[SD0]\r\n[FPL0]\r\n")
                               << qsizetype(7) << true;
-    QTest::newRow("line feeds vanish") << QByteArray("a\nb\n") << QByteArray("ab") << qsizetype(-1)
-                                       << false;
-    QTest::newRow("dropped bytes") << QByteArray("\t\x7f\x80\xff\x01" "A", 6) << QByteArray("A")
-                                   << qsizetype(-1) << false;
+    QTest::newRow("line feeds vanish")
+        << QByteArray("a\nb\n") << QByteArray("ab") << qsizetype(-1) << false;
+    QTest::newRow("dropped bytes") << QByteArray("\t\x7f\x80\xff\x01"
+                                                 "A",
+                                                 6)
+                                   << QByteArray("A") << qsizetype(-1) << false;
     QTest::newRow("echo") << QByteArray("(SD0)") << QByteArray("(SD0)") << qsizetype(-1) << true;
-    QTest::newRow("printable edges") << QByteArray(" ~") << QByteArray(" ~") << qsizetype(-1)
-                                     << false;
+    QTest::newRow("printable edges")
+        << QByteArray(" ~") << QByteArray(" ~") << qsizetype(-1) << false;
 }
 
 void TestLinkRules::characterRule()
@@ -166,10 +168,10 @@ void TestLinkRules::telnetReply_data()
     QTest::addColumn<int>("decidedAt"); // bytes taken when the verdict came, -1 for none
 
     QTest::newRow("echo") << QByteArray("(SD0)\r\n") << int(TelnetReply::Acknowledged) << 5;
-    QTest::newRow("echo after other bytes") << QByteArray("xx(SD0)") << int(TelnetReply::Acknowledged)
-                                            << 7;
-    QTest::newRow("echo, then ERROR") << QByteArray("(SD0)ERROR") << int(TelnetReply::Acknowledged)
-                                      << 5;
+    QTest::newRow("echo after other bytes")
+        << QByteArray("xx(SD0)") << int(TelnetReply::Acknowledged) << 7;
+    QTest::newRow("echo, then ERROR")
+        << QByteArray("(SD0)ERROR") << int(TelnetReply::Acknowledged) << 5;
     QTest::newRow("ERROR before the echo is whole")
         << QByteArray("(SDERROR0)") << int(TelnetReply::Refused) << 8;
     QTest::newRow("ERROR alone") << QByteArray("ERROR\r\n") << int(TelnetReply::Refused) << 5;
@@ -198,17 +200,28 @@ void TestLinkRules::hostAddress_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
 
-    QTest::newRow("name") << "unit" << "unit" << 23;
-    QTest::newRow("address") << "10.0.0.5" << "10.0.0.5" << 23;
-    QTest::newRow("name and port") << "unit:2323" << "unit" << 2323;
-    QTest::newRow("address and port") << "10.0.0.5:65535" << "10.0.0.5" << 65535;
-    QTest::newRow("port 0") << "unit:0" << "unit:0" << 23;
-    QTest::newRow("port too large") << "unit:65536" << "unit:65536" << 23;
-    QTest::newRow("no port") << "unit:" << "unit:" << 23;
-    QTest::newRow("letters") << "unit:abc" << "unit:abc" << 23;
-    QTest::newRow("two colons") << "a:b:1" << "a:b:1" << 23;
-    QTest::newRow("no name") << ":80" << ":80" << 23;
-    QTest::newRow("blanks kept") << " unit " << " unit " << 23;
+    QTest::newRow("name") << "unit"
+                          << "unit" << 23;
+    QTest::newRow("address") << "10.0.0.5"
+                             << "10.0.0.5" << 23;
+    QTest::newRow("name and port") << "unit:2323"
+                                   << "unit" << 2323;
+    QTest::newRow("address and port") << "10.0.0.5:65535"
+                                      << "10.0.0.5" << 65535;
+    QTest::newRow("port 0") << "unit:0"
+                            << "unit:0" << 23;
+    QTest::newRow("port too large") << "unit:65536"
+                                    << "unit:65536" << 23;
+    QTest::newRow("no port") << "unit:"
+                             << "unit:" << 23;
+    QTest::newRow("letters") << "unit:abc"
+                             << "unit:abc" << 23;
+    QTest::newRow("two colons") << "a:b:1"
+                                << "a:b:1" << 23;
+    QTest::newRow("no name") << ":80"
+                             << ":80" << 23;
+    QTest::newRow("blanks kept") << " unit "
+                                 << " unit " << 23;
 }
 
 void TestLinkRules::hostAddress()

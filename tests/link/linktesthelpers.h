@@ -1,0 +1,111 @@
+#pragma once
+
+#include "link/transfer.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace kez::test {
+
+/// Short waits, so that silence is found out quickly.
+inline LinkTimings quickTimings()
+{
+    LinkTimings timings;
+    timings.responseMs = 300;
+    timings.handshakeMs = 300;
+    timings.serialQuietMs = 300;
+    timings.pauseMs = 10;
+    timings.connectMs = 5000;
+    return timings;
+}
+
+/// What a transfer reported.
+struct Report
+{
+    QByteArray shown;    ///< received under the character rule
+    QByteArray appended; ///< unit replies, as sent
+    QByteArrayList logged;
+    QStringList statuses;
+    qint64 progress = 0;
+
+    void attach(Transfer &transfer)
+    {
+        QObject::connect(&transfer, &Transfer::received, &transfer,
+                         [this](const QByteArray &text, qsizetype) { shown += text; });
+        QObject::connect(&transfer, &Transfer::appended, &transfer,
+                         [this](const QByteArray &bytes) { appended += bytes; });
+        QObject::connect(&transfer, &Transfer::lineLogged, &transfer,
+                         [this](const QByteArray &line) { logged << line; });
+        QObject::connect(&transfer, &Transfer::statusChanged, &transfer,
+                         [this](const QString &text) { statuses << text; });
+        QObject::connect(&transfer, &Transfer::progressed, &transfer,
+                         [this](qint64 done, qint64) { progress = done; });
+    }
+};
+
+/// Starts a transfer and runs the event loop until it has finished.
+inline bool runToEnd(Transfer &transfer, int milliseconds = 20000)
+{
+    QSignalSpy finished(&transfer, &Transfer::finished);
+    transfer.start();
+    return !finished.isEmpty() || finished.wait(milliseconds);
+}
+
+/// A unit that says exactly what a test scripts: `dump` after "[QXSB]" (then it hangs up
+/// if `closeAfterDump`), "()" after "[]" unless `silentToHello`, and reply k after the
+/// k-th line that ends with a line feed.
+class ScriptedUnit : public QObject
+{
+    Q_OBJECT
+
+public:
+    QByteArray dump;
+    bool closeAfterDump = false;
+    bool silentToHello = false;
+    QByteArrayList replies;
+    QByteArray received;
+
+    ScriptedUnit()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray bytes = socket->readAll();
+        received += bytes;
+        m_unread += bytes;
+        while (true) {
+            if (m_unread.startsWith("[QXSB]")) {
+                m_unread.remove(0, 6);
+                socket->write(dump);
+                if (closeAfterDump)
+                    socket->disconnectFromHost();
+            } else if (m_unread.startsWith("[]")) {
+                m_unread.remove(0, 2);
+                if (!silentToHello)
+                    socket->write("()");
+            } else if (const qsizetype end = m_unread.indexOf('\n'); end >= 0) {
+                m_unread.remove(0, end + 1);
+                if (m_replyIndex < replies.size())
+                    socket->write(replies[m_replyIndex++]);
+            } else {
+                break;
+            }
+        }
+    }
+
+    QTcpServer m_server;
+    QByteArray m_unread;
+    int m_replyIndex = 0;
+};
+
+} // namespace kez::test

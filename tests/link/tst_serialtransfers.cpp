@@ -1,0 +1,219 @@
+#include "linktesthelpers.h"
+
+#include "config/commandreader.h"
+#include "config/configwriter.h"
+#include "config/templates.h"
+#include "link/seriallink.h"
+#include "link/serialtransfers.h"
+#include "simulatedunit.h"
+#include "unitchannels.h"
+
+#include <memory>
+
+using namespace kez;
+using namespace kez::test;
+
+namespace {
+
+ConfigModel templateModel(UnitModel unit)
+{
+    ConfigModel model = programStartModel();
+    readConfigurationText(model, joinKezLines(templateLines(unit)), nullptr);
+    return model;
+}
+
+/// A unit on a pseudo-terminal that says what a test scripts: `dump` after "[QXSB]" and
+/// reply k after the k-th other command.
+class ScriptedSerialUnit : public QObject
+{
+public:
+    QByteArray dump;
+    QByteArrayList replies;
+    QByteArray received;
+
+    ScriptedSerialUnit()
+    {
+        QString error;
+        m_channel.reset(sim::PtyChannel::open(error));
+        QVERIFY2(m_channel, qPrintable(error));
+        connect(m_channel.get(), &sim::UnitChannel::bytesReceived, this,
+                [this](const QByteArray &bytes) {
+                    received += bytes;
+                    if (bytes.contains("[QXSB]"))
+                        m_channel->write(dump);
+                    else if (bytes.contains(']') && m_reply < replies.size())
+                        m_channel->write(replies[m_reply++]);
+                });
+    }
+    QString path() const { return m_channel->devicePath(); }
+    void send(const QByteArray &bytes) { m_channel->write(bytes); }
+
+private:
+    std::unique_ptr<sim::PtyChannel> m_channel;
+    int m_reply = 0;
+};
+
+/// Everything the link's receive handler shows.
+struct Shown
+{
+    QByteArray text;
+    explicit Shown(SerialLink &link)
+    {
+        QObject::connect(&link, &SerialLink::received, &link,
+                         [this](const QByteArray &bytes, qsizetype) { text += bytes; });
+    }
+};
+
+} // namespace
+
+class TestSerialTransfers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openFailure();
+    void downloadFromUnit();
+    void bytesAfterTheMarkerStayUnread();
+    void silentUnitEndsTheDownload();
+    void uploadToUnit();
+    void uploadAcknowledgements_data();
+    void uploadAcknowledgements();
+    void uploadWithClosedPortSendsNothing();
+};
+
+void TestSerialTransfers::openFailure()
+{
+    SerialLink link;
+    QString error;
+    QVERIFY(!link.open(QStringLiteral("/dev/kez-no-such-port"), error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!link.isOpen());
+}
+
+void TestSerialTransfers::downloadFromUnit()
+{
+    const ConfigModel configuration = templateModel(UnitModel::Kez8);
+    sim::SimulatedUnit unit(configuration);
+    QString error;
+    const QString path = unit.openPty(error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+
+    SerialLink link;
+    QVERIFY2(link.open(path, error), qPrintable(error));
+    Shown shown(link);
+    SerialDownload download(link, quickTimings());
+    QVERIFY(runToEnd(download));
+
+    QCOMPARE(download.outcome(), Transfer::Outcome::Completed);
+    QVERIFY(link.DumpComplete);
+    QCOMPARE(unit.commandsReceived(), QByteArrayList{"[QXSB]"});
+    QVERIFY(shown.text.startsWith("[SD0]\r\n"));
+    QVERIFY(shown.text.endsWith("\r\n[QXSB]"));
+    ConfigModel read = programStartModel();
+    readConfigurationText(read, shown.text, nullptr);
+    QCOMPARE(WriteConfiguration(read), WriteConfiguration(configuration));
+}
+
+void TestSerialTransfers::bytesAfterTheMarkerStayUnread()
+{
+    ScriptedSerialUnit unit;
+    unit.dump = "[SD0]\r\n[QXSB]\r\n[IRL0]";
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    Shown shown(link);
+    SerialDownload download(link, quickTimings());
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::Completed);
+    QCOMPARE(shown.text, QByteArray("[SD0]\r\n[QXSB]"));
+
+    // The next bytes bring the ones left behind with them.
+    unit.send("X");
+    QTRY_COMPARE(shown.text, QByteArray("[SD0]\r\n[QXSB]\r\n[IRL0]X"));
+}
+
+void TestSerialTransfers::silentUnitEndsTheDownload()
+{
+    ScriptedSerialUnit unit;
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    SerialDownload download(link, quickTimings());
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::TimedOut);
+    QTRY_COMPARE(unit.received, QByteArray("[QXSB]"));
+}
+
+void TestSerialTransfers::uploadToUnit()
+{
+    sim::SimulatedUnit unit(templateModel(UnitModel::Kez8));
+    QString error;
+    const QString path = unit.openPty(error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    SerialLink link;
+    QVERIFY2(link.open(path, error), qPrintable(error));
+
+    ConfigModel edited = templateModel(UnitModel::Kez8);
+    edited.zone(2).Balance = -20;
+    edited.Presets[4].Name = "Jazz";
+    const QByteArrayList lines = WriteConfiguration(edited);
+    SerialUpload upload(link, lines, quickTimings());
+    Report report;
+    report.attach(upload);
+    QVERIFY(runToEnd(upload));
+
+    QCOMPARE(upload.outcome(), Transfer::Outcome::Completed);
+    QCOMPARE(WriteConfiguration(unit.configuration()), lines);
+    QCOMPARE(report.logged.mid(0, 2), (QByteArrayList{"Sending: [SD0]", "Waiting for: (SD0)"}));
+    QCOMPARE(report.statuses.back(), " Complete");
+}
+
+void TestSerialTransfers::uploadAcknowledgements_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("outcome");
+
+    QTest::newRow("echo") << QByteArray("(SD0)\r\n") << int(Transfer::Outcome::Completed);
+    QTest::newRow("any closing parenthesis")
+        << QByteArray("(XX)") << int(Transfer::Outcome::Completed);
+    QTest::newRow("a closing bracket") << QByteArray("]") << int(Transfer::Outcome::Completed);
+    QTest::newRow("ERROR alone waits for the time-out")
+        << QByteArray("ERROR\r\n") << int(Transfer::Outcome::TimedOut);
+}
+
+void TestSerialTransfers::uploadAcknowledgements()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, outcome);
+    ScriptedSerialUnit unit;
+    unit.replies = {reply};
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    SerialUpload upload(link, {"[SD0]"}, quickTimings());
+    Report report;
+    report.attach(upload);
+    QVERIFY(runToEnd(upload));
+
+    QCOMPARE(int(upload.outcome()), outcome);
+    QCOMPARE(unit.received, QByteArray("[SD0]"));
+    const bool timedOut = outcome == int(Transfer::Outcome::TimedOut);
+    QCOMPARE(report.logged.back(), timedOut ? QByteArray("Breaking; no response in 30 seconds")
+                                            : QByteArray("Waiting for: (SD0)"));
+    QCOMPARE(report.statuses.back(), " Complete");
+}
+
+void TestSerialTransfers::uploadWithClosedPortSendsNothing()
+{
+    SerialLink link;
+    SerialUpload upload(link, {"[SD0]"}, quickTimings());
+    Report report;
+    report.attach(upload);
+    QVERIFY(runToEnd(upload));
+    QCOMPARE(upload.outcome(), Transfer::Outcome::Completed);
+    QVERIFY(report.logged.isEmpty());
+    QCOMPARE(report.statuses, QStringList{" Complete"});
+}
+
+QTEST_GUILESS_MAIN(TestSerialTransfers)
+#include "tst_serialtransfers.moc"

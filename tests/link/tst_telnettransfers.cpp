@@ -1,0 +1,294 @@
+#include "linktesthelpers.h"
+
+#include "config/commandreader.h"
+#include "config/configwriter.h"
+#include "config/templates.h"
+#include "link/telnettransfers.h"
+#include "simulatedunit.h"
+
+using namespace kez;
+using namespace kez::test;
+
+namespace {
+
+ConfigModel templateModel(UnitModel unit)
+{
+    ConfigModel model = programStartModel();
+    readConfigurationText(model, joinKezLines(templateLines(unit)), nullptr);
+    return model;
+}
+
+HostAddress loopback(quint16 port)
+{
+    return {QStringLiteral("127.0.0.1"), port};
+}
+
+/// A port on which nothing listens.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+} // namespace
+
+class TestTelnetTransfers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void downloadFromUnit_data();
+    void downloadFromUnit();
+    void downloadEndings_data();
+    void downloadEndings();
+    void downloadCannotConnect();
+    void uploadToUnit();
+    void uploadFaults_data();
+    void uploadFaults();
+    void uploadReplies_data();
+    void uploadReplies();
+    void uploadSkipsBlankLines();
+    void uploadCannotConnect();
+};
+
+void TestTelnetTransfers::downloadFromUnit_data()
+{
+    QTest::addColumn<int>("noise");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("plain") << 0 << 0;
+    QTest::newRow("noise bytes") << 3 << 0;
+    QTest::newRow("slow answer") << 0 << 100;
+}
+
+void TestTelnetTransfers::downloadFromUnit()
+{
+    QFETCH(int, noise);
+    QFETCH(int, delay);
+    sim::UnitFaults faults;
+    faults.noiseBytes = noise;
+    faults.delayMs = delay;
+    const ConfigModel configuration = templateModel(UnitModel::Kez16);
+    sim::SimulatedUnit unit(configuration, faults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+
+    TelnetDownload download(loopback(unit.port()), quickTimings());
+    Report report;
+    report.attach(download);
+    QVERIFY(runToEnd(download));
+
+    QCOMPARE(download.outcome(), Transfer::Outcome::Completed);
+    QCOMPARE(unit.commandsReceived(), (QByteArrayList{"[]", "[QXSB]"}));
+    QCOMPARE(report.shown, download.text());
+    QVERIFY(download.text().startsWith("()\r\n[SD0]\r\n"));
+    QVERIFY(download.text().endsWith("\r\n[QXSB]"));
+    QVERIFY(report.logged.isEmpty());
+    QCOMPARE(report.statuses.front(), " Importing from host: 127.0.0.1");
+    QCOMPARE(report.statuses.back(), " Import complete from host: 127.0.0.1");
+    QCOMPARE(report.progress, download.rawBytes().size());
+
+    ConfigModel read = programStartModel();
+    readConfigurationText(read, download.text(), nullptr);
+    QCOMPARE(WriteConfiguration(read), WriteConfiguration(configuration));
+}
+
+void TestTelnetTransfers::downloadEndings_data()
+{
+    QTest::addColumn<QByteArray>("dump");
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("shown");
+
+    const auto completed = int(Transfer::Outcome::Completed);
+    const auto timedOut = int(Transfer::Outcome::TimedOut);
+    const auto closed = int(Transfer::Outcome::Closed);
+    QTest::newRow("CR LF lines") << QByteArray("()\r\n[SD0]\r\n[QXSB]\r\n[IRL0]") << false
+                                 << completed << QByteArray("()\r\n[SD0]\r\n[QXSB]");
+    QTest::newRow("CR lines") << QByteArray("()\r[SD0]\r[QXSB]\r[IRL0]") << false << completed
+                              << QByteArray("()\r\n[SD0]\r\n[QXSB]");
+    QTest::newRow("two brackets") << QByteArray("[[QXSB]\r\n") << false << timedOut
+                                  << QByteArray("[[QXSB]\r\n");
+    QTest::newRow("two brackets, then the marker") << QByteArray("[[QXSB]\r\n[QXSB]\r\n") << false
+                                                   << completed << QByteArray("[[QXSB]\r\n[QXSB]");
+    QTest::newRow("tab inside the marker")
+        << QByteArray("[QX\tSB]") << false << timedOut << QByteArray("[QXSB]");
+    QTest::newRow("closed mid-dump")
+        << QByteArray("[SD0]\r\n[DHCP1") << true << closed << QByteArray("[SD0]\r\n[DHCP1");
+    QTest::newRow("silent unit") << QByteArray() << false << timedOut << QByteArray();
+}
+
+void TestTelnetTransfers::downloadEndings()
+{
+    QFETCH(QByteArray, dump);
+    QFETCH(bool, close);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, shown);
+
+    ScriptedUnit unit;
+    unit.dump = dump;
+    unit.closeAfterDump = close;
+    unit.silentToHello = true;
+    TelnetDownload download(loopback(unit.port()), quickTimings());
+    Report report;
+    report.attach(download);
+    QVERIFY(runToEnd(download));
+
+    QCOMPARE(int(download.outcome()), outcome);
+    QCOMPARE(report.shown, shown);
+    const bool timedOut = outcome == int(Transfer::Outcome::TimedOut);
+    QCOMPARE(report.logged,
+             timedOut ? QByteArrayList{"Breaking; no response in 30 seconds"} : QByteArrayList{});
+    QCOMPARE(report.statuses.back(), " Import complete from host: 127.0.0.1");
+    QCOMPARE(unit.received, QByteArray("[][QXSB]"));
+}
+
+void TestTelnetTransfers::downloadCannotConnect()
+{
+    TelnetDownload download(loopback(closedPort()), quickTimings());
+    Report report;
+    report.attach(download);
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::Failed);
+    QVERIFY(!download.errorText().isEmpty());
+    QCOMPARE(report.statuses, QStringList{" Importing from host: 127.0.0.1"});
+}
+
+void TestTelnetTransfers::uploadToUnit()
+{
+    sim::SimulatedUnit unit(templateModel(UnitModel::Kez16));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+
+    ConfigModel edited = templateModel(UnitModel::Kez16);
+    edited.zone(3).Volume = -30;
+    edited.ZoneNames[0] = "Lobby [A]";
+    edited.setMember(2, 4, true);
+    const QByteArrayList lines = WriteConfiguration(edited);
+    TelnetUpload upload(loopback(unit.port()), lines, quickTimings());
+    Report report;
+    report.attach(upload);
+    QVERIFY(runToEnd(upload));
+
+    QCOMPARE(upload.outcome(), Transfer::Outcome::Completed);
+    QCOMPARE(WriteConfiguration(unit.configuration()), lines);
+    QCOMPARE(unit.commandsReceived().front(), "[]");
+    QCOMPARE(unit.commandsReceived().size(), 1 + lines.size() - lines.count(QByteArray()));
+    QCOMPARE(report.logged.mid(0, 2), (QByteArrayList{"Sending: [SD0]", "Waiting for: (SD0)"}));
+    // The line end after the unit's "()" is read with the first line's reply.
+    QVERIFY(report.appended.startsWith("\r\n(SD0)\r\n(DHCP1)\r\n"));
+    QCOMPARE(report.statuses.back(), " Complete");
+    QCOMPARE(report.progress, lines.size());
+}
+
+void TestTelnetTransfers::uploadFaults_data()
+{
+    QTest::addColumn<QByteArray>("errorOn");
+    QTest::addColumn<int>("silentAfter");
+    QTest::addColumn<int>("closeAfter");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("lastLog");
+    QTest::addColumn<int>("commands"); // how many lines reached the unit, "[]" included
+
+    QTest::newRow("ERROR refuses a line")
+        << QByteArray("NEP2") << -1 << -1 << int(Transfer::Outcome::Refused)
+        << QByteArray("Got ERROR response.  Aborting.") << 1 + 4 + 11 + 1;
+    QTest::newRow("silent after three lines")
+        << QByteArray() << 3 << -1 << int(Transfer::Outcome::TimedOut)
+        << QByteArray("Command Time out occured.  Aborting.") << 4;
+    QTest::newRow("silent to the handshake")
+        << QByteArray() << 0 << -1 << int(Transfer::Outcome::TimedOut)
+        << QByteArray("Breaking; no response in 30 seconds") << 1;
+    QTest::newRow("closed after three lines")
+        << QByteArray() << -1 << 3 << int(Transfer::Outcome::Closed)
+        << QByteArray("Waiting for: (FPL0)") << 3;
+}
+
+void TestTelnetTransfers::uploadFaults()
+{
+    QFETCH(QByteArray, errorOn);
+    QFETCH(int, silentAfter);
+    QFETCH(int, closeAfter);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, lastLog);
+    QFETCH(int, commands);
+
+    sim::UnitFaults faults;
+    faults.errorOn = errorOn;
+    faults.silentAfter = silentAfter;
+    faults.closeAfter = closeAfter;
+    sim::SimulatedUnit unit(templateModel(UnitModel::Kez8), faults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    const QByteArrayList lines = WriteConfiguration(templateModel(UnitModel::Kez8));
+    TelnetUpload upload(loopback(unit.port()), lines, quickTimings());
+    Report report;
+    report.attach(upload);
+    QVERIFY(runToEnd(upload));
+
+    QCOMPARE(int(upload.outcome()), outcome);
+    QCOMPARE(report.logged.value(report.logged.size() - 1), lastLog);
+    QTRY_COMPARE(unit.commandsReceived().size(), commands);
+    const bool closed = outcome == int(Transfer::Outcome::Closed);
+    QCOMPARE(report.statuses.value(report.statuses.size() - 1) == " Complete", !closed);
+    QCOMPARE(upload.errorText().isEmpty(), !closed);
+}
+
+void TestTelnetTransfers::uploadReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("outcome");
+
+    QTest::newRow("echo") << QByteArray("(SD0)\r\n") << int(Transfer::Outcome::Completed);
+    QTest::newRow("echo after other bytes")
+        << QByteArray("ok (SD0)") << int(Transfer::Outcome::Completed);
+    QTest::newRow("echo, then ERROR")
+        << QByteArray("(SD0)ERROR") << int(Transfer::Outcome::Completed);
+    QTest::newRow("ERROR before the whole echo")
+        << QByteArray("(SD0ERROR)") << int(Transfer::Outcome::Refused);
+    QTest::newRow("another echo") << QByteArray("(SD1)") << int(Transfer::Outcome::TimedOut);
+}
+
+void TestTelnetTransfers::uploadReplies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, outcome);
+    ScriptedUnit unit;
+    unit.replies = {reply, "(DHCP1)"};
+    TelnetUpload upload(loopback(unit.port()), {"[SD0]"}, quickTimings());
+    Report report;
+    report.attach(upload);
+    QVERIFY(runToEnd(upload));
+    QCOMPARE(int(upload.outcome()), outcome);
+    QCOMPARE(unit.received, QByteArray("[][SD0]\n"));
+    QVERIFY(report.appended.startsWith(reply.left(5)));
+}
+
+void TestTelnetTransfers::uploadSkipsBlankLines()
+{
+    ScriptedUnit unit;
+    unit.replies = {"(SD0)", "(DHCP1)"};
+    TelnetUpload upload(loopback(unit.port()), {"[SD0]", "", "[DHCP1]"}, quickTimings());
+    Report report;
+    report.attach(upload);
+    QVERIFY(runToEnd(upload));
+    QCOMPARE(upload.outcome(), Transfer::Outcome::Completed);
+    QCOMPARE(unit.received, QByteArray("[][SD0]\n[DHCP1]\n"));
+    QCOMPARE(report.statuses,
+             (QStringList{" Sending line 1 of 3", " Sending line 3 of 3", " Complete"}));
+}
+
+void TestTelnetTransfers::uploadCannotConnect()
+{
+    TelnetUpload upload(loopback(closedPort()), {"[SD0]"}, quickTimings());
+    Report report;
+    report.attach(upload);
+    QVERIFY(runToEnd(upload));
+    QCOMPARE(upload.outcome(), Transfer::Outcome::Failed);
+    QVERIFY(!upload.errorText().isEmpty());
+    QVERIFY(report.statuses.isEmpty());
+    QVERIFY(report.logged.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestTelnetTransfers)
+#include "tst_telnettransfers.moc"
