@@ -6,20 +6,36 @@
 
 namespace kez {
 
-QString askSaveFileName(QWidget *parent, const SaveFileRequest &request)
+namespace {
+
+QString askFileName(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDirectory(request.directory);
-    dialog.setNameFilter(request.filter);
+    if (!request.directory.isEmpty())
+        dialog.setDirectory(request.directory);
+    dialog.setNameFilters(request.filter.split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
+QString askSaveFileName(QWidget *parent, const FileRequest &request)
+{
+    return askFileName(parent, request, QFileDialog::AcceptSave);
+}
+
+QString askOpenFileName(QWidget *parent, const FileRequest &request)
+{
+    return askFileName(parent, request, QFileDialog::AcceptOpen);
 }
 
 bool confirm(QWidget *parent, const QString &question)

@@ -6,18 +6,21 @@ class QWidget;
 
 namespace kez {
 
-/// What a save-file dialog starts with.
-struct SaveFileRequest
+/// What a file dialog starts with.
+struct FileRequest
 {
     QString directory;
     QString fileName;
-    QString filter;        ///< in Qt's form, "Name (*.ext)"
+    QString filter;        ///< in Qt's form, "Name (*.ext)", several joined by ";;"
     QString defaultSuffix; ///< added to a name typed without an extension
 };
 
 /// Asks for a file to save to; an empty result means the user cancelled. The dialog does
 /// not ask about an existing file itself: the caller does, with `confirmOverwrite`.
-QString askSaveFileName(QWidget *parent, const SaveFileRequest &request);
+QString askSaveFileName(QWidget *parent, const FileRequest &request);
+
+/// Asks for an existing file to open; an empty result means the user cancelled.
+QString askOpenFileName(QWidget *parent, const FileRequest &request);
 
 /// A modal question with the buttons OK and Cancel; true for OK.
 bool confirm(QWidget *parent, const QString &question);

@@ -5,6 +5,7 @@
 #include "favoritespage.h"
 #include "groupspage.h"
 #include "latin1.h"
+#include "linkcommands.h"
 #include "namingpages.h"
 #include "networkpage.h"
 #include "quickpresets.h"
@@ -15,12 +16,14 @@
 #include "config/configwriter.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -51,11 +54,16 @@ MainWindow::MainWindow(QWidget *parent)
                               Qt::CustomizeWindowHint)
 {
     setWindowTitle(tr("KEZ Configuration"));
+    m_link = new LinkCommands(*this);
     createMenus();
     createPages();
 
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);
+    m_progress = new QProgressBar(this);
+    m_progress->setFixedSize(180, StatusBarHeight - 4);
+    m_progress->setVisible(false);
+    statusBar()->addPermanentWidget(m_progress);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setFixedHeight(StatusBarHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -67,17 +75,30 @@ MainWindow::MainWindow(QWidget *parent)
 // it loses focus), so they go before the model does rather than with the window's children.
 MainWindow::~MainWindow()
 {
+    m_link->shutdown();
     delete takeCentralWidget();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_link->shutdown();
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("File"));
     m_linkModes = new QActionGroup(this);
-    for (const QString &mode : {tr("File Mode"), tr("Serial Mode"), tr("Telnet Mode")}) {
-        QAction *item = file->addAction(mode);
+    const std::pair<QString, void (LinkCommands::*)()> modes[] = {
+        {tr("File Mode"), &LinkCommands::selectFileMode},
+        {tr("Serial Mode"), &LinkCommands::selectSerialMode},
+        {tr("Telnet Mode"), &LinkCommands::selectTelnetMode},
+    };
+    for (const auto &[caption, select] : modes) {
+        QAction *item = file->addAction(caption);
         item->setCheckable(true);
         m_linkModes->addAction(item);
+        connect(item, &QAction::triggered, m_link, select);
     }
     m_linkModes->actions().front()->setChecked(true);
     connect(file->addAction(tr("New KEZ-8")), &QAction::triggered, this,
@@ -85,8 +106,10 @@ void MainWindow::createMenus()
     connect(file->addAction(tr("New KEZ-16")), &QAction::triggered, this,
             [this] { loadTemplate(UnitModel::Kez16); });
     file->addSeparator();
-    file->addAction(tr("Import"));
-    file->addAction(tr("Export"));
+    connect(file->addAction(tr("Import")), &QAction::triggered, m_link,
+            &LinkCommands::importConfiguration);
+    connect(file->addAction(tr("Export")), &QAction::triggered, m_link,
+            &LinkCommands::exportConfiguration);
     file->addSeparator();
     connect(file->addAction(tr("Exit")), &QAction::triggered, this, &QWidget::close);
 
@@ -199,12 +222,45 @@ void MainWindow::setConfigText(const QByteArray &text)
 {
     m_configPane->setPlainText(fromBytes(text));
     m_configText = text;
+    m_configLines.clear();
+    m_configLines.add(text);
+}
+
+void MainWindow::appendConfigText(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_configText += bytes;
+    m_configLines.add(bytes);
+    QTextCursor end(m_configPane->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(fromBytes(bytes));
+    m_configPane->setTextCursor(end);
+    m_configPane->ensureCursorVisible();
+}
+
+void MainWindow::appendConfigLine(const QByteArray &line)
+{
+    appendConfigText((m_configLines.atLineStart() ? QByteArray() : QByteArray("\r\n")) + line +
+                     "\r\n");
+}
+
+void MainWindow::appendOutputLine(const QString &line)
+{
+    m_outputPane->appendPlainText(line);
+}
+
+void MainWindow::showOutputLines(const QByteArrayList &lines)
+{
+    QStringList text;
+    for (const QByteArray &line : lines)
+        text << fromBytes(line);
+    m_outputPane->setPlainText(text.join(u'\n'));
 }
 
 void MainWindow::resetConfiguration()
 {
-    m_configPane->clear();
-    m_configText.clear();
+    setConfigText({});
     m_outputPane->clear();
     ResetConfiguration(m_model);
     m_favoritesPage->reset();

@@ -2,6 +2,7 @@
 
 #include "config/configmodel.h"
 #include "config/templates.h"
+#include "link/linkrules.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -11,6 +12,7 @@ class QActionGroup;
 class QLabel;
 class QMessageBox;
 class QPlainTextEdit;
+class QProgressBar;
 class QTabWidget;
 
 namespace kez {
@@ -23,6 +25,7 @@ class NetworkPage;
 class QuickEqFiles;
 class ZoneAudioPage;
 class EqPresetPage;
+class LinkCommands;
 
 /// The program's working window: the menu, the eight pages and the status bar. It holds the
 /// one configuration model that every page shows and edits.
@@ -63,6 +66,9 @@ public:
     QString statusText() const;
     void setStatusText(const QString &text);
     QActionGroup *linkModeGroup() const { return m_linkModes; }
+    LinkCommands *linkCommands() const { return m_link; }
+    /// Shows a transfer's progress in the status bar while one runs.
+    QProgressBar *progressBar() const { return m_progress; }
     QAction *action(const QString &caption) const;
 
     /// The box that "About" shows; the caller runs it.
@@ -75,6 +81,16 @@ public:
     void loadConfiguration();
     /// Puts a configuration text into the configuration pane, byte for byte.
     void setConfigText(const QByteArray &text);
+    /// Adds bytes to the end of the configuration pane, as they are.
+    void appendConfigText(const QByteArray &bytes);
+    /// Adds a line of its own to the configuration pane's log.
+    void appendConfigLine(const QByteArray &line);
+    /// The configuration pane's lines as they are counted for the importing status.
+    const LineCount &configLineCount() const { return m_configLines; }
+    /// Adds a line to the output pane.
+    void appendOutputLine(const QString &line);
+    /// Replaces the output pane with these lines.
+    void showOutputLines(const QByteArrayList &lines);
     /// Brings a page to the top without committing, as the program's own commands do.
     void showPage(Page page);
     /// The commit step: stores the open editors into the model and rebuilds the lists
@@ -82,6 +98,9 @@ public:
     void commitPages();
     /// "New KEZ-8" and "New KEZ-16": a fresh configuration from a built-in template.
     void loadTemplate(UnitModel unit);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createMenus();
@@ -105,6 +124,9 @@ private:
     QLabel *m_status;
     QActionGroup *m_linkModes;
     QByteArray m_configText; ///< the bytes put into the configuration pane
+    LineCount m_configLines;
+    QProgressBar *m_progress;
+    LinkCommands *m_link;
 };
 
 } // namespace kez

@@ -91,6 +91,10 @@ void TestMainWindow::menus()
     QActionGroup *modes = window.linkModeGroup();
     QVERIFY(modes->isExclusive());
     QCOMPARE(modes->checkedAction()->text(), "File Mode");
+    whenModalShows<QDialog>([](QDialog *prompt) {
+        prompt->findChild<QLineEdit *>()->setText("unit");
+        prompt->accept();
+    });
     window.action("Telnet Mode")->trigger();
     QCOMPARE(modes->checkedAction()->text(), "Telnet Mode");
 
@@ -152,6 +156,8 @@ void TestMainWindow::welcomeWindow()
     QVERIFY(welcome.textView()->isReadOnly());
 
     // The main window stays usable under it; OK hides it.
+    whenModalShows<QDialog>([](QDialog *portChooser) { portChooser->reject(); });
+    answerNextQuestion(QMessageBox::Ok); // no port chosen
     window.action("Serial Mode")->trigger();
     QCOMPARE(window.linkModeGroup()->checkedAction()->text(), "Serial Mode");
     QTest::mouseClick(welcome.okButton(), Qt::LeftButton);

@@ -1,0 +1,272 @@
+#include "linkcommands.h"
+
+#include "dialogs.h"
+#include "inputquerydialog.h"
+#include "latin1.h"
+#include "mainwindow.h"
+#include "serialportdialog.h"
+
+#include "config/configwriter.h"
+#include "config/kezfile.h"
+#include "link/serialtransfers.h"
+#include "link/telnettransfers.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileInfo>
+#include <QProgressBar>
+
+namespace kez {
+
+namespace {
+
+const QString KezFilter = QStringLiteral("KEZ files (*.kez);;All Files (*)");
+
+} // namespace
+
+LinkCommands::LinkCommands(MainWindow &window) : QObject(&window), m_window(window)
+{
+    // The receive handler: while the port is open, whatever the unit sends is shown.
+    connect(&m_serial, &SerialLink::received, this,
+            [this](const QByteArray &shown, qsizetype lastBracket) {
+                showReceived(shown, lastBracket,
+                             QStringLiteral(" lines from serial port: ") + m_serial.portName());
+            });
+}
+
+LinkCommands::~LinkCommands()
+{
+    shutdown();
+}
+
+LinkCommands::Mode LinkCommands::mode() const
+{
+    const QList<QAction *> modes = m_window.linkModeGroup()->actions();
+    for (int i = 0; i < modes.size(); ++i) {
+        if (modes[i]->isChecked())
+            return Mode(i + 1);
+    }
+    return Mode::None;
+}
+
+void LinkCommands::selectFileMode()
+{
+    m_window.linkModeGroup()->actions().at(0)->setChecked(true);
+    m_serial.close();
+}
+
+void LinkCommands::selectSerialMode()
+{
+    m_window.linkModeGroup()->actions().at(1)->setChecked(true);
+    m_serial.close();
+    if (openSerialPort())
+        m_serial.flush();
+}
+
+void LinkCommands::selectTelnetMode()
+{
+    m_serial.close();
+    QAction *telnet = m_window.linkModeGroup()->actions().at(2);
+    telnet->setChecked(true);
+    QString host;
+    InputQueryDialog::InputQuery(&m_window, tr("Enter the address for the KEZ"),
+                                 tr("Hostname or IP Address: "), host);
+    if (!host.isEmpty()) {
+        m_host = host;
+        m_window.appendOutputLine(tr("Using host: ") + host);
+    } else {
+        telnet->setChecked(false);
+        m_window.appendOutputLine(tr("No host entered.  Telnet disabled."));
+    }
+}
+
+/// Asks for the port and opens it; a refusal is shown and leaves the port closed.
+bool LinkCommands::openSerialPort()
+{
+    QString device;
+    QString error;
+    if (!SerialPortDialog::choose(&m_window, device))
+        error = tr("No serial port was chosen.");
+    else if (!m_serial.open(device, error))
+        error = tr("Cannot open %1: %2").arg(device, error);
+    else
+        return true;
+    showError(&m_window, error);
+    return false;
+}
+
+void LinkCommands::importConfiguration()
+{
+    if (busy())
+        return;
+    m_window.resetConfiguration();
+    m_window.showPage(MainWindow::ConfigurationFilePage);
+    m_window.setConfigText({});
+
+    switch (mode()) {
+    case Mode::Serial:
+        if (!m_serial.isOpen() && !openSerialPort()) {
+            emit commandFinished();
+            return;
+        }
+        run(new SerialDownload(m_serial, m_timings), [this](Transfer &transfer) {
+            if (transfer.outcome() == Transfer::Outcome::Failed)
+                showError(&m_window, transfer.errorText());
+            else
+                m_window.loadConfiguration();
+        });
+        return;
+    case Mode::Telnet: {
+        auto *download = new TelnetDownload(parseHostAddress(m_host), m_timings);
+        const QString source = download->sourceLabel();
+        connect(download, &Transfer::received, this,
+                [this, source](const QByteArray &shown, qsizetype lastBracket) {
+                    showReceived(shown, lastBracket, source);
+                });
+        run(download, [this](Transfer &transfer) {
+            if (transfer.outcome() == Transfer::Outcome::Failed)
+                showError(&m_window, transfer.errorText());
+            else
+                m_window.loadConfiguration();
+        });
+        return;
+    }
+    case Mode::File:
+        importFile();
+        return;
+    case Mode::None:
+        break;
+    }
+    m_window.loadConfiguration();
+    emit commandFinished();
+}
+
+void LinkCommands::importFile()
+{
+    const QString path =
+        askOpenFileName(&m_window, {QFileInfo(m_lastImportFile).path(), m_lastImportFile, KezFilter,
+                                    QStringLiteral("kez")});
+    if (!path.isEmpty()) {
+        m_lastImportFile = path;
+        QByteArray text;
+        QString error;
+        if (!readWholeFile(path, text, error)) {
+            showError(&m_window, tr("Cannot read %1: %2").arg(path, error));
+            emit commandFinished();
+            return;
+        }
+        m_window.setConfigText(text);
+        m_window.setStatusText(tr(" Imported complete from file: ") +
+                               QFileInfo(path).absoluteFilePath());
+    }
+    m_window.loadConfiguration();
+    emit commandFinished();
+}
+
+void LinkCommands::showReceived(const QByteArray &shown, qsizetype lastBracket,
+                                const QString &source)
+{
+    if (lastBracket >= 0) {
+        LineCount lines = m_window.configLineCount();
+        lines.add(QByteArrayView(shown).first(lastBracket));
+        m_window.setStatusText(importingStatus(lines.lines(), source));
+    }
+    m_window.appendConfigText(shown);
+}
+
+void LinkCommands::exportConfiguration()
+{
+    if (busy())
+        return;
+    m_window.commitPages();
+    const QByteArrayList lines = WriteConfiguration(m_window.model());
+    m_window.showOutputLines(lines);
+
+    const auto reportFailure = [this](Transfer &transfer) {
+        const Transfer::Outcome outcome = transfer.outcome();
+        if (outcome == Transfer::Outcome::Failed || outcome == Transfer::Outcome::Closed)
+            showError(&m_window, transfer.errorText());
+    };
+    switch (mode()) {
+    case Mode::File:
+        exportFile(lines);
+        break;
+    case Mode::Telnet:
+        run(new TelnetUpload(parseHostAddress(m_host), lines, m_timings), reportFailure);
+        return;
+    case Mode::Serial:
+        run(new SerialUpload(m_serial, lines, m_timings), reportFailure);
+        return;
+    case Mode::None:
+        break;
+    }
+    emit commandFinished();
+}
+
+void LinkCommands::exportFile(const QByteArrayList &lines)
+{
+    const QString path = askSaveFileName(&m_window, {QFileInfo(m_lastImportFile).path(),
+                                                     QFileInfo(m_lastImportFile).fileName(),
+                                                     KezFilter, QStringLiteral("kez")});
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) && !confirmOverwrite(&m_window, path))
+        return;
+    QString error;
+    if (!writeKezFile(path, lines, error))
+        showError(&m_window, tr("Cannot save %1: %2").arg(path, error));
+}
+
+void LinkCommands::run(Transfer *transfer, std::function<void(Transfer &)> whenDone)
+{
+    m_transfer = transfer;
+    transfer->setParent(this);
+    connect(transfer, &Transfer::appended, &m_window, &MainWindow::appendConfigText);
+    connect(transfer, &Transfer::lineLogged, &m_window, &MainWindow::appendConfigLine);
+    connect(transfer, &Transfer::statusChanged, &m_window, &MainWindow::setStatusText);
+    connect(transfer, &Transfer::progressed, this, [this](qint64 done, qint64 total) {
+        QProgressBar *bar = m_window.progressBar();
+        if (total > 0) {
+            bar->setFormat(tr("line %v of %m"));
+            bar->setRange(0, int(total));
+        } else {
+            bar->setFormat(tr("%v bytes"));
+            while (bar->maximum() < done)
+                bar->setMaximum(bar->maximum() * 2);
+        }
+        bar->setValue(int(done));
+    });
+    connect(transfer, &Transfer::finished, this, [this, transfer, whenDone] {
+        m_transfer = nullptr;
+        setBusy(false);
+        transfer->deleteLater();
+        whenDone(*transfer);
+        emit commandFinished();
+    });
+    setBusy(true);
+    transfer->start();
+}
+
+void LinkCommands::setBusy(bool busy)
+{
+    for (const QString &caption : {tr("Import"), tr("Export"), tr("New KEZ-8"), tr("New KEZ-16")})
+        m_window.action(caption)->setEnabled(!busy);
+    m_window.linkModeGroup()->setEnabled(!busy);
+    QProgressBar *bar = m_window.progressBar();
+    bar->setRange(0, 8192);
+    bar->setValue(0);
+    bar->setVisible(busy);
+}
+
+void LinkCommands::shutdown()
+{
+    if (m_transfer) {
+        // Nothing it says while it is torn down can reach a window that is closing.
+        m_transfer->blockSignals(true);
+        delete m_transfer;
+        setBusy(false);
+    }
+    m_serial.close();
+}
+
+} // namespace kez
