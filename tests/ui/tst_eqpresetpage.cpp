@@ -16,22 +16,6 @@ using namespace kez::test;
 
 namespace {
 
-QStringList itemsOf(QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
-
-QStringList itemsOf(QComboBox *list)
-{
-    QStringList texts;
-    for (int index = 0; index < list->count(); ++index)
-        texts << list->itemText(index);
-    return texts;
-}
-
 void typeName(PresetNameField *field, const QString &name)
 {
     field->selectAll();

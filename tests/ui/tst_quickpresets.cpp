@@ -19,14 +19,6 @@ using namespace kez::test;
 
 namespace {
 
-QStringList itemsOf(QComboBox *list)
-{
-    QStringList texts;
-    for (int index = 0; index < list->count(); ++index)
-        texts << list->itemText(index);
-    return texts;
-}
-
 void writeFile(const QString &path, const QByteArray &contents)
 {
     QFile file(path);

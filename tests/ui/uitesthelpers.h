@@ -107,6 +107,23 @@ inline bool cellHasPixel(CellGrid *grid, QPoint cell, const QColor &color)
     return false;
 }
 
+/// The texts of a list's items, in order.
+inline QStringList itemsOf(QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+inline QStringList itemsOf(QComboBox *list)
+{
+    QStringList texts;
+    for (int index = 0; index < list->count(); ++index)
+        texts << list->itemText(index);
+    return texts;
+}
+
 /// A page change by the user: a click on the page's tab.
 inline void clickTab(MainWindow &window, MainWindow::Page page)
 {

@@ -1,0 +1,446 @@
+#include "uitesthelpers.h"
+
+#include "config/commandreader.h"
+#include "config/configwriter.h"
+#include "config/kezfile.h"
+#include "simulatedunit.h"
+#include "ui/inputquerydialog.h"
+#include "ui/linkcommands.h"
+#include "ui/selectionlist.h"
+#include "ui/serialportdialog.h"
+#include "ui/zoneaudiopage.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+
+using namespace kez;
+using namespace kez::test;
+
+namespace {
+
+ConfigModel modelOf(const QByteArrayList &lines)
+{
+    ConfigModel model = programStartModel();
+    readConfigurationText(model, joinKezLines(lines), nullptr);
+    return model;
+}
+
+LinkTimings quickTimings()
+{
+    LinkTimings timings;
+    timings.responseMs = 400;
+    timings.handshakeMs = 400;
+    timings.serialQuietMs = 400;
+    timings.pauseMs = 10;
+    return timings;
+}
+
+/// Answers the host prompt with `text`, or cancels it for a null text.
+void answerHostPrompt(const QString &text, QString *shownText = nullptr)
+{
+    whenModalShows<InputQueryDialog>([text, shownText](InputQueryDialog *prompt) {
+        if (shownText)
+            *shownText = prompt->field()->text();
+        if (text.isNull()) {
+            prompt->reject();
+            return;
+        }
+        prompt->field()->setText(text);
+        prompt->accept();
+    });
+}
+
+void answerPortChooser(const QString &device)
+{
+    whenModalShows<SerialPortDialog>([device](SerialPortDialog *chooser) {
+        if (device.isEmpty()) {
+            chooser->reject();
+            return;
+        }
+        chooser->portList()->setEditText(device);
+        chooser->accept();
+    });
+}
+
+void answerFileDialog(const QString &path, QString *proposed = nullptr)
+{
+    whenModalShows<QFileDialog>([path, proposed](QFileDialog *dialog) {
+        if (proposed)
+            *proposed = dialog->selectedFiles().value(0);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString paneText(MainWindow &window)
+{
+    return window.configPane()->toPlainText();
+}
+
+/// Runs a menu command and waits until the link says it ended.
+bool runCommand(MainWindow &window, const QString &caption)
+{
+    QSignalSpy finished(window.linkCommands(), &LinkCommands::commandFinished);
+    window.action(caption)->trigger();
+    return !finished.isEmpty() || finished.wait(20000);
+}
+
+} // namespace
+
+class TestLinkCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hostPrompt_data();
+    void hostPrompt();
+    void hostPromptLayout();
+    void serialModeAsksForThePort();
+    void importWithoutMode();
+    void fileImportAndExport();
+    void fileImportCancelled();
+    void fileExportRefusals_data();
+    void fileExportRefusals();
+    void telnetRoundTrip();
+    void telnetImportCannotConnect();
+    void telnetExportRefusedAndClosed_data();
+    void telnetExportRefusedAndClosed();
+    void serialRoundTrip();
+
+private:
+    std::unique_ptr<MainWindow> telnetWindow(quint16 port);
+};
+
+std::unique_ptr<MainWindow> TestLinkCommands::telnetWindow(quint16 port)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->linkCommands()->setTimings(quickTimings());
+    window->show();
+    answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(port));
+    window->action("Telnet Mode")->trigger();
+    return window;
+}
+
+void TestLinkCommands::hostPrompt_data()
+{
+    QTest::addColumn<QString>("typed"); // null: Cancel
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<QString>("host");
+
+    QTest::newRow("host") << "unit.local"
+                          << "Telnet Mode"
+                          << "Using host: unit.local"
+                          << "unit.local";
+    QTest::newRow("blanks kept") << " unit "
+                                 << "Telnet Mode"
+                                 << "Using host:  unit "
+                                 << " unit ";
+    QTest::newRow("OK on an empty field") << ""
+                                          << ""
+                                          << "No host entered.  Telnet disabled."
+                                          << "earlier";
+    QTest::newRow("Cancel") << QString() << ""
+                            << "No host entered.  Telnet disabled."
+                            << "earlier";
+}
+
+void TestLinkCommands::hostPrompt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, checked);
+    QFETCH(QString, logged);
+    QFETCH(QString, host);
+
+    MainWindow window;
+    answerHostPrompt("earlier");
+    window.action("Telnet Mode")->trigger();
+    QString offered = "not asked";
+    answerHostPrompt(typed, &offered);
+    window.action("Telnet Mode")->trigger();
+
+    QCOMPARE(offered, QString("")); // the previous host is not offered
+    QAction *mode = window.linkModeGroup()->checkedAction();
+    QCOMPARE(mode ? mode->text() : QString(), checked);
+    QCOMPARE(window.outputPane()->toPlainText().split('\n').last(), logged);
+    QCOMPARE(window.linkCommands()->host(), host);
+    QCOMPARE(window.linkCommands()->mode() == LinkCommands::Mode::None, checked.isEmpty());
+}
+
+void TestLinkCommands::hostPromptLayout()
+{
+    InputQueryDialog prompt("Enter the address for the KEZ", "Hostname or IP Address: ", "x");
+    const QSize unit = AverageCharSize(prompt.fontMetrics());
+    QVERIFY(unit.width() > 0 && unit.height() > 0);
+    QCOMPARE(prompt.windowTitle(), "Enter the address for the KEZ");
+    QCOMPARE(prompt.size(),
+             QSize(qRound(190 * unit.width() / 4.0), qRound(53 * unit.height() / 8.0)));
+    QCOMPARE(prompt.field()->maxLength(), 255);
+    QCOMPARE(prompt.field()->selectedText(), "x");
+    auto *ok = prompt.findChildren<QPushButton *>().value(0);
+    QCOMPARE(ok->text(), "OK");
+    QVERIFY(ok->isDefault());
+    QCOMPARE(ok->geometry(),
+             QRect(qRound(38 * unit.width() / 4.0), qRound(31 * unit.height() / 8.0),
+                   qRound(50 * unit.width() / 4.0), qRound(14 * unit.height() / 8.0)));
+    QCOMPARE(prompt.findChild<QLabel *>()->text(), "Hostname or IP Address: ");
+}
+
+void TestLinkCommands::serialModeAsksForThePort()
+{
+    sim::SimulatedUnit unit(modelOf(kez8With()));
+    QString error;
+    const QString path = unit.openPty(error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+
+    MainWindow window;
+    answerPortChooser(path);
+    window.action("Serial Mode")->trigger();
+    QVERIFY(window.linkCommands()->serialLink().isOpen());
+
+    // Asked again even when already in the mode; a cancel leaves the port closed.
+    QString message;
+    answerPortChooser({});
+    answerNextQuestion(QMessageBox::Ok, &message);
+    window.action("Serial Mode")->trigger();
+    QCOMPARE(message, "No serial port was chosen.");
+    QCOMPARE(window.linkModeGroup()->checkedAction()->text(), "Serial Mode");
+    QVERIFY(!window.linkCommands()->serialLink().isOpen());
+
+    answerPortChooser(path);
+    window.action("Serial Mode")->trigger();
+    window.action("File Mode")->trigger();
+    QVERIFY(!window.linkCommands()->serialLink().isOpen());
+}
+
+void TestLinkCommands::importWithoutMode()
+{
+    auto window = loadedWindow(kez8With());
+    answerHostPrompt({});
+    window->action("Telnet Mode")->trigger();
+    QVERIFY(runCommand(*window, "Import"));
+    QCOMPARE(paneText(*window), QString());
+    QCOMPARE(window->model().ZoneCount, -1);
+    QVERIFY(window->zoneAudioPage()->zoneList()->isEnabled()); // loaded, if from nothing
+    QCOMPARE(window->zoneAudioPage()->zoneList()->count(), 0);
+
+    QVERIFY(runCommand(*window, "Export"));
+    QCOMPARE(window->outputPane()->toPlainText().toLatin1(),
+             WriteConfiguration(window->model()).join('\n'));
+}
+
+void TestLinkCommands::fileImportAndExport()
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("unit.kez");
+    QString error;
+    QVERIFY(writeKezFile(source, kez8With({"[NO2\"Bar\"]"}), error));
+    MainWindow window;
+    window.show();
+
+    answerFileDialog(source);
+    QVERIFY(runCommand(window, "Import"));
+    QCOMPARE(window.statusText(), " Imported complete from file: " + source);
+    QCOMPARE(window.model().ZoneNames[1], QByteArray("Bar"));
+    QVERIFY(paneText(window).startsWith("[SD0]\n[DHCP1]\n"));
+
+    // Export proposes the imported file and asks before replacing it.
+    window.zoneAudioPage()->volumeSlider()->setValue(-40);
+    QString proposed;
+    answerFileDialog(source, &proposed);
+    answerNextQuestion(QMessageBox::Ok);
+    QVERIFY(runCommand(window, "Export"));
+    QCOMPARE(proposed, source);
+    const QByteArray written = contentsOf(source);
+    QVERIFY(written.startsWith("[SD0]\r\n"));
+    QVERIFY(written.contains("\r\n[VO1R-40]\r\n"));
+    QCOMPARE(written, writeConfigurationText(window.model()));
+}
+
+void TestLinkCommands::fileImportCancelled()
+{
+    auto window = loadedWindow(kez8With());
+    window->setStatusText(" before");
+    answerFileDialog({});
+    QVERIFY(runCommand(*window, "Import"));
+    QCOMPARE(paneText(*window), QString());
+    QCOMPARE(window->statusText(), " before");
+    QCOMPARE(window->model().ZoneCount, -1);
+}
+
+void TestLinkCommands::fileExportRefusals_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("errorShown");
+
+    QTest::newRow("dialog cancelled") << "" << true << false;
+    QTest::newRow("overwrite refused") << "unit.kez" << true << false;
+    QTest::newRow("folder missing") << "missing/unit.kez" << false << true;
+}
+
+void TestLinkCommands::fileExportRefusals()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, exists);
+    QFETCH(bool, errorShown);
+    QTemporaryDir folder;
+    const QString existing = folder.filePath("unit.kez");
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.close();
+
+    auto window = loadedWindow(kez8With());
+    QString message;
+    answerFileDialog(target.isEmpty() ? QString() : folder.filePath(target));
+    if (exists && !target.isEmpty())
+        answerNextQuestion(QMessageBox::Cancel, &message);
+    if (errorShown)
+        answerNextQuestion(QMessageBox::Ok, &message);
+    QVERIFY(runCommand(*window, "Export"));
+
+    QCOMPARE(contentsOf(existing), QByteArray("old"));
+    if (exists && !target.isEmpty())
+        QCOMPARE(message, "File " + existing + " exists. Overwrite?");
+    if (errorShown) {
+        QVERIFY2(message.contains(folder.filePath(target)), qPrintable(message));
+        QVERIFY(!QFile::exists(folder.filePath(target)));
+    }
+}
+
+void TestLinkCommands::telnetRoundTrip()
+{
+    sim::SimulatedUnit unit(modelOf(kez8With({"[NO3\"Patio\"]"})));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit.port());
+    QCOMPARE(window->outputPane()->toPlainText(),
+             QString("Using host: 127.0.0.1:%1").arg(unit.port()));
+
+    QSignalSpy finished(window->linkCommands(), &LinkCommands::commandFinished);
+    window->action("Import")->trigger();
+    QVERIFY(window->linkCommands()->busy());
+    QVERIFY(!window->action("Export")->isEnabled());
+    QVERIFY(!window->action("New KEZ-8")->isEnabled());
+    QVERIFY(!window->linkModeGroup()->isEnabled());
+    QVERIFY(window->progressBar()->isVisible());
+    QVERIFY(finished.wait(20000));
+    QVERIFY(window->action("Export")->isEnabled());
+    QVERIFY(!window->progressBar()->isVisible());
+
+    QCOMPARE(window->statusText(), " Import complete from host: 127.0.0.1");
+    QVERIFY(paneText(*window).endsWith("\n[QXSB]"));
+    QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
+    QCOMPARE(itemsOf(window->zoneAudioPage()->zoneList()).value(2), "Patio");
+
+    // An edit on the zone page reaches the unit.
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    clickRow(window->zoneAudioPage()->zoneList(), 1);
+    window->zoneAudioPage()->volumeSlider()->setValue(-33);
+    QVERIFY(runCommand(*window, "Export"));
+    QCOMPARE(window->statusText(), " Complete");
+    QVERIFY(paneText(*window).contains("Sending: [SD0]\nWaiting for: (SD0)\n"));
+    QCOMPARE(unit.configuration().zone(2).Volume, -33);
+    QCOMPARE(WriteConfiguration(unit.configuration()), WriteConfiguration(window->model()));
+}
+
+void TestLinkCommands::telnetImportCannotConnect()
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    auto window = telnetWindow(port);
+
+    QString message;
+    answerNextQuestion(QMessageBox::Ok, &message);
+    QVERIFY(runCommand(*window, "Import"));
+    QVERIFY(!message.isEmpty());
+    QCOMPARE(window->statusText(), " Importing from host: 127.0.0.1");
+    QVERIFY(!window->zoneAudioPage()->zoneList()->isEnabled()); // not loaded
+}
+
+void TestLinkCommands::telnetExportRefusedAndClosed_data()
+{
+    QTest::addColumn<QByteArray>("errorOn");
+    QTest::addColumn<int>("closeAfter");
+    QTest::addColumn<QString>("paneEnd");
+    QTest::addColumn<bool>("messageShown");
+
+    QTest::newRow("refused") << QByteArray("NEP3") << -1 << "Got ERROR response.  Aborting."
+                             << false;
+    QTest::newRow("closed") << QByteArray() << 5 << "Waiting for: (NEP1\"Preset Name 1\")" << true;
+}
+
+void TestLinkCommands::telnetExportRefusedAndClosed()
+{
+    QFETCH(QByteArray, errorOn);
+    QFETCH(int, closeAfter);
+    QFETCH(QString, paneEnd);
+    QFETCH(bool, messageShown);
+
+    sim::UnitFaults faults;
+    faults.errorOn = errorOn;
+    faults.closeAfter = closeAfter;
+    sim::SimulatedUnit unit(modelOf(kez8With()), faults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit.port());
+    window->action("New KEZ-8")->trigger();
+
+    QString message;
+    if (messageShown)
+        answerNextQuestion(QMessageBox::Ok, &message);
+    QVERIFY(runCommand(*window, "Export"));
+    QVERIFY2(paneText(*window).trimmed().endsWith(paneEnd),
+             qPrintable(paneText(*window).right(200)));
+    QCOMPARE(!message.isEmpty(), messageShown);
+    QCOMPARE(window->statusText() == " Complete", !messageShown);
+}
+
+void TestLinkCommands::serialRoundTrip()
+{
+    sim::SimulatedUnit unit(modelOf(kez8With({"[NI2\"Tuner\"]"})));
+    QString error;
+    const QString path = unit.openPty(error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    MainWindow window;
+    window.linkCommands()->setTimings(quickTimings());
+    window.show();
+    answerPortChooser(path);
+    window.action("Serial Mode")->trigger();
+
+    QVERIFY(runCommand(window, "Import"));
+    QCOMPARE(window.model().SourceNames[1], QByteArray("Tuner"));
+    QVERIFY(window.statusText().startsWith(" Importing "));
+    QVERIFY(window.statusText().contains(" lines from serial port: "));
+
+    window.model().GroupNames[0] = "Upstairs";
+    QVERIFY(runCommand(window, "Export"));
+    QCOMPARE(window.statusText(), " Complete");
+    QCOMPARE(unit.configuration().GroupNames[0], QByteArray("Upstairs"));
+}
+
+QTEST_MAIN(TestLinkCommands)
+#include "tst_linkcommands.moc"
