@@ -4,6 +4,7 @@
 #include "config/configwriter.h"
 #include "config/kezfile.h"
 #include "config/templates.h"
+#include "kezctllink.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,8 +30,19 @@ const char usage[] =
     "                  exit 1 if any line could not be parsed\n"
     "  format FILE     print the configuration read from FILE as an export writes it\n"
     "  template 8|16   print the built-in KEZ-8 or KEZ-16 template\n"
+    "  download (--telnet HOST[:PORT] | --serial DEVICE) [-o FILE] [--raw]\n"
+    "                  [--timeout SECONDS]\n"
+    "                  read the configuration from a unit and print it as an export\n"
+    "                  writes it, or with --raw as the unit sent it (line ends as\n"
+    "                  CR LF, control bytes dropped); -o saves it to FILE instead\n"
+    "  upload FILE (--telnet HOST[:PORT] | --serial DEVICE) [--timeout SECONDS]\n"
+    "                  send the configuration in FILE to a unit, line by line\n"
     "\n"
-    "FILE may be - for standard input.\n"
+    "FILE may be - for standard input. HOST without a port uses the telnet port 23.\n"
+    "A unit that stays silent for --timeout seconds (default 30) fails the transfer.\n"
+    "Exit status: 0 success, 1 a line failed or the unit refused, went silent or\n"
+    "closed the connection, 2 a wrong call, an unreadable file or a link that\n"
+    "cannot be opened.\n"
     "\n"
     "Options:\n"
     "  --help          show this help and exit\n"
@@ -113,6 +125,10 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("no command given (try kezctl --help)"));
 
     const QString command = args.takeFirst();
+    if (command == QLatin1String("download"))
+        return kezctl::download(args);
+    if (command == QLatin1String("upload"))
+        return kezctl::upload(args);
     const bool known = command == QLatin1String("check") || command == QLatin1String("format") ||
                        command == QLatin1String("template");
     if (!known)
