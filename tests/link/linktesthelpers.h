@@ -55,7 +55,8 @@ inline bool runToEnd(Transfer &transfer, int milliseconds = 20000)
 
 /// A unit that says exactly what a test scripts: `dump` after "[QXSB]" (then it hangs up
 /// if `closeAfterDump`), "()" after "[]" unless `silentToHello`, and reply k after the
-/// k-th line that ends with a line feed.
+/// k-th line that ends with a line feed; past the last reply it hangs up if
+/// `closeAfterReplies`.
 class ScriptedUnit : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,7 @@ public:
     bool closeAfterDump = false;
     bool silentToHello = false;
     QByteArrayList replies;
+    bool closeAfterReplies = false;
     QByteArray received;
 
     ScriptedUnit()
@@ -97,6 +99,8 @@ private:
                 m_unread.remove(0, end + 1);
                 if (m_replyIndex < replies.size())
                     socket->write(replies[m_replyIndex++]);
+                else if (closeAfterReplies)
+                    socket->disconnectFromHost();
             } else {
                 break;
             }

@@ -21,6 +21,7 @@ private slots:
     void commandLinesAndEchoes();
     void telnetReply_data();
     void telnetReply();
+    void echoHoldingError();
     void hostAddress_data();
     void hostAddress();
 };
@@ -177,6 +178,16 @@ void TestLinkRules::telnetReply_data()
     QTest::newRow("ERROR alone") << QByteArray("ERROR\r\n") << int(TelnetReply::Refused) << 5;
     QTest::newRow("lower-case error") << QByteArray("error") << int(TelnetReply::Waiting) << -1;
     QTest::newRow("other echo") << QByteArray("(SD1)") << int(TelnetReply::Waiting) << -1;
+}
+
+// A line whose own text holds ERROR is refused by its own echo.
+void TestLinkRules::echoHoldingError()
+{
+    TelnetReply judged(expectedEcho("[NO1\"ERROR\"]"));
+    TelnetReply::Verdict result = TelnetReply::Waiting;
+    for (char c : QByteArray("(NO1\"ERROR\")"))
+        result = result == TelnetReply::Waiting ? judged.add(c) : result;
+    QCOMPARE(result, TelnetReply::Refused);
 }
 
 void TestLinkRules::telnetReply()

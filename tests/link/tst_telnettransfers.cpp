@@ -49,6 +49,7 @@ private slots:
     void uploadReplies_data();
     void uploadReplies();
     void uploadSkipsBlankLines();
+    void closeBeforeTheLastEchoIsAFailure();
     void uploadCannotConnect();
 };
 
@@ -276,6 +277,22 @@ void TestTelnetTransfers::uploadSkipsBlankLines()
     QCOMPARE(unit.received, QByteArray("[][SD0]\n[DHCP1]\n"));
     QCOMPARE(report.statuses,
              (QStringList{" Sending line 1 of 3", " Sending line 3 of 3", " Complete"}));
+}
+
+// The last line was never acknowledged, so the upload did not complete.
+void TestTelnetTransfers::closeBeforeTheLastEchoIsAFailure()
+{
+    ScriptedUnit unit;
+    unit.replies = {"(SD0)"};
+    unit.closeAfterReplies = true;
+    TelnetUpload upload(loopback(unit.port()), {"[SD0]", "[DHCP1]"}, quickTimings());
+    Report report;
+    report.attach(upload);
+    QVERIFY(runToEnd(upload));
+    QCOMPARE(upload.outcome(), Transfer::Outcome::Closed);
+    QCOMPARE(upload.currentLine(), 2);
+    QVERIFY(!upload.errorText().isEmpty());
+    QCOMPARE(report.statuses.back(), " Sending line 2 of 2");
 }
 
 void TestTelnetTransfers::uploadCannotConnect()
