@@ -77,7 +77,8 @@ bool isCommandLine(QByteArrayView line)
 
 QByteArray expectedEcho(QByteArrayView line)
 {
-    const QByteArrayView inner = line.size() >= 2 ? line.sliced(1, line.size() - 2) : QByteArrayView();
+    const QByteArrayView inner =
+        line.size() >= 2 ? line.sliced(1, line.size() - 2) : QByteArrayView();
     return '(' + inner.toByteArray() + ')';
 }
 

@@ -41,11 +41,11 @@ private:
 /// What a batch of received bytes gives under the character rule.
 struct ReceivedText
 {
-    QByteArray shown;             ///< what the pane gains: printable bytes, CR LF for each CR
-    qsizetype lastBracket = -1;   ///< offset in `shown` of the last "[", or -1
-    bool echoSeen = false;        ///< a ")" or "]" was among the bytes
-    bool endMarker = false;       ///< the bytes completed the end marker
-    qsizetype consumed = 0;       ///< bytes taken; fewer than given only after the marker
+    QByteArray shown;           ///< what the pane gains: printable bytes, CR LF for each CR
+    qsizetype lastBracket = -1; ///< offset in `shown` of the last "[", or -1
+    bool echoSeen = false;      ///< a ")" or "]" was among the bytes
+    bool endMarker = false;     ///< the bytes completed the end marker
+    qsizetype consumed = 0;     ///< bytes taken; fewer than given only after the marker
 };
 
 /// Applies the character rule and the end-marker step to `bytes`, in order. With
@@ -67,7 +67,12 @@ QByteArray expectedEcho(QByteArrayView line);
 class TelnetReply
 {
 public:
-    enum Verdict { Waiting, Acknowledged, Refused };
+    enum Verdict
+    {
+        Waiting,
+        Acknowledged,
+        Refused
+    };
 
     explicit TelnetReply(QByteArray expected = {}) : m_expected(std::move(expected)) {}
 

@@ -100,8 +100,7 @@ void TelnetDownload::endReading(Outcome outcome)
 
 TelnetUpload::TelnetUpload(HostAddress address, QByteArrayList lines, LinkTimings timings,
                            QObject *parent)
-    : Transfer(parent), m_address(std::move(address)), m_lines(std::move(lines)),
-      m_timings(timings)
+    : Transfer(parent), m_address(std::move(address)), m_lines(std::move(lines)), m_timings(timings)
 {
     setUpTimer(m_responseTimer, m_timings.responseMs);
     setUpTimer(m_connectTimer, m_timings.connectMs);
