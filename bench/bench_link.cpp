@@ -62,6 +62,28 @@ qint64 uploadWireBytes(const QByteArrayList &lines, int lineEndBytes, bool bothW
     return bytes;
 }
 
+/// A unit that answers at 9600 baud on a pseudo-terminal, and the port opened on it.
+struct PacedSerialUnit
+{
+    static sim::UnitFaults pacedAt9600()
+    {
+        sim::UnitFaults faults;
+        faults.baud = 9600;
+        return faults;
+    }
+
+    sim::SimulatedUnit unit{kez16(), pacedAt9600()};
+    SerialLink link;
+    QString error;
+
+    PacedSerialUnit()
+    {
+        const QString path = unit.openPty(error);
+        if (!path.isEmpty())
+            link.open(path, error);
+    }
+};
+
 void BM_TelnetUpload(benchmark::State &state)
 {
     sim::SimulatedUnit unit(kez16());
@@ -109,16 +131,12 @@ BENCHMARK(BM_TelnetDownload)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 void BM_SerialUploadAt9600(benchmark::State &state)
 {
-    sim::UnitFaults faults;
-    faults.baud = 9600;
-    sim::SimulatedUnit unit(kez16(), faults);
-    QString error;
-    const QString path = unit.openPty(error);
-    SerialLink link;
-    if (path.isEmpty() || !link.open(path, error)) {
-        state.SkipWithError(qPrintable(error));
+    PacedSerialUnit serial;
+    if (!serial.link.isOpen()) {
+        state.SkipWithError(qPrintable(serial.error));
         return;
     }
+    SerialLink &link = serial.link;
     const QByteArrayList lines = WriteConfiguration(kez16());
     const LinkTimings timings;
     double ratio = 0;
@@ -143,16 +161,12 @@ BENCHMARK(BM_SerialUploadAt9600)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 void BM_SerialDownloadAt9600(benchmark::State &state)
 {
-    sim::UnitFaults faults;
-    faults.baud = 9600;
-    sim::SimulatedUnit unit(kez16(), faults);
-    QString error;
-    const QString path = unit.openPty(error);
-    SerialLink link;
-    if (path.isEmpty() || !link.open(path, error)) {
-        state.SkipWithError(qPrintable(error));
+    PacedSerialUnit serial;
+    if (!serial.link.isOpen()) {
+        state.SkipWithError(qPrintable(serial.error));
         return;
     }
+    SerialLink &link = serial.link;
     qint64 received = 0;
     QObject::connect(&link, &SerialLink::bytesArrived, &link,
                      [&received](qint64 count) { received += count; });

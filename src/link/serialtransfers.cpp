@@ -72,22 +72,16 @@ void SerialUpload::start()
     });
 }
 
-void SerialUpload::sendLine(int index)
+void SerialUpload::sendLine(int from)
 {
     m_waiting = false;
-    while (index < m_lines.size() && !isCommandLine(m_lines[index]))
-        ++index;
-    if (index >= m_lines.size()) {
+    m_index = nextCommandLine(m_lines, from);
+    if (m_index < 0) {
         end(Outcome::Completed);
         return;
     }
-    m_index = index;
-    const QByteArray &line = m_lines[index];
-    setCurrentLine(index + 1, line);
-    emit statusChanged(QStringLiteral(" Sending line %1 of %2").arg(index + 1).arg(m_lines.size()));
-    emit progressed(index + 1, m_lines.size());
-    emit lineLogged("Sending: " + line);
-    emit lineLogged("Waiting for: " + expectedEcho(line));
+    const QByteArray &line = m_lines[m_index];
+    announceLine(m_lines, m_index);
     m_link.EchoSeen = false;
     m_responseTimer.start();
     QString error;

@@ -40,7 +40,7 @@ public:
     void start() override;
 
 private:
-    void sendLine(int index);
+    void sendLine(int from);
     void end(Outcome outcome, const QString &errorText = {});
 
     SerialLink &m_link;

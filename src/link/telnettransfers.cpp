@@ -153,24 +153,15 @@ void TelnetUpload::sendHello()
     takeBytes();
 }
 
-void TelnetUpload::sendLine(int index)
+void TelnetUpload::sendLine(int from)
 {
-    while (index < m_lines.size() && !isCommandLine(m_lines[index]))
-        ++index;
-    if (index >= m_lines.size()) {
+    m_index = nextCommandLine(m_lines, from);
+    if (m_index < 0) {
         end(Outcome::Completed);
         return;
     }
-    m_index = index;
-    const QByteArray &line = m_lines[index];
-    setCurrentLine(index + 1, line);
-    emit statusChanged(QStringLiteral(" Sending line %1 of %2").arg(index + 1).arg(m_lines.size()));
-    emit progressed(index + 1, m_lines.size());
-    emit lineLogged("Sending: " + line);
-    m_socket.write(line + '\n');
-    const QByteArray echo = expectedEcho(line);
-    emit lineLogged("Waiting for: " + echo);
-    m_reply = TelnetReply(echo);
+    m_reply = TelnetReply(announceLine(m_lines, m_index));
+    m_socket.write(m_lines[m_index] + '\n');
     m_stage = Stage::Waiting;
     m_responseTimer.setInterval(m_timings.responseMs);
     m_responseTimer.start();

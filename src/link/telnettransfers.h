@@ -66,7 +66,7 @@ private:
 
     void onConnected();
     void sendHello();
-    void sendLine(int index);
+    void sendLine(int from);
     void takeBytes();
     void takeHandshake();
     void takeReply();

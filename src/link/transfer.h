@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
 
@@ -61,11 +62,12 @@ signals:
 
 protected:
     void finish(Outcome outcome, const QString &errorText = {});
-    void setCurrentLine(int number, const QByteArray &text)
-    {
-        m_currentLine = number;
-        m_currentText = text;
-    }
+    /// The position of the first line at or after `from` that an upload sends, or -1 when
+    /// none is left.
+    static int nextCommandLine(const QByteArrayList &lines, int from);
+    /// Makes line `index` (counted from 0) of `lines` the current one and tells it: status,
+    /// progress, and "Sending: " and "Waiting for: " in the log. Returns its expected echo.
+    QByteArray announceLine(const QByteArrayList &lines, int index);
 
 private:
     Outcome m_outcome = Outcome::Running;

@@ -1,6 +1,7 @@
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/templates.h"
+#include "kezctlrun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -8,32 +9,9 @@
 #include <QTest>
 
 using namespace kez;
+using namespace kez::test;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runKezctl(const QStringList &args, const QByteArray &input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral(KEZCTL_PATH), args);
-    Run run;
-    if (!process.waitForStarted())
-        return run;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 QByteArray formatted(const QByteArray &text)
 {

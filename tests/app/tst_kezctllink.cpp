@@ -2,6 +2,7 @@
 #include "config/configwriter.h"
 #include "config/kezfile.h"
 #include "config/templates.h"
+#include "kezctlrun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 using namespace kez;
+using namespace kez::test;
 
 namespace {
 
@@ -47,27 +49,6 @@ private:
     QString m_port;
     QString m_pty;
 };
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runKezctl(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(KEZCTL_PATH), args);
-    Run run;
-    if (!process.waitForStarted() || !process.waitForFinished(60000) ||
-        process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 QByteArray formatted(const QByteArray &text)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/commandreader.h"
+#include "config/configwriter.h"
+#include "config/templates.h"
 #include "link/transfer.h"
 
 #include <QSignalSpy>
@@ -8,6 +11,14 @@
 #include <QTest>
 
 namespace kez::test {
+
+/// A model holding a built-in template, as a unit that was never changed holds it.
+inline ConfigModel templateModel(UnitModel unit)
+{
+    ConfigModel model = programStartModel();
+    readConfigurationText(model, joinKezLines(templateLines(unit)), nullptr);
+    return model;
+}
 
 /// Short waits, so that silence is found out quickly.
 inline LinkTimings quickTimings()

@@ -15,13 +15,6 @@ using namespace kez::test;
 
 namespace {
 
-ConfigModel templateModel(UnitModel unit)
-{
-    ConfigModel model = programStartModel();
-    readConfigurationText(model, joinKezLines(templateLines(unit)), nullptr);
-    return model;
-}
-
 /// A unit on a pseudo-terminal that says what a test scripts: `dump` after "[QXSB]" and
 /// reply k after the k-th other command.
 class ScriptedSerialUnit : public QObject

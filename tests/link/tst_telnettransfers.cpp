@@ -11,13 +11,6 @@ using namespace kez::test;
 
 namespace {
 
-ConfigModel templateModel(UnitModel unit)
-{
-    ConfigModel model = programStartModel();
-    readConfigurationText(model, joinKezLines(templateLines(unit)), nullptr);
-    return model;
-}
-
 HostAddress loopback(quint16 port)
 {
     return {QStringLiteral("127.0.0.1"), port};
