@@ -40,6 +40,12 @@ int SelectionList::selectedRow() const
     return selected.isEmpty() ? -1 : row(selected.front());
 }
 
+QItemSelectionModel::SelectionFlags SelectionList::selectionCommand(const QModelIndex &index,
+                                                                    const QEvent *) const
+{
+    return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+}
+
 // A click on the item that is already selected changes no row, yet counts as a selection.
 void SelectionList::mousePressEvent(QMouseEvent *event)
 {

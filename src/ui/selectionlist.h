@@ -6,7 +6,8 @@ namespace kez {
 
 /// A list whose user selections are told apart from the program's: `userSelected` runs
 /// when the user selects an item by mouse or keyboard, including a click on the item that
-/// is already selected; `selectRow` never triggers it.
+/// is already selected; `selectRow` never triggers it. The user cannot leave it without a
+/// selection: a click on the empty space below the items or a Ctrl+click keeps it.
 class SelectionList : public QListWidget
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ signals:
     void userSelected(int row);
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

@@ -94,6 +94,7 @@ private slots:
     void enablingRule();
     void userModeChange();
     void zoneSelectionKeepsEdits();
+    void zoneListKeepsItsSelection();
     void loadPassesZoneOneThroughPage_data();
     void loadPassesZoneOneThroughPage();
     void presetNamesKeepSystemEqSelection();
@@ -231,6 +232,24 @@ void TestZoneAudioPage::zoneSelectionKeepsEdits()
     QCOMPARE(window->model().zone(2).Volume, -13);
     clickTab(*window, MainWindow::Network);
     QVERIFY(writtenText(*window).contains("[VO2R-13]\r\n"));
+}
+
+// Losing the selection would hide which zone the controls show and disable the mode list.
+void TestZoneAudioPage::zoneListKeepsItsSelection()
+{
+    auto window = loadedWindow(kez8With());
+    ZoneAudioPage *page = window->zoneAudioPage();
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    clickRow(page->zoneList(), 2);
+    QTest::mouseClick(page->zoneList()->viewport(), Qt::LeftButton, {},
+                      QPoint(10, page->zoneList()->viewport()->height() - 5));
+    QCOMPARE(page->zoneList()->selectedRow(), 2);
+    QTest::keyClick(page->zoneList(), Qt::Key_Space, Qt::ControlModifier);
+    QTest::mouseClick(page->zoneList()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      page->zoneList()->visualItemRect(page->zoneList()->item(2)).center());
+    QCOMPARE(page->zoneList()->selectedRow(), 2);
+    pickItem(page->modeList(), 3);
+    QCOMPARE(enabledGroups(page), "zone level tone");
 }
 
 void TestZoneAudioPage::loadPassesZoneOneThroughPage_data()
