@@ -41,23 +41,25 @@ LinkCommands::~LinkCommands()
 
 LinkCommands::Mode LinkCommands::mode() const
 {
-    const QList<QAction *> modes = m_window.linkModeGroup()->actions();
-    for (int i = 0; i < modes.size(); ++i) {
-        if (modes[i]->isChecked())
-            return Mode(i + 1);
-    }
-    return Mode::None;
+    const QAction *checked = m_window.linkModeGroup()->checkedAction();
+    if (!checked)
+        return Mode::None;
+    if (checked->text() == tr("Serial Mode"))
+        return Mode::Serial;
+    if (checked->text() == tr("Telnet Mode"))
+        return Mode::Telnet;
+    return Mode::File;
 }
 
 void LinkCommands::selectFileMode()
 {
-    m_window.linkModeGroup()->actions().at(0)->setChecked(true);
+    m_window.action(tr("File Mode"))->setChecked(true);
     m_serial.close();
 }
 
 void LinkCommands::selectSerialMode()
 {
-    m_window.linkModeGroup()->actions().at(1)->setChecked(true);
+    m_window.action(tr("Serial Mode"))->setChecked(true);
     m_serial.close();
     if (openSerialPort())
         m_serial.flush();
@@ -66,7 +68,7 @@ void LinkCommands::selectSerialMode()
 void LinkCommands::selectTelnetMode()
 {
     m_serial.close();
-    QAction *telnet = m_window.linkModeGroup()->actions().at(2);
+    QAction *telnet = m_window.action(tr("Telnet Mode"));
     telnet->setChecked(true);
     QString host;
     InputQueryDialog::InputQuery(&m_window, tr("Enter the address for the KEZ"),
