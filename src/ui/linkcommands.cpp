@@ -97,26 +97,44 @@ bool LinkCommands::openSerialPort()
     return false;
 }
 
+// An import that does not bring a whole configuration puts back the one that was open:
+// a mistyped address, a cancelled dialog or a unit that stops answering must not cost the
+// installer the configuration being edited. What the unit did send stays in the pane.
 void LinkCommands::importConfiguration()
 {
     if (busy())
         return;
+    const std::optional<OpenConfiguration> previous = m_window.openConfiguration();
     m_window.resetConfiguration();
     m_window.showPage(MainWindow::ConfigurationFilePage);
     m_window.setConfigText({});
 
+    const auto finishDownload = [this, previous](Transfer &transfer) {
+        switch (transfer.outcome()) {
+        case Transfer::Outcome::Completed:
+            m_window.loadConfiguration();
+            return;
+        case Transfer::Outcome::Closed:
+            abandonImport(previous, tr("The unit closed the connection before the end of its "
+                                       "configuration."));
+            return;
+        case Transfer::Outcome::Failed:
+            abandonImport(previous, transfer.errorText());
+            return;
+        default:
+            abandonImport(previous, tr("The unit stopped answering before the end of its "
+                                       "configuration."));
+            return;
+        }
+    };
     switch (mode()) {
     case Mode::Serial:
         if (!m_serial.isOpen() && !openSerialPort()) {
+            abandonImport(previous, {});
             emit commandFinished();
             return;
         }
-        run(new SerialDownload(m_serial, m_timings), [this](Transfer &transfer) {
-            if (transfer.outcome() == Transfer::Outcome::Failed)
-                showError(&m_window, transfer.errorText());
-            else
-                m_window.loadConfiguration();
-        });
+        run(new SerialDownload(m_serial, m_timings), finishDownload);
         return;
     case Mode::Telnet: {
         auto *download = new TelnetDownload(parseHostAddress(m_host), m_timings);
@@ -125,16 +143,12 @@ void LinkCommands::importConfiguration()
                 [this, source](const QByteArray &shown, qsizetype lastBracket) {
                     showReceived(shown, lastBracket, source);
                 });
-        run(download, [this](Transfer &transfer) {
-            if (transfer.outcome() == Transfer::Outcome::Failed)
-                showError(&m_window, transfer.errorText());
-            else
-                m_window.loadConfiguration();
-        });
+        run(download, finishDownload);
         return;
     }
     case Mode::File:
-        importFile();
+        importFile(previous);
+        emit commandFinished();
         return;
     case Mode::None:
         break;
@@ -143,26 +157,40 @@ void LinkCommands::importConfiguration()
     emit commandFinished();
 }
 
-void LinkCommands::importFile()
+void LinkCommands::importFile(const std::optional<OpenConfiguration> &previous)
 {
     const QString path =
         askOpenFileName(&m_window, {QFileInfo(m_lastImportFile).path(), m_lastImportFile, KezFilter,
                                     QStringLiteral("kez")});
-    if (!path.isEmpty()) {
-        m_lastImportFile = path;
-        QByteArray text;
-        QString error;
-        if (!readWholeFile(path, text, error)) {
-            showError(&m_window, tr("Cannot read %1: %2").arg(path, error));
-            emit commandFinished();
-            return;
-        }
-        m_window.setConfigText(text);
-        m_window.setStatusText(tr(" Imported complete from file: ") +
-                               QFileInfo(path).absoluteFilePath());
+    if (path.isEmpty()) {
+        abandonImport(previous, {});
+        return;
     }
+    m_lastImportFile = path;
+    QByteArray text;
+    QString error;
+    if (!readWholeFile(path, text, error)) {
+        abandonImport(previous, tr("Cannot read %1: %2").arg(path, error));
+        return;
+    }
+    m_window.setConfigText(text);
+    m_window.setStatusText(tr(" Imported complete from file: ") +
+                           QFileInfo(path).absoluteFilePath());
     m_window.loadConfiguration();
-    emit commandFinished();
+}
+
+void LinkCommands::abandonImport(const std::optional<OpenConfiguration> &previous,
+                                 const QString &message)
+{
+    if (!message.isEmpty()) {
+        showError(&m_window, message + u'\n' +
+                                 (previous ? tr("The configuration that was open is kept.")
+                                           : tr("Nothing was loaded.")));
+    }
+    if (previous) {
+        const bool nothingArrived = m_window.configLineCount().lines() == 0;
+        m_window.restoreConfiguration(*previous, nothingArrived);
+    }
 }
 
 void LinkCommands::showReceived(const QByteArray &shown, qsizetype lastBracket,

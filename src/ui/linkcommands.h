@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow.h"
+
 #include "link/seriallink.h"
 #include "link/transfer.h"
 
@@ -8,10 +10,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 namespace kez {
-
-class MainWindow;
 
 /// The link side of the main window: the three link modes, Import and Export. A transfer
 /// runs on the event loop while the window stays usable; the commands that would start
@@ -54,7 +55,8 @@ signals:
 
 private:
     bool openSerialPort();
-    void importFile();
+    void importFile(const std::optional<OpenConfiguration> &previous);
+    void abandonImport(const std::optional<OpenConfiguration> &previous, const QString &message);
     void exportFile(const QByteArrayList &lines);
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);
     void run(Transfer *transfer, std::function<void(Transfer &)> whenDone);

@@ -260,6 +260,7 @@ void MainWindow::showOutputLines(const QByteArrayList &lines)
 
 void MainWindow::resetConfiguration()
 {
+    m_loaded = false;
     setConfigText({});
     m_outputPane->clear();
     ResetConfiguration(m_model);
@@ -285,7 +286,33 @@ void MainWindow::loadConfiguration()
     for (const QByteArray &line : log)
         logLines << fromBytes(line);
     m_outputPane->setPlainText(logLines.join(u'\n'));
+    showLoadedModel();
+}
 
+std::optional<OpenConfiguration> MainWindow::openConfiguration()
+{
+    if (!m_loaded)
+        return std::nullopt;
+    commitPages();
+    return OpenConfiguration{m_model, m_configText, m_outputPane->toPlainText()};
+}
+
+void MainWindow::restoreConfiguration(const OpenConfiguration &configuration, bool withPaneText)
+{
+    const QByteArray paneText = withPaneText ? configuration.paneText : m_configText;
+    resetConfiguration();
+    setConfigText(paneText);
+    m_outputPane->setPlainText(configuration.log);
+    m_model = configuration.model;
+    for (int page = SourceZoneNaming; page <= Network; ++page)
+        EnableControls(m_pages->widget(page), true);
+    showLoadedModel();
+}
+
+/// The load's steps after the reading: every page shows the model, item 1 on each.
+void MainWindow::showLoadedModel()
+{
+    m_loaded = true;
     m_favoritesPage->markUnavailable();
     m_sourceZoneNaming->showLoadedCounts(m_model.ZoneCount, m_model.SourceCount);
     m_groupsPage->markUnavailable();

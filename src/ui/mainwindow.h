@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QMainWindow>
 
+#include <optional>
+
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -16,6 +18,15 @@ class QProgressBar;
 class QTabWidget;
 
 namespace kez {
+
+/// A configuration as the window holds it, kept aside while an import runs so that a
+/// failed import can put it back.
+struct OpenConfiguration
+{
+    ConfigModel model;
+    QByteArray paneText;
+    QString log;
+};
 
 class FavoritesPage;
 class GroupsPage;
@@ -79,6 +90,13 @@ public:
     void resetConfiguration();
     /// Reads the configuration pane into the model and shows it on every page.
     void loadConfiguration();
+    /// Whether a configuration is loaded (rather than the empty state after a reset).
+    bool isLoaded() const { return m_loaded; }
+    /// The loaded configuration with every page's edits committed; none in the empty state.
+    std::optional<OpenConfiguration> openConfiguration();
+    /// Shows a configuration taken with openConfiguration() again, on every page. The
+    /// configuration pane keeps what it shows unless `withPaneText`.
+    void restoreConfiguration(const OpenConfiguration &configuration, bool withPaneText);
     /// Puts a configuration text into the configuration pane, byte for byte.
     void setConfigText(const QByteArray &text);
     /// Adds bytes to the end of the configuration pane, as they are.
@@ -108,6 +126,7 @@ private:
     void fitTabsToWidth();
     void onAbout();
     void refreshZoneLabels(int lastZone, bool favorites, bool groups);
+    void showLoadedModel();
 
     ConfigModel m_model = programStartModel();
     QTabWidget *m_pages;
@@ -125,6 +144,7 @@ private:
     QActionGroup *m_linkModes;
     QByteArray m_configText; ///< the bytes put into the configuration pane
     LineCount m_configLines;
+    bool m_loaded = false;
     QProgressBar *m_progress;
     LinkCommands *m_link;
 };

@@ -118,7 +118,8 @@ private slots:
     void serialModeAsksForThePort();
     void importWithoutMode();
     void fileImportAndExport();
-    void fileImportCancelled();
+    void failedImportKeepsTheOpenConfiguration_data();
+    void failedImportKeepsTheOpenConfiguration();
     void fileExportRefusals_data();
     void fileExportRefusals();
     void telnetRoundTrip();
@@ -277,15 +278,75 @@ void TestLinkCommands::fileImportAndExport()
     QCOMPARE(written, writeConfigurationText(window.model()));
 }
 
-void TestLinkCommands::fileImportCancelled()
+void TestLinkCommands::failedImportKeepsTheOpenConfiguration_data()
 {
-    auto window = loadedWindow(kez8With());
-    window->setStatusText(" before");
-    answerFileDialog({});
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("faults"); // for the simulated unit
+    QTest::addColumn<QString>("message");    // empty: none is shown
+    QTest::addColumn<QString>("paneEnd");    // empty: the pane is as it was
+
+    QTest::newRow("file dialog cancelled") << "File Mode" << QStringList() << ""
+                                           << "";
+    QTest::newRow("no serial port chosen")
+        << "Serial Mode" << QStringList() << "No serial port was chosen."
+        << "";
+    QTest::newRow("unit unreachable")
+        << "Telnet Mode" << QStringList{"unreachable"} << "The configuration that was open is kept."
+        << "";
+    QTest::newRow("unit falls silent")
+        << "Telnet Mode" << QStringList{"silent"} << "The unit stopped answering before the end"
+        << "Breaking; no response in 30 seconds";
+    QTest::newRow("unit hangs up")
+        << "Telnet Mode" << QStringList{"close"} << "The unit closed the connection before the end"
+        << "[NEP1";
+}
+
+void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, faults);
+    QFETCH(QString, message);
+    QFETCH(QString, paneEnd);
+
+    sim::UnitFaults unitFaults;
+    unitFaults.silentAfter = faults.contains("silent") ? 4 : -1;
+    unitFaults.closeAfter = faults.contains("close") ? 6 : -1;
+    sim::SimulatedUnit unit(modelOf(kez8With()), unitFaults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    const quint16 port = faults.contains("unreachable") ? quint16(1) : unit.port();
+
+    auto window = loadedWindow(kez8With({"[NO3\"Patio\"]"}));
+    window->linkCommands()->setTimings(quickTimings());
+    window->zoneAudioPage()->volumeSlider()->setValue(-40); // an edit not yet committed
+    const QString paneBefore = paneText(*window);
+    if (mode == "Telnet Mode")
+        answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(port));
+    if (mode == "Serial Mode") {
+        answerPortChooser({});
+        answerNextQuestion(QMessageBox::Ok);
+    }
+    window->action(mode)->trigger();
+
+    QString shown;
+    if (mode == "File Mode")
+        answerFileDialog({});
+    if (mode == "Serial Mode")
+        answerPortChooser({});
+    if (!message.isEmpty())
+        answerNextQuestion(QMessageBox::Ok, &shown);
     QVERIFY(runCommand(*window, "Import"));
-    QCOMPARE(paneText(*window), QString());
-    QCOMPARE(window->statusText(), " before");
-    QCOMPARE(window->model().ZoneCount, -1);
+
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
+    QCOMPARE(window->model().zone(1).Volume, -40);
+    QCOMPARE(window->zoneAudioPage()->volumeText()->text(), "Volume: -40db");
+    QVERIFY(window->zoneAudioPage()->zoneList()->isEnabled());
+    QVERIFY(window->isLoaded());
+    if (paneEnd.isEmpty())
+        QCOMPARE(paneText(*window), paneBefore);
+    else
+        QVERIFY2(paneText(*window).contains(paneEnd), qPrintable(paneText(*window).right(200)));
 }
 
 void TestLinkCommands::fileExportRefusals_data()
@@ -376,7 +437,7 @@ void TestLinkCommands::telnetImportCannotConnect()
     QString message;
     answerNextQuestion(QMessageBox::Ok, &message);
     QVERIFY(runCommand(*window, "Import"));
-    QVERIFY(!message.isEmpty());
+    QVERIFY2(message.endsWith("\nNothing was loaded."), qPrintable(message));
     QCOMPARE(window->statusText(), " Importing from host: 127.0.0.1");
     QVERIFY(!window->zoneAudioPage()->zoneList()->isEnabled()); // not loaded
 }
