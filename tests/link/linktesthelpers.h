@@ -24,9 +24,9 @@ inline ConfigModel templateModel(UnitModel unit)
 inline LinkTimings quickTimings()
 {
     LinkTimings timings;
-    timings.responseMs = 300;
-    timings.handshakeMs = 300;
-    timings.serialQuietMs = 300;
+    timings.responseMs = 1000;
+    timings.handshakeMs = 1000;
+    timings.serialQuietMs = 1000;
     timings.pauseMs = 10;
     timings.connectMs = 5000;
     return timings;

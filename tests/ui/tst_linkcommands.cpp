@@ -38,9 +38,9 @@ ConfigModel modelOf(const QByteArrayList &lines)
 LinkTimings quickTimings()
 {
     LinkTimings timings;
-    timings.responseMs = 400;
-    timings.handshakeMs = 400;
-    timings.serialQuietMs = 400;
+    timings.responseMs = 1000;
+    timings.handshakeMs = 1000;
+    timings.serialQuietMs = 1000;
     timings.pauseMs = 10;
     return timings;
 }
