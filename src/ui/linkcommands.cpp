@@ -2,7 +2,6 @@
 
 #include "dialogs.h"
 #include "inputquerydialog.h"
-#include "latin1.h"
 #include "mainwindow.h"
 #include "serialportdialog.h"
 
