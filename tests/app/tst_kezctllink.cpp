@@ -1,3 +1,4 @@
+#include "common/filecontents.h"
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/kezfile.h"
@@ -55,12 +56,6 @@ QByteArray formatted(const QByteArray &text)
     ConfigModel model = programStartModel();
     readConfigurationText(model, text, nullptr);
     return writeConfigurationText(model);
-}
-
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -145,7 +140,7 @@ void TestKezctlLink::download()
         QCOMPARE(formatted(run.out), expected);
     } else if (options.contains("-o")) {
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(fileContents(out), expected);
+        QCOMPARE(contentsOf(out), expected);
     } else {
         QCOMPARE(run.out, expected);
     }
@@ -188,7 +183,7 @@ void TestKezctlLink::upload()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     if (exitCode == 0)
-        QCOMPARE(fileContents(m_unitFile), formatted(fileContents(m_edited)));
+        QCOMPARE(contentsOf(m_unitFile), formatted(contentsOf(m_edited)));
 }
 
 void TestKezctlLink::wrongCalls_data()

@@ -1,3 +1,4 @@
+#include "common/filecontents.h"
 #include "config/kezfile.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QTest>
 
 using namespace kez;
+using namespace kez::test;
 
 namespace {
 
@@ -17,12 +19,6 @@ QByteArray everyByteExceptLineEnds()
             bytes += char(b);
     }
     return bytes;
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/filecontents.h"
 #include "uitesthelpers.h"
 
 #include "config/commandreader.h"
@@ -84,12 +85,6 @@ void answerFileDialog(const QString &path, QString *proposed = nullptr)
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();
     });
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString paneText(MainWindow &window)

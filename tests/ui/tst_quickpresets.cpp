@@ -1,3 +1,4 @@
+#include "common/filecontents.h"
 #include "uitesthelpers.h"
 
 #include "ui/bandsliders.h"
@@ -24,12 +25,6 @@ void writeFile(const QString &path, const QByteArray &contents)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(contents);
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QList<int> positionsOf(BandSliderBank *bands)
