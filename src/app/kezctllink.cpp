@@ -1,11 +1,14 @@
 #include "kezctllink.h"
 
+#include "interruptwatcher.h"
+
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/kezfile.h"
 #include "link/seriallink.h"
 #include "link/serialtransfers.h"
 #include "link/telnettransfers.h"
+#include "link/transferreport.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -78,6 +81,7 @@ bool parseOptions(const QString &command, QStringList args, bool forDownload, Li
             }
             options.timings.responseMs = seconds * 1000;
             options.timings.handshakeMs = seconds * 1000;
+            options.timings.serialQuietMs = seconds * 1000;
         } else if (arg.startsWith(u'-') && arg != QLatin1String("-")) {
             error = command + QStringLiteral(": unknown option ") + arg;
             return false;
@@ -98,8 +102,8 @@ bool parseOptions(const QString &command, QStringList args, bool forDownload, Li
 }
 
 /// Runs a transfer to its end, telling its progress on standard error when that is a
-/// terminal.
-void runToEnd(Transfer &transfer)
+/// terminal. SIGINT and SIGTERM cancel it; returns the number of the signal that did, or 0.
+int runToEnd(Transfer &transfer)
 {
     const bool terminal = isatty(STDERR_FILENO) == 1;
     if (terminal) {
@@ -111,6 +115,8 @@ void runToEnd(Transfer &transfer)
                                  std::fprintf(stderr, "\rkezctl: %lld bytes", done);
                          });
     }
+    InterruptWatcher interrupts;
+    QObject::connect(&interrupts, &InterruptWatcher::interrupted, &transfer, &Transfer::cancel);
     QEventLoop loop;
     QObject::connect(&transfer, &Transfer::finished, &loop, &QEventLoop::quit);
     transfer.start();
@@ -118,13 +124,21 @@ void runToEnd(Transfer &transfer)
         loop.exec();
     if (terminal)
         std::fprintf(stderr, "\n");
+    return interrupts.signalNumber();
 }
 
-QString lineNamed(const Transfer &transfer)
+/// The exit status and message for a transfer that did not complete.
+int transferFailed(const Transfer &transfer, int signalNumber)
 {
-    return QStringLiteral("line %1: %2")
-        .arg(transfer.currentLine())
-        .arg(QString::fromLatin1(transfer.currentText()));
+    using Outcome = Transfer::Outcome;
+    if (transfer.outcome() == Outcome::Cancelled && signalNumber > 0)
+        return fail(128 + signalNumber, failureSummary(transfer));
+    QString message = failureSummary(transfer);
+    if (transfer.direction() == Transfer::Direction::Upload && transfer.currentLine() > 0)
+        message += QStringLiteral(" (") + QString::fromLatin1(transfer.currentText()) + u')';
+    // A link that could not be opened, as opposed to a unit that failed on the way.
+    const bool linkFailed = transfer.outcome() == Outcome::Failed && transfer.currentLine() == 0;
+    return fail(linkFailed ? UsageOrLinkError : UnitFailed, message);
 }
 
 } // namespace
@@ -145,32 +159,18 @@ int download(const QStringList &arguments)
     std::unique_ptr<Transfer> transfer;
     kez::SerialLink serial;
     if (!options.telnet.isEmpty()) {
-        auto *telnet =
-            new kez::TelnetDownload(kez::parseHostAddress(options.telnet), options.timings);
-        QObject::connect(telnet, &Transfer::received, telnet,
-                         [&text](const QByteArray &shown, qsizetype) { text += shown; });
-        transfer.reset(telnet);
+        transfer = std::make_unique<kez::TelnetDownload>(kez::parseHostAddress(options.telnet),
+                                                         options.timings);
     } else {
         if (!serial.open(options.serial, error))
             return fail(UsageOrLinkError, options.serial + QStringLiteral(": ") + error);
-        QObject::connect(&serial, &kez::SerialLink::received, &serial,
-                         [&text](const QByteArray &shown, qsizetype) { text += shown; });
         transfer = std::make_unique<kez::SerialDownload>(serial, options.timings);
     }
-    runToEnd(*transfer);
-
-    switch (transfer->outcome()) {
-    case Transfer::Outcome::Completed:
-        break;
-    case Transfer::Outcome::Failed:
-        return fail(UsageOrLinkError, transfer->errorText());
-    case Transfer::Outcome::Closed:
-        return fail(UnitFailed, QStringLiteral("the unit closed the connection before the end of "
-                                               "its configuration"));
-    default:
-        return fail(UnitFailed, QStringLiteral("the unit went silent before the end of its "
-                                               "configuration"));
-    }
+    QObject::connect(transfer.get(), &Transfer::received, transfer.get(),
+                     [&text](const QByteArray &shown, qsizetype) { text += shown; });
+    const int signalNumber = runToEnd(*transfer);
+    if (transfer->outcome() != Transfer::Outcome::Completed)
+        return transferFailed(*transfer, signalNumber);
 
     QByteArray out = text;
     if (!options.raw) {
@@ -218,26 +218,10 @@ int upload(const QStringList &arguments)
             return fail(UsageOrLinkError, options.serial + QStringLiteral(": ") + error);
         transfer = std::make_unique<kez::SerialUpload>(serial, lines, options.timings);
     }
-    runToEnd(*transfer);
-
-    switch (transfer->outcome()) {
-    case Transfer::Outcome::Completed:
-        return Success;
-    case Transfer::Outcome::Refused:
-        return fail(UnitFailed, QStringLiteral("the unit refused ") + lineNamed(*transfer));
-    case Transfer::Outcome::TimedOut:
-        return fail(UnitFailed, transfer->currentLine() == 0
-                                    ? QStringLiteral("the unit did not answer \"[]\"")
-                                    : QStringLiteral("no answer to ") + lineNamed(*transfer));
-    case Transfer::Outcome::Closed:
-        return fail(UnitFailed,
-                    QStringLiteral("the unit closed the connection at ") + lineNamed(*transfer));
-    case Transfer::Outcome::Failed:
-    case Transfer::Outcome::Running:
-        break;
-    }
-    return fail(transfer->currentLine() == 0 ? UsageOrLinkError : UnitFailed,
-                transfer->errorText());
+    const int signalNumber = runToEnd(*transfer);
+    if (transfer->outcome() != Transfer::Outcome::Completed)
+        return transferFailed(*transfer, signalNumber);
+    return Success;
 }
 
 } // namespace kezctl

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace kez {
@@ -41,16 +42,33 @@ private:
 /// What a batch of received bytes gives under the character rule.
 struct ReceivedText
 {
-    QByteArray shown;           ///< what the pane gains: printable bytes, CR LF for each CR
+    QByteArray shown;           ///< what the pane gains: printable bytes, CR LF for each line end
     qsizetype lastBracket = -1; ///< offset in `shown` of the last "[", or -1
     bool echoSeen = false;      ///< a ")" or "]" was among the bytes
     bool endMarker = false;     ///< the bytes completed the end marker
     qsizetype consumed = 0;     ///< bytes taken; fewer than given only after the marker
 };
 
-/// Applies the character rule and the end-marker step to `bytes`, in order. With
-/// `stopAtMarker` the bytes after a completed marker are not taken.
-ReceivedText receiveBytes(QByteArrayView bytes, EndMarkerRecognizer &marker, bool stopAtMarker);
+/// The character rule over a stream that arrives in batches, followed by the end-marker
+/// step for every byte. Printable bytes are shown; a CR ends a line, and so does an LF that
+/// does not follow a CR, both shown as CR LF; every other byte is dropped.
+class ReceiveFilter
+{
+public:
+    /// Takes `bytes` in order. With `stopAtMarker` the bytes after a completed marker are
+    /// not taken.
+    ReceivedText take(QByteArrayView bytes, bool stopAtMarker);
+    /// Starts looking for the end marker afresh, as a new download does.
+    void resetMarker() { m_marker = {}; }
+
+private:
+    EndMarkerRecognizer m_marker;
+    bool m_afterCr = false;
+};
+
+/// A download that has not seen the end marker in this many bytes is given up: the largest
+/// configuration is about 12 KiB, so a unit still sending past this is not sending one.
+inline constexpr qint64 MaxDumpBytes = 256 * 1024;
 
 /// The status text shown when a "[" arrives: the pane's line count before it, halved.
 QString importingStatus(int paneLines, const QString &source);
@@ -62,8 +80,9 @@ bool isCommandLine(QByteArrayView line);
 /// place of the first and last character, "[VO1R-12]" giving "(VO1R-12)".
 QByteArray expectedEcho(QByteArrayView line);
 
-/// The unit's reply to one uploaded line over telnet, judged after every byte: a reply
-/// holding "ERROR" refuses the line, else one holding the expected echo acknowledges it.
+/// The unit's reply to one uploaded line over telnet, judged after every byte. The line is
+/// acknowledged when the reply holds the expected echo, and refused by an "ERROR" that is
+/// not part of the echo arriving, so a name holding "ERROR" is still acknowledged.
 class TelnetReply
 {
 public:
@@ -74,22 +93,29 @@ public:
         Refused
     };
 
-    explicit TelnetReply(QByteArray expected = {}) : m_expected(std::move(expected)) {}
+    explicit TelnetReply(QByteArray expected = {});
 
     Verdict add(char c);
-    const QByteArray &text() const { return m_text; }
 
 private:
     QByteArray m_expected;
-    QByteArray m_text;
+    /// For each length k of a partial echo, the length of the longest proper end of those
+    /// k bytes that also begins the echo (the Knuth-Morris-Pratt table).
+    QList<int> m_fallback;
+    int m_matched = 0; ///< the longest end of the reply that begins the echo
+    QByteArray m_tail; ///< the last bytes of the reply, as long as "ERROR"
 };
 
-/// A unit's network address as typed: "name:port" with a port from 1 to 65535 selects the
-/// port; any other text is the host, as typed, on the telnet port 23.
+/// A unit's network address as typed: "name:port" or "[v6-address]:port" with a port from 1
+/// to 65535 selects the port; any other text is the host, as typed, on the telnet port 23.
 struct HostAddress
 {
     QString host;
     quint16 port = 23;
+    QString typed; ///< the text as the user gave it, for messages
+
+    /// The host and, where one was given, its port, as the user typed them.
+    QString label() const { return typed.isEmpty() ? host : typed; }
 };
 HostAddress parseHostAddress(const QString &text);
 

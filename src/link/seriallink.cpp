@@ -12,12 +12,13 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+        const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
                           error == QSerialPort::WriteError;
-        if (lost && m_port.isOpen()) {
-            const QString text = m_port.errorString();
+        // The error text of a vanished device is often a stale one ("Inappropriate ioctl
+        // for device"), so the loss is reported as such.
+        if (gone && m_port.isOpen()) {
             m_port.close();
-            emit failed(text);
+            emit lost();
         }
     });
 }
@@ -26,6 +27,7 @@ bool SerialLink::open(const QString &device, QString &error)
 {
     if (m_port.isOpen())
         return true;
+    m_device = device;
     m_port.setPortName(device);
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
@@ -56,10 +58,24 @@ void SerialLink::flush()
     m_port.clear(QSerialPort::Output);
 }
 
+void SerialLink::beginDownload()
+{
+    m_port.clear(QSerialPort::Input);
+    m_filter.resetMarker();
+    m_dumpComplete = false;
+}
+
+void SerialLink::beginLine(bool firstLine)
+{
+    if (firstLine)
+        m_port.clear(QSerialPort::Input);
+    m_echoSeen = false;
+}
+
 bool SerialLink::send(QByteArrayView bytes, QString &error)
 {
     if (!m_port.isOpen()) {
-        error = tr("The serial port is not open.");
+        error = tr("the serial port is not open");
         return false;
     }
     if (m_port.write(bytes.data(), bytes.size()) != bytes.size()) {
@@ -72,10 +88,10 @@ bool SerialLink::send(QByteArrayView bytes, QString &error)
 void SerialLink::onReadyRead()
 {
     const QByteArray waiting = m_port.peek(m_port.bytesAvailable());
-    const ReceivedText text = receiveBytes(waiting, marker, true);
+    const ReceivedText text = m_filter.take(waiting, true);
     m_port.skip(text.consumed);
     if (text.echoSeen)
-        EchoSeen = true;
+        m_echoSeen = true;
     if (text.consumed > 0)
         emit bytesArrived(text.consumed);
     if (!text.shown.isEmpty())
@@ -83,7 +99,7 @@ void SerialLink::onReadyRead()
     if (text.echoSeen)
         emit echoArrived();
     if (text.endMarker) {
-        DumpComplete = true;
+        m_dumpComplete = true;
         emit dumpCompleted();
     }
 }

@@ -8,7 +8,8 @@
 namespace kez {
 
 /// The unit's serial port: 9600 baud, 8N1, no flow control, DTR off, RTS on. While it is
-/// open every byte the unit sends is taken by the receive handler, whatever runs.
+/// open every byte the unit sends is taken by the receive handler (onReadyRead), whatever
+/// runs.
 class SerialLink : public QObject
 {
     Q_OBJECT
@@ -21,17 +22,24 @@ public:
     bool open(const QString &device, QString &error);
     void close();
     bool isOpen() const { return m_port.isOpen(); }
+    /// The port's name as the status shows it ("ttyUSB0").
     QString portName() const { return m_port.portName(); }
+    /// The device as it was opened ("/dev/ttyUSB0" or "ttyUSB0").
+    QString device() const { return m_device; }
     /// Discards what waits in the receive buffer, then in the transmit buffer.
     void flush();
     /// Queues the bytes unchanged. Returns false and sets `error` when the port is closed
     /// or refuses them.
     bool send(QByteArrayView bytes, QString &error);
 
-    // The receive handler's state, shared with the transfers that wait on it.
-    EndMarkerRecognizer marker;
-    bool DumpComplete = false;
-    bool EchoSeen = false;
+    /// Makes ready for a download: the bytes still waiting are discarded, so that only the
+    /// answer to the request counts, and the end marker is looked for afresh.
+    void beginDownload();
+    bool dumpComplete() const { return m_dumpComplete; }
+    /// Makes ready for an uploaded line's acknowledgement; the first line's wait also
+    /// discards the bytes still waiting, which cannot acknowledge a line not yet sent.
+    void beginLine(bool firstLine);
+    bool echoSeen() const { return m_echoSeen; }
 
 signals:
     /// Received bytes under the character rule (see Transfer::received).
@@ -42,13 +50,17 @@ signals:
     void bytesArrived(qint64 count);
     /// A ")" or "]" arrived.
     void echoArrived();
-    /// The port failed while open (the device went away, for example).
-    void failed(const QString &error);
+    /// The device failed while open (it went away, for example); the port is closed.
+    void lost();
 
 private:
     void onReadyRead();
 
     QSerialPort m_port;
+    QString m_device;
+    ReceiveFilter m_filter;
+    bool m_dumpComplete = false;
+    bool m_echoSeen = false;
 };
 
 } // namespace kez

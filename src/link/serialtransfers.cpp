@@ -5,76 +5,125 @@
 
 namespace kez {
 
+namespace {
+
+QString serialTarget(const SerialLink &link)
+{
+    return QStringLiteral("serial port: ") + link.portName();
+}
+
+} // namespace
+
 SerialDownload::SerialDownload(SerialLink &link, LinkTimings timings, QObject *parent)
-    : Transfer(parent), m_link(link)
+    : Transfer(parent), m_link(link), m_timings(timings)
 {
     m_quietTimer.setSingleShot(true);
     m_quietTimer.setInterval(timings.serialQuietMs);
-    connect(&m_quietTimer, &QTimer::timeout, this, [this] { finish(Outcome::TimedOut); });
+    connect(&m_quietTimer, &QTimer::timeout, this, [this] {
+        setSilence(m_timings.serialQuietMs);
+        end(Outcome::TimedOut);
+    });
+    connect(&m_link, &SerialLink::received, this,
+            [this](const QByteArray &shown, qsizetype lastBracket) {
+                if (m_stage == Stage::Reading)
+                    emit received(shown, lastBracket);
+            });
     connect(&m_link, &SerialLink::bytesArrived, this, [this](qint64 count) {
-        if (outcome() != Outcome::Running)
+        if (m_stage != Stage::Reading)
             return;
         m_received += count;
         emit progressed(m_received, 0);
         m_quietTimer.start();
+        // The marker, when it came in this batch, is told right after; only a batch
+        // without it can overrun.
+        if (m_received >= MaxDumpBytes && !m_link.dumpComplete())
+            end(Outcome::TooLong);
     });
     connect(&m_link, &SerialLink::dumpCompleted, this, [this] {
-        m_quietTimer.stop();
-        finish(Outcome::Completed);
+        if (m_stage == Stage::Reading)
+            end(Outcome::Completed);
     });
-    connect(&m_link, &SerialLink::failed, this, [this](const QString &error) {
-        m_quietTimer.stop();
-        finish(Outcome::Failed, error);
-    });
+    connect(&m_link, &SerialLink::lost, this,
+            [this] { end(Outcome::DeviceLost, m_link.device()); });
+}
+
+QString SerialDownload::target() const
+{
+    return serialTarget(m_link);
 }
 
 void SerialDownload::start()
 {
-    m_link.marker.EndMarkerState = 0;
-    m_link.DumpComplete = false;
+    m_link.beginDownload();
     QString error;
+    m_stage = Stage::Reading;
     if (!m_link.send(DumpRequest, error)) {
-        finish(Outcome::Failed, error);
+        end(Outcome::Failed, error);
         return;
     }
     m_quietTimer.start();
+}
+
+void SerialDownload::cancel()
+{
+    end(Outcome::Cancelled);
+}
+
+void SerialDownload::end(Outcome outcome, const QString &errorText)
+{
+    if (m_stage == Stage::Ended)
+        return;
+    m_stage = Stage::Ended;
+    m_quietTimer.stop();
+    finish(outcome, errorText);
 }
 
 SerialUpload::SerialUpload(SerialLink &link, QByteArrayList lines, LinkTimings timings,
                            QObject *parent)
     : Transfer(parent), m_link(link), m_lines(std::move(lines)), m_timings(timings)
 {
+    setLineCount(int(m_lines.size()));
     m_responseTimer.setSingleShot(true);
     m_responseTimer.setInterval(m_timings.responseMs);
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
         emit lineLogged("Breaking; no response in 30 seconds");
+        setSilence(m_timings.responseMs);
         end(Outcome::TimedOut);
     });
     connect(&m_link, &SerialLink::echoArrived, this, [this] {
-        if (m_waiting && m_link.EchoSeen)
+        if (m_stage == Stage::Waiting && m_link.echoSeen())
             sendLine(m_index + 1);
     });
-    connect(&m_link, &SerialLink::failed, this, [this](const QString &error) {
-        m_waiting = false;
-        m_responseTimer.stop();
-        finish(Outcome::Failed, error);
-    });
+    connect(&m_link, &SerialLink::lost, this,
+            [this] { end(Outcome::DeviceLost, m_link.device()); });
+}
+
+QString SerialUpload::target() const
+{
+    return serialTarget(m_link);
 }
 
 void SerialUpload::start()
 {
+    m_stage = Stage::Pausing;
     QTimer::singleShot(m_timings.pauseMs, this, [this] {
-        // A port that was never opened sends nothing; the upload still ends as complete.
+        if (m_stage != Stage::Pausing)
+            return;
         if (m_link.isOpen())
             sendLine(0);
         else
-            end(Outcome::Completed);
+            end(Outcome::Failed, tr("the serial port is not open"));
     });
+}
+
+void SerialUpload::cancel()
+{
+    end(Outcome::Cancelled);
 }
 
 void SerialUpload::sendLine(int from)
 {
-    m_waiting = false;
+    const bool first = m_index < 0;
     m_index = nextCommandLine(m_lines, from);
     if (m_index < 0) {
         end(Outcome::Completed);
@@ -82,22 +131,22 @@ void SerialUpload::sendLine(int from)
     }
     const QByteArray &line = m_lines[m_index];
     announceLine(m_lines, m_index);
-    m_link.EchoSeen = false;
+    m_link.beginLine(first);
+    m_stage = Stage::Waiting;
     m_responseTimer.start();
     QString error;
-    if (!m_link.send(line, error)) {
-        m_responseTimer.stop();
-        finish(Outcome::Failed, error);
-        return;
-    }
-    m_waiting = true;
+    if (!m_link.send(line, error))
+        end(Outcome::Failed, error);
 }
 
 void SerialUpload::end(Outcome outcome, const QString &errorText)
 {
-    m_waiting = false;
+    if (m_stage == Stage::Ended)
+        return;
+    m_stage = Stage::Ended;
     m_responseTimer.stop();
-    emit statusChanged(QStringLiteral(" Complete"));
+    if (outcome == Outcome::Completed)
+        emit statusChanged(QStringLiteral(" Complete"));
     finish(outcome, errorText);
 }
 

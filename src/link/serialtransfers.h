@@ -10,8 +10,8 @@ namespace kez {
 class SerialLink;
 
 /// Import over the serial port: sends "[QXSB]" and waits until the receive handler sees the
-/// end marker, or until no byte has come for `serialQuietMs`. The received text reaches
-/// its readers through SerialLink::received, which serves every serial command alike.
+/// end marker, until no byte has come for `serialQuietMs`, or until MaxDumpBytes came
+/// without the marker. It passes on what the link receives while it runs.
 class SerialDownload : public Transfer
 {
     Q_OBJECT
@@ -20,10 +20,24 @@ public:
     SerialDownload(SerialLink &link, LinkTimings timings, QObject *parent = nullptr);
 
     void start() override;
+    void cancel() override;
+    Direction direction() const override { return Direction::Download; }
+    QString target() const override;
 
 private:
+    enum class Stage
+    {
+        Idle,
+        Reading,
+        Ended,
+    };
+
+    void end(Outcome outcome, const QString &errorText = {});
+
     SerialLink &m_link;
+    LinkTimings m_timings;
     QTimer m_quietTimer;
+    Stage m_stage = Stage::Idle;
     qint64 m_received = 0;
 };
 
@@ -38,8 +52,19 @@ public:
                  QObject *parent = nullptr);
 
     void start() override;
+    void cancel() override;
+    Direction direction() const override { return Direction::Upload; }
+    QString target() const override;
 
 private:
+    enum class Stage
+    {
+        Idle,
+        Pausing,
+        Waiting,
+        Ended,
+    };
+
     void sendLine(int from);
     void end(Outcome outcome, const QString &errorText = {});
 
@@ -47,8 +72,8 @@ private:
     QByteArrayList m_lines;
     LinkTimings m_timings;
     QTimer m_responseTimer;
+    Stage m_stage = Stage::Idle;
     int m_index = -1;
-    bool m_waiting = false;
 };
 
 } // namespace kez

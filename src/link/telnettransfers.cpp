@@ -14,6 +14,29 @@ void setUpTimer(QTimer &timer, int milliseconds)
     timer.setInterval(milliseconds);
 }
 
+// The link is IPv4 as units speak it; an address typed in IPv6 form is taken as such.
+void connectTo(QTcpSocket &socket, const HostAddress &address)
+{
+    const bool v6 = address.host.contains(u':');
+    socket.connectToHost(address.host, address.port, QIODevice::ReadWrite,
+                         v6 ? QAbstractSocket::AnyIPProtocol : QAbstractSocket::IPv4Protocol);
+}
+
+QString connectionError(const HostAddress &address, const QString &error)
+{
+    return QObject::tr("cannot connect to %1: %2")
+        .arg(address.host.contains(u':')
+                 ? QStringLiteral("[%1]:%2").arg(address.host).arg(address.port)
+                 : QStringLiteral("%1:%2").arg(address.host).arg(address.port),
+             error);
+}
+
+QString connectionTimedOut(const HostAddress &address, int milliseconds)
+{
+    return connectionError(address,
+                           QObject::tr("no answer in %1 seconds").arg(milliseconds / 1000));
+}
+
 } // namespace
 
 TelnetDownload::TelnetDownload(HostAddress address, LinkTimings timings, QObject *parent)
@@ -24,36 +47,45 @@ TelnetDownload::TelnetDownload(HostAddress address, LinkTimings timings, QObject
     connect(&m_socket, &QTcpSocket::connected, this, &TelnetDownload::onConnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &TelnetDownload::takeBytes);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
-        if (m_reading)
-            endReading(Outcome::Closed); // a closed or failing connection ends the dump
-        else
-            finish(Outcome::Failed, m_socket.errorString());
+        if (m_stage == Stage::Reading)
+            end(Outcome::Closed); // a closed or failing connection ends the dump
+        else if (m_stage == Stage::Connecting)
+            end(Outcome::Failed, connectionError(m_address, m_socket.errorString()));
     });
     connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
-        if (m_reading)
-            endReading(Outcome::Closed);
+        if (m_stage == Stage::Reading)
+            end(Outcome::Closed);
     });
-    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
-        m_socket.abort();
-        finish(Outcome::Failed, tr("Connection to %1 timed out").arg(m_address.host));
-    });
+    connect(&m_connectTimer, &QTimer::timeout, this,
+            [this] { end(Outcome::Failed, connectionTimedOut(m_address, m_timings.connectMs)); });
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
         emit lineLogged(TimedOutLine);
-        endReading(Outcome::TimedOut);
+        setSilence(m_timings.responseMs);
+        end(Outcome::TimedOut);
     });
+}
+
+QString TelnetDownload::target() const
+{
+    return QStringLiteral("host: ") + m_address.label();
 }
 
 QString TelnetDownload::sourceLabel() const
 {
-    return QStringLiteral(" lines from host: ") + m_address.host;
+    return QStringLiteral(" lines from host: ") + m_address.label();
 }
 
 void TelnetDownload::start()
 {
-    emit statusChanged(QStringLiteral(" Importing from host: ") + m_address.host);
+    emit statusChanged(QStringLiteral(" Importing from host: ") + m_address.label());
+    m_stage = Stage::Connecting;
     m_connectTimer.start();
-    m_socket.connectToHost(m_address.host, m_address.port, QIODevice::ReadWrite,
-                           QAbstractSocket::IPv4Protocol);
+    connectTo(m_socket, m_address);
+}
+
+void TelnetDownload::cancel()
+{
+    end(Outcome::Cancelled);
 }
 
 void TelnetDownload::onConnected()
@@ -61,78 +93,93 @@ void TelnetDownload::onConnected()
     m_connectTimer.stop();
     m_socket.write(HelloRequest.data(), HelloRequest.size());
     m_socket.write(DumpRequest.data(), DumpRequest.size());
-    m_marker.EndMarkerState = 0;
-    m_reading = true;
+    m_filter.resetMarker();
+    m_stage = Stage::Reading;
     m_responseTimer.start();
     takeBytes();
 }
 
 void TelnetDownload::takeBytes()
 {
-    if (!m_reading || m_socket.bytesAvailable() == 0)
+    if (m_stage != Stage::Reading || m_socket.bytesAvailable() == 0)
         return;
     m_responseTimer.start();
-    const QByteArray bytes = m_socket.readAll();
-    const ReceivedText text = receiveBytes(bytes, m_marker, true);
+    // Never more than the bound, so a unit that talks without end costs no more memory.
+    const QByteArray bytes = m_socket.read(MaxDumpBytes - m_raw.size());
+    const ReceivedText text = m_filter.take(bytes, true);
     m_raw += bytes.left(text.consumed);
     m_text += text.shown;
     if (!text.shown.isEmpty())
         emit received(text.shown, text.lastBracket);
     emit progressed(m_raw.size(), 0);
     if (text.endMarker)
-        endReading(Outcome::Completed);
+        end(Outcome::Completed);
+    else if (m_raw.size() >= MaxDumpBytes)
+        end(Outcome::TooLong);
 }
 
-void TelnetDownload::endReading(Outcome outcome)
+void TelnetDownload::end(Outcome outcome, const QString &errorText)
 {
-    if (!m_reading)
+    if (m_stage == Stage::Ended || m_stage == Stage::Idle)
         return;
     if (outcome == Outcome::Closed)
         takeBytes(); // what arrived before the close still counts
-    if (!m_reading)
+    if (m_stage == Stage::Ended)
         return;
-    m_reading = false;
+    m_stage = Stage::Ended;
     m_responseTimer.stop();
+    m_connectTimer.stop();
     m_socket.abort();
-    emit statusChanged(QStringLiteral(" Import complete from host: ") + m_address.host);
-    finish(outcome);
+    if (outcome == Outcome::Completed)
+        emit statusChanged(QStringLiteral(" Import complete from host: ") + m_address.label());
+    finish(outcome, errorText);
 }
 
 TelnetUpload::TelnetUpload(HostAddress address, QByteArrayList lines, LinkTimings timings,
                            QObject *parent)
     : Transfer(parent), m_address(std::move(address)), m_lines(std::move(lines)), m_timings(timings)
 {
+    setLineCount(int(m_lines.size()));
     setUpTimer(m_responseTimer, m_timings.responseMs);
     setUpTimer(m_connectTimer, m_timings.connectMs);
     connect(&m_socket, &QTcpSocket::connected, this, &TelnetUpload::onConnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &TelnetUpload::takeBytes);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
         if (m_stage == Stage::Connecting)
-            finish(Outcome::Failed, m_socket.errorString());
+            end(Outcome::Failed, connectionError(m_address, m_socket.errorString()));
         else
             onClosed();
     });
     connect(&m_socket, &QTcpSocket::disconnected, this, &TelnetUpload::onClosed);
-    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
-        m_socket.abort();
-        m_stage = Stage::Ended;
-        finish(Outcome::Failed, tr("Connection to %1 timed out").arg(m_address.host));
-    });
+    connect(&m_connectTimer, &QTimer::timeout, this,
+            [this] { end(Outcome::Failed, connectionTimedOut(m_address, m_timings.connectMs)); });
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
         if (m_stage == Stage::Handshake) {
             emit lineLogged(TimedOutLine);
+            setSilence(m_timings.handshakeMs);
         } else {
             emit lineLogged("Command Time out occured.  Aborting.");
+            setSilence(m_timings.responseMs);
         }
         end(Outcome::TimedOut);
     });
 }
 
+QString TelnetUpload::target() const
+{
+    return QStringLiteral("host: ") + m_address.label();
+}
+
 void TelnetUpload::start()
 {
+    m_stage = Stage::Connecting;
     m_connectTimer.start();
-    m_socket.connectToHost(m_address.host, m_address.port, QIODevice::ReadWrite,
-                           QAbstractSocket::IPv4Protocol);
+    connectTo(m_socket, m_address);
+}
+
+void TelnetUpload::cancel()
+{
+    end(Outcome::Cancelled);
 }
 
 void TelnetUpload::onConnected()
@@ -181,8 +228,10 @@ void TelnetUpload::takeHandshake()
 {
     const auto close = std::find_if(m_pending.cbegin(), m_pending.cend(),
                                     [](char c) { return c == ')' || c == ']'; });
-    if (close == m_pending.cend())
+    if (close == m_pending.cend()) {
+        m_pending.clear(); // nothing before the answer is looked at again
         return;
+    }
     m_pending.remove(0, close - m_pending.cbegin() + 1);
     m_responseTimer.stop();
     m_stage = Stage::Pausing;
@@ -216,7 +265,7 @@ void TelnetUpload::takeReply()
 
 void TelnetUpload::onClosed()
 {
-    if (m_stage == Stage::Ended || m_stage == Stage::Connecting)
+    if (m_stage == Stage::Ended || m_stage == Stage::Connecting || m_stage == Stage::Idle)
         return;
     takeBytes(); // the unit's last words may still acknowledge the line
     if (m_stage == Stage::Ended)
@@ -224,20 +273,25 @@ void TelnetUpload::onClosed()
     QString error = m_socket.errorString();
     if (m_socket.error() == QAbstractSocket::UnknownSocketError || error.isEmpty())
         error = tr("The remote host closed the connection");
-    m_stage = Stage::Ended;
-    m_responseTimer.stop();
-    m_socket.abort();
-    finish(Outcome::Closed, error);
+    end(Outcome::Closed, error);
 }
 
 void TelnetUpload::end(Outcome outcome, const QString &errorText)
 {
-    if (m_stage == Stage::Ended)
+    if (m_stage == Stage::Ended || m_stage == Stage::Idle)
         return;
+    const bool connected = m_stage != Stage::Connecting;
     m_stage = Stage::Ended;
     m_responseTimer.stop();
-    m_socket.disconnectFromHost();
-    emit statusChanged(QStringLiteral(" Complete"));
+    m_connectTimer.stop();
+    if (outcome == Outcome::Completed) {
+        m_socket.disconnectFromHost();
+        emit statusChanged(QStringLiteral(" Complete"));
+    } else if (connected && outcome != Outcome::Closed) {
+        m_socket.disconnectFromHost();
+    } else {
+        m_socket.abort();
+    }
     finish(outcome, errorText);
 }
 

@@ -10,7 +10,8 @@
 namespace kez {
 
 /// Import over telnet: connects, asks with "[]" and "[QXSB]", and takes what the unit sends
-/// until the end marker, a closed connection or a silence of `responseMs`.
+/// until the end marker, a closed connection, a silence of `responseMs` or MaxDumpBytes
+/// without the marker.
 class TelnetDownload : public Transfer
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
     TelnetDownload(HostAddress address, LinkTimings timings, QObject *parent = nullptr);
 
     void start() override;
+    void cancel() override;
+    Direction direction() const override { return Direction::Download; }
+    QString target() const override;
     /// Received bytes under the character rule, as the pane shows them.
     const QByteArray &text() const { return m_text; }
     /// Received bytes as they came, up to the end marker.
@@ -27,17 +31,25 @@ public:
     QString sourceLabel() const;
 
 private:
+    enum class Stage
+    {
+        Idle,
+        Connecting,
+        Reading,
+        Ended,
+    };
+
     void onConnected();
     void takeBytes();
-    void endReading(Outcome outcome);
+    void end(Outcome outcome, const QString &errorText = {});
 
     HostAddress m_address;
     LinkTimings m_timings;
     QTcpSocket m_socket;
     QTimer m_responseTimer;
     QTimer m_connectTimer;
-    EndMarkerRecognizer m_marker;
-    bool m_reading = false;
+    ReceiveFilter m_filter;
+    Stage m_stage = Stage::Idle;
     QByteArray m_text;
     QByteArray m_raw;
 };
@@ -53,10 +65,14 @@ public:
                  QObject *parent = nullptr);
 
     void start() override;
+    void cancel() override;
+    Direction direction() const override { return Direction::Upload; }
+    QString target() const override;
 
 private:
     enum class Stage
     {
+        Idle,
         Connecting,
         Pausing,
         Handshake,
@@ -79,7 +95,7 @@ private:
     QTcpSocket m_socket;
     QTimer m_responseTimer;
     QTimer m_connectTimer;
-    Stage m_stage = Stage::Connecting;
+    Stage m_stage = Stage::Idle;
     int m_index = -1;
     QByteArray m_pending; ///< received, not yet looked at
     TelnetReply m_reply;

@@ -28,24 +28,45 @@ public:
     enum class Outcome
     {
         Running,
-        Completed, ///< the download's end marker came, or every line was acknowledged
-        Refused,   ///< the unit answered a line with "ERROR"
-        TimedOut,  ///< the unit stayed silent
-        Closed,    ///< the unit closed the connection before the transfer ended
-        Failed,    ///< the link could not be used; errorText() says why
+        Completed,  ///< the download's end marker came, or every line was acknowledged
+        Refused,    ///< the unit answered a line with "ERROR"
+        TimedOut,   ///< the unit stayed silent
+        Closed,     ///< the unit closed the connection before the transfer ended
+        TooLong,    ///< a download brought MaxDumpBytes without the end marker
+        DeviceLost, ///< the serial device went away
+        Cancelled,  ///< the user stopped it
+        Failed,     ///< the link could not be used; errorText() says why
+    };
+    Q_ENUM(Outcome)
+
+    enum class Direction
+    {
+        Download,
+        Upload,
     };
 
     using QObject::QObject;
 
     virtual void start() = 0;
+    /// Ends the transfer at once with the Cancelled outcome; nothing more is sent.
+    virtual void cancel() = 0;
+    virtual Direction direction() const = 0;
+    /// Where the transfer goes, as the user named it: "host: 10.0.0.5:2323" or
+    /// "serial port: ttyUSB0".
+    virtual QString target() const = 0;
 
     Outcome outcome() const { return m_outcome; }
-    /// The link's or the system's own words for a Failed or Closed outcome.
+    /// The link's or the system's own words for a Failed or Closed outcome; for DeviceLost,
+    /// the device.
     QString errorText() const { return m_errorText; }
     /// For an upload: the number (counted from 1, blank lines included) and the text of
     /// the line that was being sent when it ended; 0 before the first line.
     int currentLine() const { return m_currentLine; }
     QByteArray currentText() const { return m_currentText; }
+    /// For an upload: the number of lines, blank lines included.
+    int lineCount() const { return m_lineCount; }
+    /// For a TimedOut outcome: the silence that ended it.
+    int silenceMs() const { return m_silenceMs; }
 
 signals:
     /// Received bytes under the character rule, for the configuration pane. `lastBracket`
@@ -62,6 +83,8 @@ signals:
 
 protected:
     void finish(Outcome outcome, const QString &errorText = {});
+    void setLineCount(int count) { m_lineCount = count; }
+    void setSilence(int milliseconds) { m_silenceMs = milliseconds; }
     /// The position of the first line at or after `from` that an upload sends, or -1 when
     /// none is left.
     static int nextCommandLine(const QByteArrayList &lines, int from);
@@ -74,6 +97,8 @@ private:
     QString m_errorText;
     int m_currentLine = 0;
     QByteArray m_currentText;
+    int m_lineCount = 0;
+    int m_silenceMs = 0;
 };
 
 } // namespace kez

@@ -9,11 +9,11 @@
 #include "config/kezfile.h"
 #include "link/serialtransfers.h"
 #include "link/telnettransfers.h"
+#include "link/transferreport.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QFileInfo>
-#include <QProgressBar>
 
 namespace kez {
 
@@ -25,11 +25,12 @@ const QString KezFilter = QStringLiteral("KEZ files (*.kez);;All Files (*)");
 
 LinkCommands::LinkCommands(MainWindow &window) : QObject(&window), m_window(window)
 {
-    // The receive handler: while the port is open, whatever the unit sends is shown.
+    // The receive handler: while the port is open, whatever the unit sends is shown. A
+    // download passes the same bytes on itself, with its own progress.
     connect(&m_serial, &SerialLink::received, this,
             [this](const QByteArray &shown, qsizetype lastBracket) {
-                showReceived(shown, lastBracket,
-                             QStringLiteral(" lines from serial port: ") + m_serial.portName());
+                if (!m_transfer || m_transfer->direction() != Transfer::Direction::Download)
+                    showReceived(shown, lastBracket, serialSource());
             });
 }
 
@@ -38,27 +39,34 @@ LinkCommands::~LinkCommands()
     shutdown();
 }
 
+QString LinkCommands::serialSource() const
+{
+    return QStringLiteral(" lines from serial port: ") + m_serial.portName();
+}
+
 LinkCommands::Mode LinkCommands::mode() const
 {
     const QAction *checked = m_window.linkModeGroup()->checkedAction();
-    if (!checked)
-        return Mode::None;
-    if (checked->text() == tr("Serial Mode"))
-        return Mode::Serial;
-    if (checked->text() == tr("Telnet Mode"))
-        return Mode::Telnet;
-    return Mode::File;
+    return checked ? checked->data().value<Mode>() : Mode::None;
+}
+
+void LinkCommands::checkMode(Mode mode)
+{
+    for (QAction *item : m_window.linkModeGroup()->actions()) {
+        if (item->data().value<Mode>() == mode)
+            item->setChecked(true);
+    }
 }
 
 void LinkCommands::selectFileMode()
 {
-    m_window.action(tr("File Mode"))->setChecked(true);
+    checkMode(Mode::File);
     m_serial.close();
 }
 
 void LinkCommands::selectSerialMode()
 {
-    m_window.action(tr("Serial Mode"))->setChecked(true);
+    checkMode(Mode::Serial);
     m_serial.close();
     if (openSerialPort())
         m_serial.flush();
@@ -67,17 +75,17 @@ void LinkCommands::selectSerialMode()
 void LinkCommands::selectTelnetMode()
 {
     m_serial.close();
-    QAction *telnet = m_window.action(tr("Telnet Mode"));
-    telnet->setChecked(true);
+    checkMode(Mode::Telnet);
     QString host;
     InputQueryDialog::InputQuery(&m_window, tr("Enter the address for the KEZ"),
                                  tr("Hostname or IP Address: "), host);
     if (!host.isEmpty()) {
         m_host = host;
-        m_window.appendOutputLine(tr("Using host: ") + host);
+        emit outputLineAppended(tr("Using host: ") + host);
     } else {
-        telnet->setChecked(false);
-        m_window.appendOutputLine(tr("No host entered.  Telnet disabled."));
+        if (QAction *checked = m_window.linkModeGroup()->checkedAction())
+            checked->setChecked(false);
+        emit outputLineAppended(tr("No host entered.  Telnet disabled."));
     }
 }
 
@@ -109,22 +117,16 @@ void LinkCommands::importConfiguration()
     m_window.setConfigText({});
 
     const auto finishDownload = [this, previous](Transfer &transfer) {
-        switch (transfer.outcome()) {
-        case Transfer::Outcome::Completed:
+        if (transfer.outcome() == Transfer::Outcome::Completed) {
             m_window.loadConfiguration();
             return;
-        case Transfer::Outcome::Closed:
-            abandonImport(previous, tr("The unit closed the connection before the end of its "
-                                       "configuration."));
-            return;
-        case Transfer::Outcome::Failed:
-            abandonImport(previous, transfer.errorText());
-            return;
-        default:
-            abandonImport(previous, tr("The unit stopped answering before the end of its "
-                                       "configuration."));
-            return;
         }
+        const QString summary = failureSummary(transfer);
+        emit statusChanged(u' ' + summary);
+        // The user who cancelled knows why; only the status says so.
+        abandonImport(previous, transfer.outcome() == Transfer::Outcome::Cancelled
+                                    ? QString()
+                                    : summary + u'.');
     };
     switch (mode()) {
     case Mode::Serial:
@@ -133,8 +135,15 @@ void LinkCommands::importConfiguration()
             emit commandFinished();
             return;
         }
-        run(new SerialDownload(m_serial, m_timings), finishDownload);
-        return;
+        {
+            auto *download = new SerialDownload(m_serial, m_timings);
+            connect(download, &Transfer::received, this,
+                    [this](const QByteArray &shown, qsizetype lastBracket) {
+                        showReceived(shown, lastBracket, serialSource());
+                    });
+            run(download, finishDownload);
+            return;
+        }
     case Mode::Telnet: {
         auto *download = new TelnetDownload(parseHostAddress(m_host), m_timings);
         const QString source = download->sourceLabel();
@@ -173,8 +182,7 @@ void LinkCommands::importFile(const std::optional<OpenConfiguration> &previous)
         return;
     }
     m_window.setConfigText(text);
-    m_window.setStatusText(tr(" Imported complete from file: ") +
-                           QFileInfo(path).absoluteFilePath());
+    emit statusChanged(tr(" Imported complete from file: ") + QFileInfo(path).absoluteFilePath());
     m_window.loadConfiguration();
 }
 
@@ -198,9 +206,9 @@ void LinkCommands::showReceived(const QByteArray &shown, qsizetype lastBracket,
     if (lastBracket >= 0) {
         LineCount lines = m_window.configLineCount();
         lines.add(QByteArrayView(shown).first(lastBracket));
-        m_window.setStatusText(importingStatus(lines.lines(), source));
+        emit statusChanged(importingStatus(lines.lines(), source));
     }
-    m_window.appendConfigText(shown);
+    emit configTextAppended(shown);
 }
 
 void LinkCommands::exportConfiguration()
@@ -212,9 +220,12 @@ void LinkCommands::exportConfiguration()
     m_window.showOutputLines(lines);
 
     const auto reportFailure = [this](Transfer &transfer) {
-        const Transfer::Outcome outcome = transfer.outcome();
-        if (outcome == Transfer::Outcome::Failed || outcome == Transfer::Outcome::Closed)
-            showError(&m_window, transfer.errorText());
+        if (transfer.outcome() == Transfer::Outcome::Completed)
+            return;
+        const QString summary = failureSummary(transfer);
+        emit statusChanged(u' ' + summary);
+        if (transfer.outcome() != Transfer::Outcome::Cancelled)
+            showError(&m_window, summary + QStringLiteral(".\n") + uploadAftermath(transfer));
     };
     switch (mode()) {
     case Mode::File:
@@ -250,41 +261,25 @@ void LinkCommands::run(Transfer *transfer, std::function<void(Transfer &)> whenD
 {
     m_transfer = transfer;
     transfer->setParent(this);
-    connect(transfer, &Transfer::appended, &m_window, &MainWindow::appendConfigText);
-    connect(transfer, &Transfer::lineLogged, &m_window, &MainWindow::appendConfigLine);
-    connect(transfer, &Transfer::statusChanged, &m_window, &MainWindow::setStatusText);
-    connect(transfer, &Transfer::progressed, this, [this](qint64 done, qint64 total) {
-        QProgressBar *bar = m_window.progressBar();
-        if (total > 0) {
-            bar->setFormat(tr("line %v of %m"));
-            bar->setRange(0, int(total));
-        } else {
-            bar->setFormat(tr("%v bytes"));
-            while (bar->maximum() < done)
-                bar->setMaximum(bar->maximum() * 2);
-        }
-        bar->setValue(int(done));
-    });
+    connect(transfer, &Transfer::appended, this, &LinkCommands::configTextAppended);
+    connect(transfer, &Transfer::lineLogged, this, &LinkCommands::configLineAppended);
+    connect(transfer, &Transfer::statusChanged, this, &LinkCommands::statusChanged);
+    connect(transfer, &Transfer::progressed, this, &LinkCommands::progressed);
     connect(transfer, &Transfer::finished, this, [this, transfer, whenDone] {
         m_transfer = nullptr;
-        setBusy(false);
+        emit busyChanged(false);
         transfer->deleteLater();
         whenDone(*transfer);
         emit commandFinished();
     });
-    setBusy(true);
+    emit busyChanged(true);
     transfer->start();
 }
 
-void LinkCommands::setBusy(bool busy)
+void LinkCommands::cancelTransfer()
 {
-    for (const QString &caption : {tr("Import"), tr("Export"), tr("New KEZ-8"), tr("New KEZ-16")})
-        m_window.action(caption)->setEnabled(!busy);
-    m_window.linkModeGroup()->setEnabled(!busy);
-    QProgressBar *bar = m_window.progressBar();
-    bar->setRange(0, 8192);
-    bar->setValue(0);
-    bar->setVisible(busy);
+    if (m_transfer)
+        m_transfer->cancel();
 }
 
 void LinkCommands::shutdown()
@@ -293,7 +288,7 @@ void LinkCommands::shutdown()
         // Nothing it says while it is torn down can reach a window that is closing.
         m_transfer->blockSignals(true);
         delete m_transfer;
-        setBusy(false);
+        emit busyChanged(false);
     }
     m_serial.close();
 }

@@ -15,13 +15,15 @@
 namespace kez {
 
 /// The link side of the main window: the three link modes, Import and Export. A transfer
-/// runs on the event loop while the window stays usable; the commands that would start
-/// another one are disabled until it ends.
+/// runs on the event loop while the window stays usable; it tells the window what to show
+/// through its signals, and the window keeps the commands that would start another one
+/// disabled while it is busy.
 class LinkCommands : public QObject
 {
     Q_OBJECT
 
 public:
+    /// The link modes; each mode's menu item carries its value as its data.
     enum class Mode
     {
         None,
@@ -29,6 +31,7 @@ public:
         Serial,
         Telnet,
     };
+    Q_ENUM(Mode)
 
     explicit LinkCommands(MainWindow &window);
     ~LinkCommands() override;
@@ -46,21 +49,34 @@ public:
     void selectTelnetMode();
     void importConfiguration();
     void exportConfiguration();
+    /// Ends the running transfer as a failure would, keeping what a failure keeps.
+    void cancelTransfer();
     /// Drops a running transfer and the telnet connection, as the window closes.
     void shutdown();
 
 signals:
+    void statusChanged(const QString &text);
+    /// `done` of `total`; a total of 0 means unknown (a download's bytes).
+    void progressed(qint64 done, qint64 total);
+    /// Bytes for the end of the configuration pane, as they are.
+    void configTextAppended(const QByteArray &bytes);
+    /// A line of the transfer's log for the configuration pane.
+    void configLineAppended(const QByteArray &line);
+    void outputLineAppended(const QString &line);
+    /// A transfer started or ended.
+    void busyChanged(bool busy);
     /// An Import or Export ended, whatever its outcome.
     void commandFinished();
 
 private:
+    void checkMode(Mode mode);
+    QString serialSource() const;
     bool openSerialPort();
     void importFile(const std::optional<OpenConfiguration> &previous);
     void abandonImport(const std::optional<OpenConfiguration> &previous, const QString &message);
     void exportFile(const QByteArrayList &lines);
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);
     void run(Transfer *transfer, std::function<void(Transfer &)> whenDone);
-    void setBusy(bool busy);
 
     MainWindow &m_window;
     SerialLink m_serial;

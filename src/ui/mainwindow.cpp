@@ -24,9 +24,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <tuple>
 
 namespace kez {
 
@@ -64,6 +68,15 @@ MainWindow::MainWindow(QWidget *parent)
     m_progress->setFixedSize(180, StatusBarHeight - 4);
     m_progress->setVisible(false);
     statusBar()->addPermanentWidget(m_progress);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setFixedHeight(StatusBarHeight - 2);
+    m_cancel->setVisible(false);
+    statusBar()->addPermanentWidget(m_cancel);
+    connect(m_cancel, &QPushButton::clicked, m_link, &LinkCommands::cancelTransfer);
+    m_cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_cancelShortcut->setEnabled(false);
+    connect(m_cancelShortcut, &QShortcut::activated, m_link, &LinkCommands::cancelTransfer);
+    connectLink();
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setFixedHeight(StatusBarHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -85,18 +98,57 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
+/// The link tells the window what to show while a transfer runs.
+void MainWindow::connectLink()
+{
+    connect(m_link, &LinkCommands::statusChanged, this, &MainWindow::setStatusText);
+    connect(m_link, &LinkCommands::configTextAppended, this, &MainWindow::appendConfigText);
+    connect(m_link, &LinkCommands::configLineAppended, this, &MainWindow::appendConfigLine);
+    connect(m_link, &LinkCommands::outputLineAppended, this, &MainWindow::appendOutputLine);
+    connect(m_link, &LinkCommands::progressed, this, &MainWindow::showProgress);
+    connect(m_link, &LinkCommands::busyChanged, this, &MainWindow::setBusy);
+}
+
+void MainWindow::showProgress(qint64 done, qint64 total)
+{
+    if (total > 0) {
+        m_progress->setFormat(tr("line %v of %m"));
+        m_progress->setRange(0, int(total));
+    } else {
+        m_progress->setFormat(tr("%v bytes"));
+        while (m_progress->maximum() < done)
+            m_progress->setMaximum(m_progress->maximum() * 2);
+    }
+    m_progress->setValue(int(done));
+}
+
+/// While a transfer runs, nothing may start another one or change the mode under it; the
+/// Cancel button and Escape end it.
+void MainWindow::setBusy(bool busy)
+{
+    for (const QString &caption : {tr("Import"), tr("Export"), tr("New KEZ-8"), tr("New KEZ-16")})
+        action(caption)->setEnabled(!busy);
+    m_linkModes->setEnabled(!busy);
+    m_progress->setRange(0, 8192);
+    m_progress->setValue(0);
+    m_progress->setVisible(busy);
+    m_cancel->setVisible(busy);
+    m_cancelShortcut->setEnabled(busy);
+}
+
 void MainWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("File"));
     m_linkModes = new QActionGroup(this);
-    const std::pair<QString, void (LinkCommands::*)()> modes[] = {
-        {tr("File Mode"), &LinkCommands::selectFileMode},
-        {tr("Serial Mode"), &LinkCommands::selectSerialMode},
-        {tr("Telnet Mode"), &LinkCommands::selectTelnetMode},
+    const std::tuple<QString, LinkCommands::Mode, void (LinkCommands::*)()> modes[] = {
+        {tr("File Mode"), LinkCommands::Mode::File, &LinkCommands::selectFileMode},
+        {tr("Serial Mode"), LinkCommands::Mode::Serial, &LinkCommands::selectSerialMode},
+        {tr("Telnet Mode"), LinkCommands::Mode::Telnet, &LinkCommands::selectTelnetMode},
     };
-    for (const auto &[caption, select] : modes) {
+    for (const auto &[caption, mode, select] : modes) {
         QAction *item = file->addAction(caption);
         item->setCheckable(true);
+        item->setData(QVariant::fromValue(mode));
         m_linkModes->addAction(item);
         connect(item, &QAction::triggered, m_link, select);
     }

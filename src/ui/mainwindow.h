@@ -15,6 +15,8 @@ class QLabel;
 class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
+class QShortcut;
 class QTabWidget;
 
 namespace kez {
@@ -80,6 +82,8 @@ public:
     LinkCommands *linkCommands() const { return m_link; }
     /// Shows a transfer's progress in the status bar while one runs.
     QProgressBar *progressBar() const { return m_progress; }
+    /// Ends the running transfer; shown beside the progress bar while one runs.
+    QPushButton *cancelButton() const { return m_cancel; }
     QAction *action(const QString &caption) const;
 
     /// The box that "About" shows; the caller runs it.
@@ -122,6 +126,9 @@ protected:
 
 private:
     void createMenus();
+    void connectLink();
+    void showProgress(qint64 done, qint64 total);
+    void setBusy(bool busy);
     void createPages();
     void fitTabsToWidth();
     void onAbout();
@@ -146,6 +153,8 @@ private:
     LineCount m_configLines;
     bool m_loaded = false;
     QProgressBar *m_progress;
+    QPushButton *m_cancel;
+    QShortcut *m_cancelShortcut;
     LinkCommands *m_link;
 };
 

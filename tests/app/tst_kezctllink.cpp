@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace kez;
 using namespace kez::test;
 
@@ -72,6 +74,9 @@ private slots:
     void upload();
     void wrongCalls_data();
     void wrongCalls();
+    void nameHoldingErrorUploads();
+    void signalsEndATransfer_data();
+    void signalsEndATransfer();
 
 private:
     QTemporaryDir m_folder;
@@ -110,7 +115,23 @@ void TestKezctlLink::download_data()
                                      << 1 << QByteArray("closed the connection");
     QTest::newRow("silent mid-dump")
         << QStringList{"--silent-after", "20"} << "--telnet" << QStringList{"--timeout", "1"} << 1
-        << QByteArray("went silent");
+        << QByteArray("stopped answering before the end");
+    QTest::newRow("LF line ends, telnet")
+        << QStringList{"--line-end", "lf"} << "--telnet" << none << 0 << QByteArray();
+    QTest::newRow("LF line ends, serial")
+        << QStringList{"--line-end", "lf"} << "--serial" << none << 0 << QByteArray();
+    QTest::newRow("CR line ends, serial")
+        << QStringList{"--line-end", "cr"} << "--serial" << none << 0 << QByteArray();
+    QTest::newRow("endless dump") << QStringList{"--endless-dump"} << "--telnet"
+                                  << QStringList{"-o", "%OUT%"} << 1
+                                  << QByteArray("without the end of a configuration");
+    // --timeout is the silence that fails a serial download too.
+    QTest::newRow("slow serial unit within --timeout")
+        << QStringList{"--delay", "7000"} << "--serial" << QStringList{"--timeout", "15"} << 0
+        << QByteArray();
+    QTest::newRow("serial unit slower than --timeout")
+        << QStringList{"--delay", "3000"} << "--serial" << QStringList{"--timeout", "1"} << 1
+        << QByteArray("stopped answering before the end");
 }
 
 void TestKezctlLink::download()
@@ -124,6 +145,7 @@ void TestKezctlLink::download()
     SimulatorProcess unit(QStringList{"--template", "8"} + faults);
     QVERIFY(unit.ready());
     const QString out = m_folder.filePath("download.kez");
+    QFile::remove(out);
     options.replaceInStrings("%OUT%", out);
     const Run run = runKezctl(
         QStringList{"download", link, link == "--telnet" ? unit.telnet() : unit.pty()} + options);
@@ -131,6 +153,7 @@ void TestKezctlLink::download()
     QVERIFY2(run.err.contains(message), run.err.constData());
     if (exitCode != 0) {
         QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(out));
         return;
     }
     const QByteArray expected = formatted(joinKezLines(templateLines(UnitModel::Kez8)));
@@ -156,16 +179,19 @@ void TestKezctlLink::upload_data()
     const QStringList none;
     QTest::newRow("telnet") << none << "--telnet" << 0 << QByteArray();
     QTest::newRow("serial") << none << "--serial" << 0 << QByteArray();
-    QTest::newRow("refused") << QStringList{"--error-on", "NEP2"} << "--telnet" << 1
-                             << QByteArray("the unit refused line 16: [NEP2\"Preset Name 2\"]");
-    QTest::newRow("silent") << QStringList{"--silent-after", "3"} << "--telnet" << 1
-                            << QByteArray("no answer to line 3: [FPL0]");
-    QTest::newRow("silent serial") << QStringList{"--silent-after", "2"} << "--serial" << 1
-                                   << QByteArray("no answer to line 3: [FPL0]");
+    QTest::newRow("refused")
+        << QStringList{"--error-on", "NEP2"} << "--telnet" << 1
+        << QByteArray("line 16 of 274: the unit refused it ([NEP2\"Preset Name 2\"])");
+    QTest::newRow("silent")
+        << QStringList{"--silent-after", "3"} << "--telnet" << 1
+        << QByteArray("line 3 of 274: the unit did not answer within 1 second ([FPL0])");
+    QTest::newRow("silent serial")
+        << QStringList{"--silent-after", "2"} << "--serial" << 1
+        << QByteArray("line 3 of 274: the unit did not answer within 1 second ([FPL0])");
     QTest::newRow("silent to the handshake") << QStringList{"--silent-after", "0"} << "--telnet"
                                              << 1 << QByteArray("did not answer \"[]\"");
     QTest::newRow("closed") << QStringList{"--close-after", "3"} << "--telnet" << 1
-                            << QByteArray("closed the connection at line 3: [FPL0]");
+                            << QByteArray("line 3 of 274: the unit closed the connection ([FPL0])");
 }
 
 void TestKezctlLink::upload()
@@ -218,6 +244,60 @@ void TestKezctlLink::wrongCalls()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QVERIFY(run.out.isEmpty());
+}
+
+// A name holding "ERROR" is echoed by the unit, which is an acknowledgement, not a refusal.
+void TestKezctlLink::nameHoldingErrorUploads()
+{
+    QFile::remove(m_unitFile);
+    SimulatorProcess unit({"--template", "8", "--save", m_unitFile});
+    QVERIFY(unit.ready());
+    const QString file = m_folder.filePath("error-room.kez");
+    QByteArrayList lines = templateLines(UnitModel::Kez8);
+    lines.replace(lines.indexOf("[NO3\"Zone Name 3\"]"), "[NO3\"ERROR ROOM\"]");
+    QString error;
+    QVERIFY(writeKezFile(file, lines, error));
+    const Run run = runKezctl({"upload", file, "--telnet", unit.telnet(), "--timeout", "2"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(contentsOf(m_unitFile).contains("[NO3\"ERROR ROOM\"]"));
+}
+
+void TestKezctlLink::signalsEndATransfer_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("download, Ctrl+C") << "download" << 2;
+    QTest::newRow("download, SIGTERM") << "download" << 15;
+    QTest::newRow("upload, Ctrl+C") << "upload" << 2;
+}
+
+// An interrupted download leaves the file it was to write as it was.
+void TestKezctlLink::signalsEndATransfer()
+{
+    QFETCH(QString, command);
+    QFETCH(int, signalNumber);
+    SimulatorProcess unit({"--template", "8", "--silent-after", "2"});
+    QVERIFY(unit.ready());
+    const QString out = m_folder.filePath("kept.kez");
+    QFile existing(out);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("as it was");
+    existing.close();
+
+    QProcess kezctl;
+    const QStringList link{"--telnet", unit.telnet(), "--timeout", "60"};
+    kezctl.start(QStringLiteral(KEZCTL_PATH), command == "download"
+                                                  ? QStringList{"download", "-o", out} + link
+                                                  : QStringList{"upload", m_edited} + link);
+    QVERIFY(kezctl.waitForStarted());
+    QTest::qWait(700); // well into the transfer, with the unit silent
+    QCOMPARE(kezctl.state(), QProcess::Running);
+    ::kill(pid_t(kezctl.processId()), signalNumber);
+    QVERIFY(kezctl.waitForFinished(5000));
+    QCOMPARE(kezctl.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kezctl.exitCode(), 128 + signalNumber);
+    QVERIFY(kezctl.readAllStandardError().contains("cancelled"));
+    QCOMPARE(contentsOf(out), QByteArray("as it was"));
 }
 
 QTEST_GUILESS_MAIN(TestKezctlLink)

@@ -14,6 +14,7 @@ private slots:
     void characterRule_data();
     void characterRule();
     void bytesAfterTheMarkerAreLeft();
+    void lineEndsAcrossBatches();
     void lineCount_data();
     void lineCount();
     void importingStatusHalvesTheLines();
@@ -21,7 +22,6 @@ private slots:
     void commandLinesAndEchoes();
     void telnetReply_data();
     void telnetReply();
-    void echoHoldingError();
     void hostAddress_data();
     void hostAddress();
 };
@@ -67,8 +67,10 @@ void TestLinkRules::characterRule_data()
                                  << QByteArray("[SD0]\r\n[FPL0]\r\n") << qsizetype(7) << true;
     QTest::newRow("CR lines") << QByteArray("[SD0]\r[FPL0]\r") << QByteArray("[SD0]\r\n[FPL0]\r\n")
                               << qsizetype(7) << true;
-    QTest::newRow("line feeds vanish")
-        << QByteArray("a\nb\n") << QByteArray("ab") << qsizetype(-1) << false;
+    QTest::newRow("LF lines") << QByteArray("[SD0]\n[FPL0]\n") << QByteArray("[SD0]\r\n[FPL0]\r\n")
+                              << qsizetype(7) << true;
+    QTest::newRow("LF CR is two line ends")
+        << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb") << qsizetype(-1) << false;
     QTest::newRow("dropped bytes") << QByteArray("\t\x7f\x80\xff\x01"
                                                  "A",
                                                  6)
@@ -84,8 +86,8 @@ void TestLinkRules::characterRule()
     QFETCH(QByteArray, shown);
     QFETCH(qsizetype, lastBracket);
     QFETCH(bool, echoSeen);
-    EndMarkerRecognizer marker;
-    const ReceivedText text = receiveBytes(bytes, marker, true);
+    ReceiveFilter filter;
+    const ReceivedText text = filter.take(bytes, true);
     QCOMPARE(text.shown, shown);
     QCOMPARE(text.lastBracket, lastBracket);
     QCOMPARE(text.echoSeen, echoSeen);
@@ -95,17 +97,27 @@ void TestLinkRules::characterRule()
 
 void TestLinkRules::bytesAfterTheMarkerAreLeft()
 {
-    EndMarkerRecognizer marker;
+    ReceiveFilter filter;
     const QByteArray bytes("[NF1\"x\"]\r\n[QXSB]\r\n[SD0]");
-    ReceivedText text = receiveBytes(bytes, marker, true);
+    ReceivedText text = filter.take(bytes, true);
     QVERIFY(text.endMarker);
     QCOMPARE(text.consumed, 16);
     QCOMPARE(text.shown, QByteArray("[NF1\"x\"]\r\n[QXSB]"));
 
-    marker = {};
-    text = receiveBytes(bytes, marker, false);
+    filter = {};
+    text = filter.take(bytes, false);
     QVERIFY(text.endMarker);
     QCOMPARE(text.consumed, bytes.size());
+}
+
+// A CR at the end of one batch and its LF at the start of the next end one line.
+void TestLinkRules::lineEndsAcrossBatches()
+{
+    ReceiveFilter filter;
+    QByteArray shown;
+    for (const QByteArray &batch : {QByteArray("a\r"), QByteArray("\nb\n"), QByteArray("\nc")})
+        shown += filter.take(batch, true).shown;
+    QCOMPARE(shown, QByteArray("a\r\nb\r\n\r\nc"));
 }
 
 void TestLinkRules::lineCount_data()
@@ -164,42 +176,61 @@ void TestLinkRules::commandLinesAndEchoes()
 
 void TestLinkRules::telnetReply_data()
 {
-    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArrayList>("pieces"); // the reply as it arrives
     QTest::addColumn<int>("verdict");
     QTest::addColumn<int>("decidedAt"); // bytes taken when the verdict came, -1 for none
 
-    QTest::newRow("echo") << QByteArray("(SD0)\r\n") << int(TelnetReply::Acknowledged) << 5;
+    const QByteArray sd0("[SD0]");
+    const QByteArray errorRoom("[NO3\"ERROR ROOM\"]");
+    QTest::newRow("echo") << sd0 << QByteArrayList{"(SD0)\r\n"} << int(TelnetReply::Acknowledged)
+                          << 5;
     QTest::newRow("echo after other bytes")
-        << QByteArray("xx(SD0)") << int(TelnetReply::Acknowledged) << 7;
+        << sd0 << QByteArrayList{"xx(SD0)"} << int(TelnetReply::Acknowledged) << 7;
+    QTest::newRow("echo split in pieces")
+        << sd0 << QByteArrayList{"(S", "D", "0)"} << int(TelnetReply::Acknowledged) << 5;
     QTest::newRow("echo, then ERROR")
-        << QByteArray("(SD0)ERROR") << int(TelnetReply::Acknowledged) << 5;
+        << sd0 << QByteArrayList{"(SD0)ERROR"} << int(TelnetReply::Acknowledged) << 5;
     QTest::newRow("ERROR before the echo is whole")
-        << QByteArray("(SDERROR0)") << int(TelnetReply::Refused) << 8;
-    QTest::newRow("ERROR alone") << QByteArray("ERROR\r\n") << int(TelnetReply::Refused) << 5;
-    QTest::newRow("lower-case error") << QByteArray("error") << int(TelnetReply::Waiting) << -1;
-    QTest::newRow("other echo") << QByteArray("(SD1)") << int(TelnetReply::Waiting) << -1;
-}
-
-// A line whose own text holds ERROR is refused by its own echo.
-void TestLinkRules::echoHoldingError()
-{
-    TelnetReply judged(expectedEcho("[NO1\"ERROR\"]"));
-    TelnetReply::Verdict result = TelnetReply::Waiting;
-    for (char c : QByteArray("(NO1\"ERROR\")"))
-        result = result == TelnetReply::Waiting ? judged.add(c) : result;
-    QCOMPARE(result, TelnetReply::Refused);
+        << sd0 << QByteArrayList{"(SDERROR0)"} << int(TelnetReply::Refused) << 8;
+    QTest::newRow("ERROR alone") << sd0 << QByteArrayList{"ERROR\r\n"} << int(TelnetReply::Refused)
+                                 << 5;
+    QTest::newRow("ERROR in two pieces")
+        << sd0 << QByteArrayList{"ER", "ROR"} << int(TelnetReply::Refused) << 5;
+    QTest::newRow("lower-case error")
+        << sd0 << QByteArrayList{"error"} << int(TelnetReply::Waiting) << -1;
+    QTest::newRow("other echo") << sd0 << QByteArrayList{"(SD1)"} << int(TelnetReply::Waiting)
+                                << -1;
+    QTest::newRow("name holding ERROR") << errorRoom << QByteArrayList{"(NO3\"ERROR ROOM\")\r\n"}
+                                        << int(TelnetReply::Acknowledged) << 17;
+    QTest::newRow("name holding ERROR, echo in pieces")
+        << errorRoom << QByteArrayList{"(NO3\"ERR", "OR RO", "OM\")"}
+        << int(TelnetReply::Acknowledged) << 17;
+    QTest::newRow("ERROR alone to a name holding ERROR")
+        << errorRoom << QByteArrayList{"ERROR\r\n"} << int(TelnetReply::Refused) << 5;
+    QTest::newRow("ERROR after part of an echo holding ERROR")
+        << errorRoom << QByteArrayList{"(NO3\"", "\r\nERROR"} << int(TelnetReply::Refused) << 12;
+    QTest::newRow("echo restarting inside itself")
+        << QByteArray("[((A]") << QByteArrayList{"(((A)"} << int(TelnetReply::Acknowledged) << 5;
 }
 
 void TestLinkRules::telnetReply()
 {
-    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArrayList, pieces);
     QFETCH(int, verdict);
     QFETCH(int, decidedAt);
-    TelnetReply judged(expectedEcho("[SD0]"));
+    TelnetReply judged(expectedEcho(line));
     int taken = 0;
     TelnetReply::Verdict result = TelnetReply::Waiting;
-    while (taken < reply.size() && result == TelnetReply::Waiting)
-        result = judged.add(reply[taken++]);
+    for (const QByteArray &piece : pieces) {
+        for (char c : piece) {
+            if (result != TelnetReply::Waiting)
+                break;
+            result = judged.add(c);
+            ++taken;
+        }
+    }
     QCOMPARE(int(result), verdict);
     if (decidedAt >= 0)
         QCOMPARE(taken, decidedAt);
@@ -231,6 +262,14 @@ void TestLinkRules::hostAddress_data()
                                 << "a:b:1" << 23;
     QTest::newRow("no name") << ":80"
                              << ":80" << 23;
+    QTest::newRow("IPv6 address") << "::1"
+                                  << "::1" << 23;
+    QTest::newRow("IPv6 in brackets") << "[::1]"
+                                      << "::1" << 23;
+    QTest::newRow("IPv6 and port") << "[fe80::1]:2323"
+                                   << "fe80::1" << 2323;
+    QTest::newRow("IPv6, bad port") << "[::1]:x"
+                                    << "[::1]:x" << 23;
     QTest::newRow("blanks kept") << " unit "
                                  << " unit " << 23;
 }

@@ -5,6 +5,7 @@
 #include "config/templates.h"
 #include "link/seriallink.h"
 #include "link/serialtransfers.h"
+#include "link/transferreport.h"
 #include "simulatedunit.h"
 #include "unitchannels.h"
 
@@ -40,6 +41,8 @@ public:
     }
     QString path() const { return m_channel->devicePath(); }
     void send(const QByteArray &bytes) { m_channel->write(bytes); }
+    /// Closes the terminal's controlling side, as a USB adapter does that is pulled out.
+    void unplug() { m_channel.reset(); }
 
 private:
     std::unique_ptr<sim::PtyChannel> m_channel;
@@ -72,6 +75,13 @@ private slots:
     void uploadAcknowledgements_data();
     void uploadAcknowledgements();
     void uploadWithClosedPortSendsNothing();
+    void lineFeedLinesLoadWhole();
+    void staleBytesNeverAcknowledge();
+    void endlessDumpEnds();
+    void lostDevice_data();
+    void lostDevice();
+    void cancelEndsAtOnce_data();
+    void cancelEndsAtOnce();
 };
 
 void TestSerialTransfers::openFailure()
@@ -98,7 +108,7 @@ void TestSerialTransfers::downloadFromUnit()
     QVERIFY(runToEnd(download));
 
     QCOMPARE(download.outcome(), Transfer::Outcome::Completed);
-    QVERIFY(link.DumpComplete);
+    QVERIFY(link.dumpComplete());
     QCOMPARE(unit.commandsReceived(), QByteArrayList{"[QXSB]"});
     QVERIFY(shown.text.startsWith("[SD0]\r\n"));
     QVERIFY(shown.text.endsWith("\r\n[QXSB]"));
@@ -193,7 +203,7 @@ void TestSerialTransfers::uploadAcknowledgements()
     const bool timedOut = outcome == int(Transfer::Outcome::TimedOut);
     QCOMPARE(report.logged.back(), timedOut ? QByteArray("Breaking; no response in 30 seconds")
                                             : QByteArray("Waiting for: (SD0)"));
-    QCOMPARE(report.statuses.back(), " Complete");
+    QCOMPARE(report.statuses.back() == " Complete", !timedOut);
 }
 
 void TestSerialTransfers::uploadWithClosedPortSendsNothing()
@@ -203,9 +213,124 @@ void TestSerialTransfers::uploadWithClosedPortSendsNothing()
     Report report;
     report.attach(upload);
     QVERIFY(runToEnd(upload));
-    QCOMPARE(upload.outcome(), Transfer::Outcome::Completed);
+    QCOMPARE(upload.outcome(), Transfer::Outcome::Failed);
     QVERIFY(report.logged.isEmpty());
-    QCOMPARE(report.statuses, QStringList{" Complete"});
+    QVERIFY(report.statuses.isEmpty());
+    QCOMPARE(failureSummary(upload),
+             "Export stopped before the first line: the serial port is not open");
+}
+
+void TestSerialTransfers::lineFeedLinesLoadWhole()
+{
+    ScriptedSerialUnit unit;
+    unit.dump = "[SD0]\n[IRL0]\n[QXSB]\n";
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    SerialDownload download(link, quickTimings());
+    Report report;
+    report.attach(download);
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::Completed);
+    QCOMPARE(report.shown, QByteArray("[SD0]\r\n[IRL0]\r\n[QXSB]"));
+}
+
+// What a dump leaves behind its end marker is not the answer to the next upload's line.
+void TestSerialTransfers::staleBytesNeverAcknowledge()
+{
+    ScriptedSerialUnit unit;
+    unit.dump = "[SD0]\r\n[QXSB]\r\n(SD0)]";
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    SerialDownload download(link, quickTimings());
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::Completed);
+
+    SerialUpload upload(link, {"[SD0]"}, quickTimings());
+    QVERIFY(runToEnd(upload));
+    QCOMPARE(upload.outcome(), Transfer::Outcome::TimedOut);
+}
+
+void TestSerialTransfers::endlessDumpEnds()
+{
+    ScriptedSerialUnit unit;
+    unit.dump = QByteArray("[SD0]\r\n").repeated(MaxDumpBytes / 7 + 100);
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    SerialDownload download(link, quickTimings());
+    Report report;
+    report.attach(download);
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::TooLong);
+    QVERIFY(report.progress >= MaxDumpBytes);
+    QVERIFY(report.progress < MaxDumpBytes + 8192);
+}
+
+void TestSerialTransfers::lostDevice_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("download") << false << "during the download";
+    QTest::newRow("upload") << true << "at line 1 of 2";
+}
+
+void TestSerialTransfers::lostDevice()
+{
+    QFETCH(bool, upload);
+    QFETCH(QString, where);
+    ScriptedSerialUnit unit;
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    std::unique_ptr<Transfer> transfer;
+    if (upload)
+        transfer =
+            std::make_unique<SerialUpload>(link, QByteArrayList{"[SD0]", "[IRL0]"}, quickTimings());
+    else
+        transfer = std::make_unique<SerialDownload>(link, quickTimings());
+    QSignalSpy finished(transfer.get(), &Transfer::finished);
+    transfer->start();
+    QTRY_VERIFY(!unit.received.isEmpty());
+    const QString path = unit.path();
+    unit.unplug();
+    QVERIFY(finished.wait(5000) || !finished.isEmpty());
+    QCOMPARE(transfer->outcome(), Transfer::Outcome::DeviceLost);
+    QCOMPARE(failureSummary(*transfer),
+             QStringLiteral("The serial device %1 stopped responding %2").arg(path, where));
+}
+
+void TestSerialTransfers::cancelEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::newRow("download") << false;
+    QTest::newRow("upload") << true;
+}
+
+void TestSerialTransfers::cancelEndsAtOnce()
+{
+    QFETCH(bool, upload);
+    ScriptedSerialUnit unit;
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    LinkTimings timings = quickTimings();
+    timings.responseMs = 60000;
+    timings.serialQuietMs = 60000;
+    std::unique_ptr<Transfer> transfer;
+    if (upload)
+        transfer = std::make_unique<SerialUpload>(link, QByteArrayList{"[SD0]", "[IRL0]"}, timings);
+    else
+        transfer = std::make_unique<SerialDownload>(link, timings);
+    QSignalSpy finished(transfer.get(), &Transfer::finished);
+    transfer->start();
+    QTRY_VERIFY(!unit.received.isEmpty());
+    transfer->cancel();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(transfer->outcome(), Transfer::Outcome::Cancelled);
+    QTest::qWait(100);
+    QVERIFY(!unit.received.contains("[IRL0]"));
 }
 
 QTEST_GUILESS_MAIN(TestSerialTransfers)

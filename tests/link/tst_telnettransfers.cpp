@@ -3,7 +3,9 @@
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/templates.h"
+#include "link/linkrules.h"
 #include "link/telnettransfers.h"
+#include "link/transferreport.h"
 #include "simulatedunit.h"
 
 using namespace kez;
@@ -44,6 +46,8 @@ private slots:
     void uploadSkipsBlankLines();
     void closeBeforeTheLastEchoIsAFailure();
     void uploadCannotConnect();
+    void cancelEndsAtOnce_data();
+    void cancelEndsAtOnce();
 };
 
 void TestTelnetTransfers::downloadFromUnit_data()
@@ -67,7 +71,9 @@ void TestTelnetTransfers::downloadFromUnit()
     QString error;
     QVERIFY(unit.listen(0, error));
 
-    TelnetDownload download(loopback(unit.port()), quickTimings());
+    // Typed with its port, which the statuses show as typed.
+    const QString typed = QStringLiteral("127.0.0.1:%1").arg(unit.port());
+    TelnetDownload download(parseHostAddress(typed), quickTimings());
     Report report;
     report.attach(download);
     QVERIFY(runToEnd(download));
@@ -78,8 +84,8 @@ void TestTelnetTransfers::downloadFromUnit()
     QVERIFY(download.text().startsWith("()\r\n[SD0]\r\n"));
     QVERIFY(download.text().endsWith("\r\n[QXSB]"));
     QVERIFY(report.logged.isEmpty());
-    QCOMPARE(report.statuses.front(), " Importing from host: 127.0.0.1");
-    QCOMPARE(report.statuses.back(), " Import complete from host: 127.0.0.1");
+    QCOMPARE(report.statuses.front(), " Importing from host: " + typed);
+    QCOMPARE(report.statuses.back(), " Import complete from host: " + typed);
     QCOMPARE(report.progress, download.rawBytes().size());
 
     ConfigModel read = programStartModel();
@@ -101,6 +107,12 @@ void TestTelnetTransfers::downloadEndings_data()
                                  << completed << QByteArray("()\r\n[SD0]\r\n[QXSB]");
     QTest::newRow("CR lines") << QByteArray("()\r[SD0]\r[QXSB]\r[IRL0]") << false << completed
                               << QByteArray("()\r\n[SD0]\r\n[QXSB]");
+    QTest::newRow("LF lines") << QByteArray("()\n[SD0]\n[QXSB]\n[IRL0]") << false << completed
+                              << QByteArray("()\r\n[SD0]\r\n[QXSB]");
+    // A unit that talks without end is given up after MaxDumpBytes, and no more is kept.
+    const QByteArray endless = QByteArray("[SD0]\r\n").repeated(MaxDumpBytes / 7 + 100);
+    QTest::newRow("no end marker in 256 KiB")
+        << endless << false << int(Transfer::Outcome::TooLong) << endless.left(MaxDumpBytes);
     QTest::newRow("two brackets") << QByteArray("[[QXSB]\r\n") << false << timedOut
                                   << QByteArray("[[QXSB]\r\n");
     QTest::newRow("two brackets, then the marker") << QByteArray("[[QXSB]\r\n[QXSB]\r\n") << false
@@ -133,7 +145,8 @@ void TestTelnetTransfers::downloadEndings()
     const bool timedOut = outcome == int(Transfer::Outcome::TimedOut);
     QCOMPARE(report.logged,
              timedOut ? QByteArrayList{"Breaking; no response in 30 seconds"} : QByteArrayList{});
-    QCOMPARE(report.statuses.back(), " Import complete from host: 127.0.0.1");
+    QCOMPARE(report.statuses.back() == " Import complete from host: 127.0.0.1",
+             outcome == int(Transfer::Outcome::Completed));
     QCOMPARE(unit.received, QByteArray("[][QXSB]"));
 }
 
@@ -183,19 +196,27 @@ void TestTelnetTransfers::uploadFaults_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QByteArray>("lastLog");
     QTest::addColumn<int>("commands"); // how many lines reached the unit, "[]" included
+    QTest::addColumn<QString>("summary");
 
+    const int n = int(WriteConfiguration(templateModel(UnitModel::Kez8)).size());
     QTest::newRow("ERROR refuses a line")
         << QByteArray("NEP2") << -1 << -1 << int(Transfer::Outcome::Refused)
-        << QByteArray("Got ERROR response.  Aborting.") << 1 + 4 + 11 + 1;
+        << QByteArray("Got ERROR response.  Aborting.") << 1 + 4 + 11 + 1
+        << QStringLiteral("Export stopped at line 16 of %1: the unit refused it").arg(n);
     QTest::newRow("silent after three lines")
         << QByteArray() << 3 << -1 << int(Transfer::Outcome::TimedOut)
-        << QByteArray("Command Time out occured.  Aborting.") << 4;
+        << QByteArray("Command Time out occured.  Aborting.") << 4
+        << QStringLiteral("Export stopped at line 3 of %1: the unit did not answer within 1 second")
+               .arg(n);
     QTest::newRow("silent to the handshake")
         << QByteArray() << 0 << -1 << int(Transfer::Outcome::TimedOut)
-        << QByteArray("Breaking; no response in 30 seconds") << 1;
+        << QByteArray("Breaking; no response in 30 seconds") << 1
+        << QStringLiteral("Export stopped before the first line: the unit did not answer \"[]\" "
+                          "within 1 second");
     QTest::newRow("closed after three lines")
         << QByteArray() << -1 << 3 << int(Transfer::Outcome::Closed)
-        << QByteArray("Waiting for: (FPL0)") << 3;
+        << QByteArray("Waiting for: (FPL0)") << 3
+        << QStringLiteral("Export stopped at line 3 of %1: the unit closed the connection").arg(n);
 }
 
 void TestTelnetTransfers::uploadFaults()
@@ -206,6 +227,7 @@ void TestTelnetTransfers::uploadFaults()
     QFETCH(int, outcome);
     QFETCH(QByteArray, lastLog);
     QFETCH(int, commands);
+    QFETCH(QString, summary);
 
     sim::UnitFaults faults;
     faults.errorOn = errorOn;
@@ -224,37 +246,47 @@ void TestTelnetTransfers::uploadFaults()
     QCOMPARE(report.logged.value(report.logged.size() - 1), lastLog);
     QTRY_COMPARE(unit.commandsReceived().size(), commands);
     const bool closed = outcome == int(Transfer::Outcome::Closed);
-    QCOMPARE(report.statuses.value(report.statuses.size() - 1) == " Complete", !closed);
+    QVERIFY(!report.statuses.contains(" Complete"));
     QCOMPARE(upload.errorText().isEmpty(), !closed);
+    QCOMPARE(failureSummary(upload), summary);
 }
 
 void TestTelnetTransfers::uploadReplies_data()
 {
+    QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("outcome");
 
-    QTest::newRow("echo") << QByteArray("(SD0)\r\n") << int(Transfer::Outcome::Completed);
+    const QByteArray sd0("[SD0]");
+    QTest::newRow("echo") << sd0 << QByteArray("(SD0)\r\n") << int(Transfer::Outcome::Completed);
     QTest::newRow("echo after other bytes")
-        << QByteArray("ok (SD0)") << int(Transfer::Outcome::Completed);
+        << sd0 << QByteArray("ok (SD0)") << int(Transfer::Outcome::Completed);
     QTest::newRow("echo, then ERROR")
-        << QByteArray("(SD0)ERROR") << int(Transfer::Outcome::Completed);
+        << sd0 << QByteArray("(SD0)ERROR") << int(Transfer::Outcome::Completed);
     QTest::newRow("ERROR before the whole echo")
-        << QByteArray("(SD0ERROR)") << int(Transfer::Outcome::Refused);
-    QTest::newRow("another echo") << QByteArray("(SD1)") << int(Transfer::Outcome::TimedOut);
+        << sd0 << QByteArray("(SD0ERROR)") << int(Transfer::Outcome::Refused);
+    QTest::newRow("another echo") << sd0 << QByteArray("(SD1)") << int(Transfer::Outcome::TimedOut);
+    QTest::newRow("name holding ERROR")
+        << QByteArray("[NO3\"ERROR ROOM\"]") << QByteArray("(NO3\"ERROR ROOM\")\r\n")
+        << int(Transfer::Outcome::Completed);
+    QTest::newRow("ERROR to a name holding ERROR")
+        << QByteArray("[NO3\"ERROR ROOM\"]") << QByteArray("ERROR\r\n")
+        << int(Transfer::Outcome::Refused);
 }
 
 void TestTelnetTransfers::uploadReplies()
 {
+    QFETCH(QByteArray, line);
     QFETCH(QByteArray, reply);
     QFETCH(int, outcome);
     ScriptedUnit unit;
     unit.replies = {reply, "(DHCP1)"};
-    TelnetUpload upload(loopback(unit.port()), {"[SD0]"}, quickTimings());
+    TelnetUpload upload(loopback(unit.port()), {line}, quickTimings());
     Report report;
     report.attach(upload);
     QVERIFY(runToEnd(upload));
     QCOMPARE(int(upload.outcome()), outcome);
-    QCOMPARE(unit.received, QByteArray("[][SD0]\n"));
+    QCOMPARE(unit.received, "[]" + line + "\n");
     QVERIFY(report.appended.startsWith(reply.left(5)));
 }
 
@@ -295,9 +327,45 @@ void TestTelnetTransfers::uploadCannotConnect()
     report.attach(upload);
     QVERIFY(runToEnd(upload));
     QCOMPARE(upload.outcome(), Transfer::Outcome::Failed);
-    QVERIFY(!upload.errorText().isEmpty());
+    QVERIFY2(upload.errorText().startsWith(QStringLiteral("cannot connect to 127.0.0.1:")),
+             qPrintable(upload.errorText()));
     QVERIFY(report.statuses.isEmpty());
     QVERIFY(report.logged.isEmpty());
+}
+
+// Cancel ends a transfer at once, whatever it waits for, and sends nothing more.
+void TestTelnetTransfers::cancelEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("afterMs");
+    QTest::newRow("download waiting for the dump") << false << 50;
+    QTest::newRow("upload waiting for the handshake") << true << 50;
+    QTest::newRow("upload waiting for a line") << true << 300;
+}
+
+void TestTelnetTransfers::cancelEndsAtOnce()
+{
+    QFETCH(bool, upload);
+    QFETCH(int, afterMs);
+    ScriptedUnit unit;
+    unit.silentToHello = !upload || afterMs < 100; // a silent unit, or one that answers "[]"
+    LinkTimings timings = quickTimings();
+    timings.responseMs = 60000;
+    timings.handshakeMs = 60000;
+    std::unique_ptr<Transfer> transfer;
+    if (upload)
+        transfer = std::make_unique<TelnetUpload>(loopback(unit.port()),
+                                                  QByteArrayList{"[SD0]", "[DHCP1]"}, timings);
+    else
+        transfer = std::make_unique<TelnetDownload>(loopback(unit.port()), timings);
+    QSignalSpy finished(transfer.get(), &Transfer::finished);
+    transfer->start();
+    QTimer::singleShot(afterMs, transfer.get(), &Transfer::cancel);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(transfer->outcome(), Transfer::Outcome::Cancelled);
+    QTest::qWait(100);
+    QVERIFY(!unit.received.contains("[DHCP1]"));
+    QVERIFY(failureSummary(*transfer).endsWith(": cancelled"));
 }
 
 QTEST_GUILESS_MAIN(TestTelnetTransfers)

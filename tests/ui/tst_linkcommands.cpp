@@ -122,6 +122,9 @@ private slots:
     void telnetExportRefusedAndClosed_data();
     void telnetExportRefusedAndClosed();
     void serialRoundTrip();
+    void serialExportWithThePortClosed();
+    void cancel_data();
+    void cancel();
 
 private:
     std::unique_ptr<MainWindow> telnetWindow(quint16 port);
@@ -289,10 +292,10 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration_data()
         << "Telnet Mode" << QStringList{"unreachable"} << "The configuration that was open is kept."
         << "";
     QTest::newRow("unit falls silent")
-        << "Telnet Mode" << QStringList{"silent"} << "The unit stopped answering before the end"
+        << "Telnet Mode" << QStringList{"silent"} << "the unit stopped answering before the end"
         << "Breaking; no response in 30 seconds";
     QTest::newRow("unit hangs up")
-        << "Telnet Mode" << QStringList{"close"} << "The unit closed the connection before the end"
+        << "Telnet Mode" << QStringList{"close"} << "the unit closed the connection before the end"
         << "[NEP1";
 }
 
@@ -333,6 +336,12 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
     QVERIFY(runCommand(*window, "Import"));
 
     QVERIFY2(shown.contains(message), qPrintable(shown));
+    QVERIFY2(!window->statusText().startsWith(" Import complete"),
+             qPrintable(window->statusText()));
+    if (mode == "Telnet Mode")
+        QVERIFY2(window->statusText().startsWith(
+                     QStringLiteral(" Import from host: 127.0.0.1:%1 failed: ").arg(port)),
+                 qPrintable(window->statusText()));
     QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
     QCOMPARE(window->model().zone(1).Volume, -40);
     QCOMPARE(window->zoneAudioPage()->volumeText()->text(), "Volume: -40db");
@@ -405,7 +414,8 @@ void TestLinkCommands::telnetRoundTrip()
     QVERIFY(window->action("Export")->isEnabled());
     QVERIFY(!window->progressBar()->isVisible());
 
-    QCOMPARE(window->statusText(), " Import complete from host: 127.0.0.1");
+    QCOMPARE(window->statusText(),
+             QStringLiteral(" Import complete from host: 127.0.0.1:%1").arg(unit.port()));
     QVERIFY(paneText(*window).endsWith("\n[QXSB]"));
     QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
     QCOMPARE(itemsOf(window->zoneAudioPage()->zoneList()).value(2), "Patio");
@@ -433,7 +443,11 @@ void TestLinkCommands::telnetImportCannotConnect()
     answerNextQuestion(QMessageBox::Ok, &message);
     QVERIFY(runCommand(*window, "Import"));
     QVERIFY2(message.endsWith("\nNothing was loaded."), qPrintable(message));
-    QCOMPARE(window->statusText(), " Importing from host: 127.0.0.1");
+    QVERIFY2(message.startsWith(QStringLiteral("Import from host: 127.0.0.1:%1 failed: cannot "
+                                               "connect to 127.0.0.1:%1: ")
+                                    .arg(port)),
+             qPrintable(message));
+    QVERIFY(window->statusText().startsWith(" Import from host: 127.0.0.1:"));
     QVERIFY(!window->zoneAudioPage()->zoneList()->isEnabled()); // not loaded
 }
 
@@ -441,24 +455,40 @@ void TestLinkCommands::telnetExportRefusedAndClosed_data()
 {
     QTest::addColumn<QByteArray>("errorOn");
     QTest::addColumn<int>("closeAfter");
+    QTest::addColumn<int>("silentAfter");
     QTest::addColumn<QString>("paneEnd");
-    QTest::addColumn<bool>("messageShown");
+    QTest::addColumn<QString>("stopped"); // the status and the message box's first line
 
-    QTest::newRow("refused") << QByteArray("NEP3") << -1 << "Got ERROR response.  Aborting."
-                             << false;
-    QTest::newRow("closed") << QByteArray() << 5 << "Waiting for: (NEP1\"Preset Name 1\")" << true;
+    const int n = int(WriteConfiguration(modelOf(kez8With())).size());
+    QTest::newRow("refused")
+        << QByteArray("NEP3") << -1 << -1 << "Got ERROR response.  Aborting."
+        << QStringLiteral("Export stopped at line 27 of %1: the unit refused it").arg(n);
+    QTest::newRow("closed")
+        << QByteArray() << 5 << -1 << "Waiting for: (NEP1\"Preset Name 1\")"
+        << QStringLiteral("Export stopped at line 5 of %1: the unit closed the connection").arg(n);
+    QTest::newRow("silent")
+        << QByteArray() << -1 << 5 << "Command Time out occured.  Aborting."
+        << QStringLiteral("Export stopped at line 5 of %1: the unit did not answer within 1 second")
+               .arg(n);
+    QTest::newRow("silent to the handshake")
+        << QByteArray() << -1 << 0 << "Breaking; no response in 30 seconds"
+        << QStringLiteral("Export stopped before the first line: the unit did not answer \"[]\" "
+                          "within 1 second");
 }
 
+// A failed Export never reads as " Complete": the status and a message say where it stopped.
 void TestLinkCommands::telnetExportRefusedAndClosed()
 {
     QFETCH(QByteArray, errorOn);
     QFETCH(int, closeAfter);
+    QFETCH(int, silentAfter);
     QFETCH(QString, paneEnd);
-    QFETCH(bool, messageShown);
+    QFETCH(QString, stopped);
 
     sim::UnitFaults faults;
     faults.errorOn = errorOn;
     faults.closeAfter = closeAfter;
+    faults.silentAfter = silentAfter;
     sim::SimulatedUnit unit(modelOf(kez8With()), faults);
     QString error;
     QVERIFY(unit.listen(0, error));
@@ -466,13 +496,81 @@ void TestLinkCommands::telnetExportRefusedAndClosed()
     window->action("New KEZ-8")->trigger();
 
     QString message;
-    if (messageShown)
-        answerNextQuestion(QMessageBox::Ok, &message);
+    answerNextQuestion(QMessageBox::Ok, &message);
     QVERIFY(runCommand(*window, "Export"));
     QVERIFY2(paneText(*window).trimmed().endsWith(paneEnd),
              qPrintable(paneText(*window).right(200)));
-    QCOMPARE(!message.isEmpty(), messageShown);
-    QCOMPARE(window->statusText() == " Complete", !messageShown);
+    QCOMPARE(window->statusText(), u' ' + stopped);
+    const QString aftermath = silentAfter == 0 ? "Nothing was sent to the unit."
+                                               : "The unit now holds the lines before that one.";
+    QCOMPARE(message, stopped + ".\n" + aftermath);
+}
+
+void TestLinkCommands::serialExportWithThePortClosed()
+{
+    MainWindow window;
+    window.linkCommands()->setTimings(quickTimings());
+    window.show();
+    answerPortChooser({});
+    answerNextQuestion(QMessageBox::Ok);
+    window.action("Serial Mode")->trigger();
+    window.action("New KEZ-8")->trigger();
+
+    QString message;
+    answerNextQuestion(QMessageBox::Ok, &message);
+    QVERIFY(runCommand(window, "Export"));
+    QCOMPARE(window.statusText(),
+             " Export stopped before the first line: the serial port is not open");
+    QCOMPARE(message, "Export stopped before the first line: the serial port is not open.\n"
+                      "Nothing was sent to the unit.");
+}
+
+void TestLinkCommands::cancel_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("byKey"); // Escape rather than a click on "Cancel"
+    QTest::newRow("Import, Cancel clicked") << "Import" << false;
+    QTest::newRow("Import, Escape") << "Import" << true;
+    QTest::newRow("Export, Cancel clicked") << "Export" << false;
+}
+
+// Cancel ends a transfer as a failure would: Import keeps the open configuration, Export
+// says where it stopped; neither asks anything.
+void TestLinkCommands::cancel()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, byKey);
+    sim::UnitFaults faults;
+    faults.silentAfter = command == "Import" ? 3 : 6;
+    sim::SimulatedUnit unit(modelOf(kez8With()), faults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit.port());
+    LinkTimings timings = quickTimings();
+    timings.responseMs = 60000;
+    window->linkCommands()->setTimings(timings);
+    window->action("New KEZ-8")->trigger();
+    window->model().ZoneNames[2] = "Patio";
+
+    QSignalSpy finished(window->linkCommands(), &LinkCommands::commandFinished);
+    window->action(command)->trigger();
+    QTRY_VERIFY(unit.commandsReceived().size() >= 2);
+    QPushButton *cancelButton = window->cancelButton();
+    QVERIFY(cancelButton->isVisible());
+    if (byKey) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_Escape);
+    } else
+        QTest::mouseClick(cancelButton, Qt::LeftButton, {}, cancelButton->rect().center());
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!cancelButton->isVisible());
+    QVERIFY(window->action("Import")->isEnabled());
+    QVERIFY2(window->statusText().endsWith(": cancelled"), qPrintable(window->statusText()));
+    QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
+    if (command == "Export")
+        QVERIFY(window->statusText().startsWith(" Export stopped at line "));
 }
 
 void TestLinkCommands::serialRoundTrip()

@@ -72,6 +72,13 @@ int main(int argc, char *argv[])
          QStringLiteral("RATE")},
         {QStringLiteral("noise"), QStringLiteral("Send N noise bytes before each line."),
          QStringLiteral("N")},
+        {QStringLiteral("line-end"),
+         QStringLiteral("End the lines it sends with lf, cr or crlf (default crlf)."),
+         QStringLiteral("END"), QStringLiteral("crlf")},
+        {QStringLiteral("endless-dump"),
+         QStringLiteral("Answer [QXSB] with lines that never end, without the end marker.")},
+        {QStringLiteral("after-marker"),
+         QStringLiteral("Send TEXT right after the dump's end marker."), QStringLiteral("TEXT")},
     });
     parser.process(application);
 
@@ -98,6 +105,15 @@ int main(int argc, char *argv[])
     faults.delayMs = number(parser, QStringLiteral("delay"), 0, ok);
     faults.baud = number(parser, QStringLiteral("baud"), 0, ok);
     faults.noiseBytes = number(parser, QStringLiteral("noise"), 0, ok);
+    const QString lineEnd = parser.value(QStringLiteral("line-end"));
+    if (lineEnd == QLatin1String("lf"))
+        faults.lineEnd = "\n";
+    else if (lineEnd == QLatin1String("cr"))
+        faults.lineEnd = "\r";
+    else if (lineEnd != QLatin1String("crlf"))
+        return fail(QStringLiteral("--line-end takes lf, cr or crlf"));
+    faults.endlessDump = parser.isSet(QStringLiteral("endless-dump"));
+    faults.afterMarker = parser.value(QStringLiteral("after-marker")).toLatin1();
     const int port = number(parser, QStringLiteral("port"), 2323, ok);
     if (!ok || port > 65535)
         return fail(QStringLiteral("a number option has no valid number"));

@@ -92,6 +92,18 @@ UnitSession::UnitSession(SimulatedUnit &unit, UnitChannel *channel)
     m_paceTimer.setInterval(1);
     m_paceTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_paceTimer, &QTimer::timeout, this, &UnitSession::sendPaced);
+    m_endlessTimer.setInterval(10);
+    connect(&m_endlessTimer, &QTimer::timeout, this, &UnitSession::sendMoreOfEndlessDump);
+}
+
+// A unit that never finishes its dump: its configuration over and over, without the marker.
+void UnitSession::sendMoreOfEndlessDump()
+{
+    if (m_closing) {
+        m_endlessTimer.stop();
+        return;
+    }
+    m_channel->write(m_endlessChunk);
 }
 
 // A command runs from "[" to the "]" outside quotes, so a name may hold brackets; line
@@ -116,7 +128,14 @@ void UnitSession::takeBytes(const QByteArray &bytes)
             m_inQuotes = !m_inQuotes;
         else if (c == ']' && !m_inQuotes) {
             m_inCommand = false;
-            const QByteArrayList lines = m_unit.answer(m_command);
+            QByteArrayList lines = m_unit.answer(m_command);
+            if (m_command == "[QXSB]" && m_unit.m_faults.endlessDump) {
+                lines.removeLast();
+                for (const QByteArray &line : lines)
+                    m_endlessChunk += line + m_unit.m_faults.lineEnd;
+                m_endlessTimer.start();
+                continue;
+            }
             const int delay = m_unit.m_faults.delayMs;
             if (delay > 0)
                 QTimer::singleShot(delay, this, [this, lines] { queueLines(lines); });
@@ -134,7 +153,9 @@ void UnitSession::queueLines(const QByteArrayList &lines)
             break;
         for (int i = 0; i < faults.noiseBytes; ++i)
             m_output += NoiseBytes[i % sizeof NoiseBytes];
-        m_output += line + "\r\n";
+        m_output += line + faults.lineEnd;
+        if (line == "[QXSB]")
+            m_output += faults.afterMarker;
         ++m_linesSent;
         if (faults.closeAfter >= 0 && m_linesSent >= faults.closeAfter)
             m_closing = true;

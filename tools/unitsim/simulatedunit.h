@@ -16,12 +16,15 @@ class UnitChannel;
 /// Ways the simulated unit misbehaves, for tests and demonstrations.
 struct UnitFaults
 {
-    QByteArray errorOn;   ///< answer "ERROR" to a command line holding this text
-    int silentAfter = -1; ///< send nothing after this many lines
-    int closeAfter = -1;  ///< drop the connection after this many lines
-    int delayMs = 0;      ///< wait this long before each answer
-    int baud = 0;         ///< send no faster than this serial speed (0: at once)
-    int noiseBytes = 0;   ///< this many bytes that programs drop, before each line
+    QByteArray errorOn;          ///< answer "ERROR" to a command line holding this text
+    int silentAfter = -1;        ///< send nothing after this many lines
+    int closeAfter = -1;         ///< drop the connection after this many lines
+    int delayMs = 0;             ///< wait this long before each answer
+    int baud = 0;                ///< send no faster than this serial speed (0: at once)
+    int noiseBytes = 0;          ///< this many bytes that programs drop, before each line
+    QByteArray lineEnd = "\r\n"; ///< what ends each line the unit sends
+    bool endlessDump = false;    ///< answer "[QXSB]" with lines that never end
+    QByteArray afterMarker;      ///< bytes sent right after the dump's end marker
 };
 
 /// A stand-in for a unit: holds a configuration, answers "[]" with "()", "[QXSB]" with its
@@ -76,6 +79,7 @@ private:
     void takeBytes(const QByteArray &bytes);
     void queueLines(const QByteArrayList &lines);
     void sendPaced();
+    void sendMoreOfEndlessDump();
 
     SimulatedUnit &m_unit;
     UnitChannel *m_channel;
@@ -86,6 +90,8 @@ private:
     bool m_closing = false;
     QByteArray m_output;
     QTimer m_paceTimer;
+    QTimer m_endlessTimer;
+    QByteArray m_endlessChunk;
     QElapsedTimer m_paceClock;
     qint64 m_pacedBytes = 0;
 };

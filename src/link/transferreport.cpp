@@ -1,0 +1,86 @@
+#include "transferreport.h"
+
+#include "linkrules.h"
+#include "transfer.h"
+
+namespace kez {
+
+namespace {
+
+bool isUpload(const Transfer &transfer)
+{
+    return transfer.direction() == Transfer::Direction::Upload;
+}
+
+QString seconds(int milliseconds)
+{
+    const int count = milliseconds / 1000;
+    return count == 1 ? QObject::tr("1 second") : QObject::tr("%1 seconds").arg(count);
+}
+
+QString whereTheUploadStopped(const Transfer &transfer)
+{
+    if (transfer.currentLine() == 0)
+        return QObject::tr("before the first line");
+    return QObject::tr("at line %1 of %2").arg(transfer.currentLine()).arg(transfer.lineCount());
+}
+
+} // namespace
+
+QString failureReason(const Transfer &transfer)
+{
+    using Outcome = Transfer::Outcome;
+    const bool upload = isUpload(transfer);
+    switch (transfer.outcome()) {
+    case Outcome::Running:
+    case Outcome::Completed:
+        return {};
+    case Outcome::Refused:
+        return QObject::tr("the unit refused it");
+    case Outcome::TimedOut:
+        if (upload && transfer.currentLine() == 0)
+            return QObject::tr("the unit did not answer \"[]\" within %1")
+                .arg(seconds(transfer.silenceMs()));
+        if (upload)
+            return QObject::tr("the unit did not answer within %1")
+                .arg(seconds(transfer.silenceMs()));
+        return QObject::tr("the unit stopped answering before the end of its configuration");
+    case Outcome::Closed:
+        return upload ? QObject::tr("the unit closed the connection")
+                      : QObject::tr("the unit closed the connection before the end of its "
+                                    "configuration");
+    case Outcome::TooLong:
+        return QObject::tr("the unit sent %1 KiB without the end of a configuration")
+            .arg(MaxDumpBytes / 1024);
+    case Outcome::DeviceLost:
+        return QObject::tr("the serial device %1 stopped responding").arg(transfer.errorText());
+    case Outcome::Cancelled:
+        return QObject::tr("cancelled");
+    case Outcome::Failed:
+        return transfer.errorText();
+    }
+    return {};
+}
+
+QString failureSummary(const Transfer &transfer)
+{
+    if (transfer.outcome() == Transfer::Outcome::DeviceLost) {
+        return QObject::tr("The serial device %1 stopped responding %2")
+            .arg(transfer.errorText(), isUpload(transfer) ? whereTheUploadStopped(transfer)
+                                                          : QObject::tr("during the download"));
+    }
+    if (isUpload(transfer)) {
+        return QObject::tr("Export stopped %1: %2")
+            .arg(whereTheUploadStopped(transfer), failureReason(transfer));
+    }
+    return QObject::tr("Import from %1 failed: %2").arg(transfer.target(), failureReason(transfer));
+}
+
+QString uploadAftermath(const Transfer &transfer)
+{
+    if (transfer.currentLine() == 0)
+        return QObject::tr("Nothing was sent to the unit.");
+    return QObject::tr("The unit now holds the lines before that one.");
+}
+
+} // namespace kez

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace kez {
+
+class Transfer;
+
+/// The words a user reads about a transfer that ended, shared by the window and kezctl.
+
+/// Why a transfer that did not complete ended, to follow a colon: "the unit refused it".
+QString failureReason(const Transfer &transfer);
+
+/// Where and why a transfer stopped, as one sentence without a final stop: "Export stopped
+/// at line 157 of 274: the unit refused it", "Import from host: 10.0.0.5 failed: the unit
+/// stopped answering before the end of its configuration", "The serial device /dev/ttyUSB0
+/// stopped responding during the download".
+QString failureSummary(const Transfer &transfer);
+
+/// What the unit holds after an upload that stopped: "The unit now holds the lines before
+/// that one." or "Nothing was sent to the unit."
+QString uploadAftermath(const Transfer &transfer);
+
+} // namespace kez
