@@ -96,7 +96,7 @@ void BM_TelnetUpload(benchmark::State &state)
     const LinkTimings timings; // the real pauses: 100 ms after connecting and after "[]"
     double beyondPauses = 0;
     for (auto _ : state) {
-        TelnetUpload upload({QStringLiteral("127.0.0.1"), unit.port()}, lines, timings);
+        TelnetUpload upload({QStringLiteral("127.0.0.1"), unit.port(), {}}, lines, timings);
         const double seconds = runTransfer(upload);
         if (upload.outcome() != Transfer::Outcome::Completed)
             state.SkipWithError("upload did not complete");
@@ -119,7 +119,7 @@ void BM_TelnetDownload(benchmark::State &state)
     }
     qint64 bytes = 0;
     for (auto _ : state) {
-        TelnetDownload download({QStringLiteral("127.0.0.1"), unit.port()}, LinkTimings());
+        TelnetDownload download({QStringLiteral("127.0.0.1"), unit.port(), {}}, LinkTimings());
         state.SetIterationTime(runTransfer(download));
         if (download.outcome() != Transfer::Outcome::Completed)
             state.SkipWithError("download did not complete");

@@ -15,7 +15,7 @@ namespace {
 
 HostAddress loopback(quint16 port)
 {
-    return {QStringLiteral("127.0.0.1"), port};
+    return {QStringLiteral("127.0.0.1"), port, {}};
 }
 
 /// A port on which nothing listens.
