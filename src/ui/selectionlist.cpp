@@ -7,7 +7,10 @@ namespace kez {
 SelectionList::SelectionList(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+    // Told from the selection, not the current row: a mouse press moves the current row
+    // first, and whoever reacts reads the selection.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        const int row = selectedRow();
         if (row >= 0)
             emit userSelected(row);
     });

@@ -75,6 +75,7 @@ void TestEqPresetPage::renameReachesBothLists()
     QCOMPARE(window->model().preset(3).Name, QByteArray("Jazz"));
     QCOMPARE(page->presetList()->item(2)->text(), "Jazz");
     QCOMPARE(page->presetList()->selectedRow(), 3);
+    QCOMPARE(page->presetList()->currentRow(), 3);
     QCOMPARE(page->nameField()->text(), "Preset Name 4");
     QCOMPARE(systemEq->itemText(2), "Jazz");
     QCOMPARE(systemEq->currentIndex(), 1);

@@ -95,6 +95,7 @@ private slots:
     void userModeChange();
     void zoneSelectionKeepsEdits();
     void zoneListKeepsItsSelection();
+    void clickedZoneDecidesTheEnabling();
     void loadPassesZoneOneThroughPage_data();
     void loadPassesZoneOneThroughPage();
     void presetNamesKeepSystemEqSelection();
@@ -250,6 +251,29 @@ void TestZoneAudioPage::zoneListKeepsItsSelection()
     QCOMPARE(page->zoneList()->selectedRow(), 2);
     pickItem(page->modeList(), 3);
     QCOMPARE(enabledGroups(page), "zone level tone");
+}
+
+// Zones 1 and 3 hold audio settings, zone 2 none: a click on a zone enables its controls
+// by that zone, not by the one shown before.
+void TestZoneAudioPage::clickedZoneDecidesTheEnabling()
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : kez8With()) {
+        if (!line.startsWith("[EO2M"))
+            lines << line;
+    }
+    auto window = loadedWindow(lines);
+    ZoneAudioPage *page = window->zoneAudioPage();
+    clickTab(*window, MainWindow::ZoneAudioControls);
+
+    clickRow(page->zoneList(), 1);
+    QCOMPARE(enabledGroups(page), "zone");
+    clickRow(page->zoneList(), 2);
+    QCOMPARE(enabledGroups(page), "zone level");
+    QTest::keyClick(page->volumeSlider(), Qt::Key_Left);
+    clickRow(page->zoneList(), 0);
+    QCOMPARE(enabledGroups(page), "zone level");
+    QCOMPARE(window->model().zone(3).Volume, -13);
 }
 
 void TestZoneAudioPage::loadPassesZoneOneThroughPage_data()
