@@ -3,6 +3,7 @@
 #include "latin1.h"
 #include "uicolors.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -114,6 +115,26 @@ bool NameGrid::eventFilter(QObject *watched, QEvent *event)
     return QTableView::eventFilter(watched, event);
 }
 
+// A character typed into the grid replaces the selected cell's name. Qt's own start of
+// editing on a key refuses while a click on the selected cell waits out the double-click
+// time, and the key then searches for a row starting with it: so the grid opens the
+// editor itself.
+void NameGrid::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const bool typesName = !text.isEmpty() && text.front().isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (typesName && state() != EditingState && currentIndex().isValid() &&
+        edit(currentIndex(), DoubleClicked, event)) {
+        if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(currentIndex()))) {
+            editor->selectAll();
+            QCoreApplication::sendEvent(editor, event);
+        }
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void NameGrid::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
@@ -130,7 +151,25 @@ void NameGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     QTableView::currentChanged(current, previous);
 }
 
-NameDelegate::NameDelegate(NameGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+namespace {
+
+constexpr char OriginalName[] = "originalName";
+constexpr char EditedRow[] = "editedRow";
+
+} // namespace
+
+NameDelegate::NameDelegate(NameGrid *grid) : QStyledItemDelegate(grid), m_grid(grid)
+{
+    connect(this, &QAbstractItemDelegate::closeEditor, this, &NameDelegate::onCloseEditor);
+}
+
+void NameDelegate::onCloseEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::RevertModelCache)
+        return;
+    const QModelIndex cell = m_grid->nameModel()->index(editor->property(EditedRow).toInt(), 1);
+    m_grid->nameModel()->setData(cell, editor->property(OriginalName), Qt::EditRole);
+}
 
 void NameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
@@ -161,6 +200,8 @@ QWidget *NameDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
                                     const QModelIndex &index) const
 {
     auto *editor = new QLineEdit(parent);
+    editor->setProperty(OriginalName, index.data(Qt::EditRole));
+    editor->setProperty(EditedRow, index.row());
     editor->setFrame(false);
     editor->setValidator(new Latin1Validator(editor));
     editor->installEventFilter(m_grid);

@@ -58,8 +58,11 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    /// Typing always edits the selected cell, so no key searches for another row.
+    void keyboardSearch(const QString &) override {}
 
 private:
     bool refusesKey(const QKeyEvent *event) const;
@@ -68,7 +71,8 @@ private:
 };
 
 /// Paints name-grid cells (label column in the button-face colour and centred, names 10
-/// pixels from the left) and gives the editor that writes every change through.
+/// pixels from the left) and gives the editor that writes every change through; Escape
+/// puts back the name the cell held when the editor opened.
 class NameDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -82,6 +86,8 @@ public:
                           const QModelIndex &index) const override;
 
 private:
+    void onCloseEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
+
     NameGrid *m_grid;
 };
 

@@ -80,6 +80,8 @@ private slots:
     void rowCounts();
     void zoneNamesReachTheMatricesAndLists();
     void labelsShowHiddenNamesOnceTheGridPaints();
+    void typingEditsTheClickedCell();
+    void escapeRestoresTheName();
 };
 
 void TestNameGrids::keyFilter_data()
@@ -214,6 +216,43 @@ void TestNameGrids::labelsShowHiddenNamesOnceTheGridPaints()
     nameGrid(*window, Zones)->grab(); // the grid paints
     QCOMPARE(window->favoritesPage()->matrix()->rowLabel(12), "Zone Name 12");
     QCOMPARE(window->groupsPage()->matrix()->rowLabel(16), "Zone Name 16");
+}
+
+// Typing right after a click on the selected cell edits that cell; it never searches for a
+// row that starts with the typed letter.
+void TestNameGrids::typingEditsTheClickedCell()
+{
+    const auto window = loadedWindow(kez8With({"[NO5\"Garage\"]"}));
+    clickTab(*window, MainWindow::SourceZoneNaming);
+    NameGrid *zones = nameGrid(*window, Zones);
+    const QPoint zone1 = zones->visualRect(zones->model()->index(0, 1)).center();
+    QTest::mouseClick(zones->viewport(), Qt::LeftButton, {}, zone1);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(zones->viewport(), Qt::LeftButton, {}, zone1);
+    for (char c : QByteArray("Gxx")) // each key to whatever has the focus, as a keyboard does
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QCOMPARE(window->model().ZoneNames[0], QByteArray("Gxx"));
+    QCOMPARE(window->model().ZoneNames[4], QByteArray("Garage"));
+}
+
+void TestNameGrids::escapeRestoresTheName()
+{
+    const auto window = loadedWindow(kez8With({"[NO2\"Kitchen\"]"}));
+    clickTab(*window, MainWindow::SourceZoneNaming);
+    NameGrid *zones = nameGrid(*window, Zones);
+    const QPoint zone2 = zones->visualRect(zones->model()->index(1, 1)).center();
+    QTest::mouseClick(zones->viewport(), Qt::LeftButton, {}, zone2);
+    QTest::keyClick(zones, Qt::Key_F2);
+    auto *editor = zones->findChild<QLineEdit *>();
+    QVERIFY(editor && editor->isVisible());
+    QTest::keyClicks(editor, "abc");
+    QVERIFY(window->model().ZoneNames[1] != "Kitchen"); // every change goes through at once
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    QCOMPARE(window->model().ZoneNames[1], QByteArray("Kitchen"));
+    QCOMPARE(zones->model()->index(1, 1).data().toString(), "Kitchen");
 }
 
 QTEST_MAIN(TestNameGrids)
