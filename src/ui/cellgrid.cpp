@@ -259,6 +259,11 @@ void CellGrid::keyPressEvent(QKeyEvent *event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    // A key that cannot move the selection (Left in the first column) selects nothing anew.
+    cell.setX(std::clamp(cell.x(), 1, columnCount() - 1));
+    cell.setY(std::clamp(cell.y(), 1, m_rows - 1));
+    if (cell == m_current)
+        return;
     moveSelection(cell, event->modifiers() & Qt::ShiftModifier);
     emit cellClicked();
 }

@@ -74,8 +74,12 @@ void runStep(FavoritesPage *page, const QString &step)
         chooseFromContextMenu(page, argument == u"audio" ? page->audioOnlyAction()
                                                          : page->noConnectionAction());
     } else if (verb == u"key") {
+        static const QHash<QString, Qt::Key> keys = {
+            {"right", Qt::Key_Right}, {"down", Qt::Key_Down},     {"left", Qt::Key_Left},
+            {"up", Qt::Key_Up},       {"home", Qt::Key_Home},     {"pageup", Qt::Key_PageUp},
+        };
         matrix->setFocus();
-        QTest::keyClick(matrix, argument == u"right" ? Qt::Key_Right : Qt::Key_Down);
+        QTest::keyClick(matrix, keys.value(argument));
     } else if (verb == u"drag") {
         const QPoint from = cellCenter(matrix, parseCell(argument.section(u' ', 0, 0)));
         const QPoint to = cellCenter(matrix, parseCell(argument.section(u' ', 1, 1)));
@@ -129,6 +133,15 @@ void TestFavoritesPage::editing_data()
         << ".A......" + rest;
     QTest::newRow("arrow key moves the marker")
         << QByteArrayList{} << QStringList{"click 2,3", "key right"} << 3 << "..?....." + rest;
+    // Keys that cannot move the selection leave the marker where it is.
+    QTest::newRow("Left in column 1")
+        << QByteArrayList{} << QStringList{"click 1,3", "key left"} << 3 << "?......." + rest;
+    QTest::newRow("Home in column 1")
+        << QByteArrayList{} << QStringList{"click 1,3", "key home"} << 3 << "?......." + rest;
+    QTest::newRow("Up in row 1")
+        << QByteArrayList{} << QStringList{"click 4,1", "key up"} << 1 << "...?...." + rest;
+    QTest::newRow("PageUp in row 1")
+        << QByteArrayList{} << QStringList{"click 4,1", "key pageup"} << 1 << "...?...." + rest;
     QTest::newRow("a dragged range works on its top-left cell")
         << QByteArrayList{} << QStringList{"drag 5,4 3,3", "dclick-header 1"} << 3
         << "..A....." + rest;
