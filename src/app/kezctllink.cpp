@@ -39,6 +39,7 @@ struct LinkOptions
     QString telnet;
     QString serial;
     QString output;
+    bool outputGiven = false; ///< -o was given, even with an empty name
     bool raw = false;
     kez::LinkTimings timings;
     QStringList positional;
@@ -67,6 +68,7 @@ bool parseOptions(const QString &command, QStringList args, bool forDownload, Li
                    (arg == QLatin1String("-o") || arg == QLatin1String("--output"))) {
             if (!value(options.output))
                 return false;
+            options.outputGiven = true;
         } else if (forDownload && arg == QLatin1String("--raw")) {
             options.raw = true;
         } else if (arg == QLatin1String("--timeout")) {
@@ -88,6 +90,10 @@ bool parseOptions(const QString &command, QStringList args, bool forDownload, Li
         } else {
             options.positional << arg;
         }
+    }
+    if (options.outputGiven && options.output.isEmpty()) {
+        error = command + QStringLiteral(": -o needs a file name (- for standard output)");
+        return false;
     }
     if (options.telnet.isEmpty() == options.serial.isEmpty()) {
         error = command + QStringLiteral(": give either --telnet HOST[:PORT] or --serial DEVICE");
@@ -178,9 +184,11 @@ int download(const QStringList &arguments)
         kez::readConfigurationText(model, text, nullptr);
         out = kez::writeConfigurationText(model);
     }
-    if (!options.output.isEmpty()) {
+    if (options.outputGiven) {
         if (!kez::writeWholeFile(options.output, out, error))
-            return fail(UsageOrLinkError, options.output + QStringLiteral(": ") + error);
+            return fail(UsageOrLinkError, (options.output.isEmpty() ? QStringLiteral("-o ''")
+                                                                    : options.output) +
+                                              QStringLiteral(": ") + error);
         return Success;
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

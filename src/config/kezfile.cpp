@@ -38,14 +38,63 @@ bool readWholeFile(const QString &path, QByteArray &contents, QString &error)
     return true;
 }
 
+namespace {
+
+/// A FIFO, a device or a symlink to one is written where it is: replacing it with a regular
+/// file would break whatever reads from it (as root, even the system's /dev/null).
+bool writeInPlace(const QString &path, const QByteArray &contents, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(contents) != contents.size()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeStandardOutput(const QByteArray &contents, QString &error)
+{
+    std::fwrite(contents.constData(), 1, size_t(contents.size()), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        error = QStringLiteral("write error on standard output");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool writeWholeFile(const QString &path, const QByteArray &contents, QString &error)
 {
+    if (path.isEmpty()) {
+        error = QStringLiteral("No file name given");
+        return false;
+    }
+    if (path == QLatin1String("-"))
+        return writeStandardOutput(contents, error);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return writeInPlace(path, contents, error);
+
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
-    if (file.write(contents) != contents.size() || !file.commit()) {
+    // The bytes are flushed and checked before the commit: a full disk can refuse them only
+    // at the flush, which commit() does without telling, and would then put an empty file
+    // in place of the old one.
+    if (file.write(contents) != contents.size() || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         error = file.errorString();
         return false;
     }

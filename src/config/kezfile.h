@@ -11,8 +11,9 @@ namespace kez {
 bool readWholeFile(const QString &path, QByteArray &contents, QString &error);
 
 /// Replaces the file at `path` with `contents`. The file is replaced only once everything
-/// is written, so a failure never leaves a truncated file behind. Returns false and sets
-/// `error` to a one-line reason on failure.
+/// is written, so a failure (a full disk too) never leaves a truncated file behind. A FIFO
+/// or a device, or a symlink to one, is written in place; "-" is standard output; an empty
+/// path is refused. Returns false and sets `error` to a one-line reason on failure.
 bool writeWholeFile(const QString &path, const QByteArray &contents, QString &error);
 
 /// Saves `lines` as a configuration file: CR LF after every line, bytes as they are. The

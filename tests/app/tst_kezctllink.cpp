@@ -109,6 +109,8 @@ void TestKezctlLink::download_data()
     QTest::newRow("raw") << none << "--telnet" << QStringList{"--raw"} << 0 << QByteArray();
     QTest::newRow("to a file") << none << "--telnet" << QStringList{"-o", "%OUT%"} << 0
                                << QByteArray();
+    QTest::newRow("-o - is standard output")
+        << none << "--telnet" << QStringList{"-o", "-"} << 0 << QByteArray();
     QTest::newRow("noise and a slow unit") << QStringList{"--noise", "2", "--baud", "38400"}
                                            << "--serial" << none << 0 << QByteArray();
     QTest::newRow("closed mid-dump") << QStringList{"--close-after", "20"} << "--telnet" << none
@@ -161,7 +163,7 @@ void TestKezctlLink::download()
         QVERIFY(run.out.startsWith("()\r\n[SD0]\r\n"));
         QVERIFY(run.out.endsWith("\r\n[QXSB]"));
         QCOMPARE(formatted(run.out), expected);
-    } else if (options.contains("-o")) {
+    } else if (options.contains("-o") && !options.contains("-")) {
         QVERIFY(run.out.isEmpty());
         QCOMPARE(contentsOf(out), expected);
     } else {
@@ -225,6 +227,8 @@ void TestKezctlLink::wrongCalls_data()
                                   << QByteArray("--timeout");
     QTest::newRow("unknown option") << QStringList{"upload", "f", "--telnet", "a", "--raw"}
                                     << QByteArray("unknown option --raw");
+    QTest::newRow("empty output name")
+        << QStringList{"download", "--telnet", "a", "-o", ""} << QByteArray("-o needs a file name");
     QTest::newRow("upload without a file")
         << QStringList{"upload", "--telnet", "a"} << QByteArray("exactly one FILE");
     QTest::newRow("missing file") << QStringList{"upload", "/nonexistent.kez", "--telnet", "a"}

@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kez;
 using namespace kez::test;
@@ -33,6 +38,9 @@ private slots:
     void failedWriteLeavesTheOldFile();
     void readFailures_data();
     void readFailures();
+    void fullDiskKeepsTheOldFile();
+    void specialFilesAreWrittenInPlace();
+    void emptyNameIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -95,6 +103,66 @@ void TestKezFile::readFailures()
     QVERIFY(!readWholeFile(m_dir.filePath(relativePath), contents, error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(contents, QByteArray("unchanged"));
+}
+
+// A full disk refuses small outputs only when they are flushed; the old file must survive.
+void TestKezFile::fullDiskKeepsTheOldFile()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root to mount a tiny tmpfs as a full disk");
+    QTemporaryDir dir;
+    const QString mountPoint = dir.filePath(QStringLiteral("tiny"));
+    QVERIFY(QDir().mkdir(mountPoint));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}) != 0)
+        QSKIP("cannot mount a tmpfs here");
+    const auto unmount = qScopeGuard(
+        [&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
+
+    const QString path = mountPoint + QStringLiteral("/site.kez");
+    QString error;
+    QVERIFY2(writeKezFile(path, {"[SD0]"}, error), qPrintable(error));
+    QFile filler(mountPoint + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(1024, 'x')) == 1024) {
+    }
+    filler.close();
+
+    QVERIFY(!writeWholeFile(path, QByteArray(3000, 'y'), error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(contentsOf(path), QByteArray("[SD0]\r\n"));
+}
+
+void TestKezFile::specialFilesAreWrittenInPlace()
+{
+    QTemporaryDir dir;
+    QString error;
+    // A FIFO with a reader waiting stays a FIFO and passes the bytes on.
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QVERIFY2(writeWholeFile(fifo, "[SD0]\r\n", error), qPrintable(error));
+    char buffer[16] = {};
+    QCOMPARE(::read(reader, buffer, sizeof buffer), 7);
+    ::close(reader);
+    QVERIFY(!QFileInfo(fifo).isFile());
+
+    // The null device, named or through a symlink, is not replaced by a regular file.
+    const QString link = dir.filePath(QStringLiteral("null.kez"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), link));
+    for (const QString &path : {QStringLiteral("/dev/null"), link}) {
+        QVERIFY2(writeWholeFile(path, "[SD0]\r\n", error), qPrintable(error));
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+void TestKezFile::emptyNameIsRefused()
+{
+    QString error;
+    QVERIFY(!writeWholeFile(QString(), "[SD0]\r\n", error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestKezFile)
