@@ -22,8 +22,9 @@ QString askSaveFileName(QWidget *parent, const FileRequest &request);
 /// Asks for an existing file to open; an empty result means the user cancelled.
 QString askOpenFileName(QWidget *parent, const FileRequest &request);
 
-/// A modal question with the buttons OK and Cancel; true for OK.
-bool confirm(QWidget *parent, const QString &question);
+/// A modal question with the buttons OK and Cancel; true for OK. Cancel is the default
+/// answer unless `okByDefault`.
+bool confirm(QWidget *parent, const QString &question, bool okByDefault = false);
 
 /// "File <path> exists. Overwrite?"; true when the user answers OK.
 bool confirmOverwrite(QWidget *parent, const QString &path);

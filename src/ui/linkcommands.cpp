@@ -11,6 +11,8 @@
 #include "link/telnettransfers.h"
 #include "link/transferreport.h"
 
+#include "config/networkaddress.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QFileInfo>
@@ -111,6 +113,10 @@ void LinkCommands::importConfiguration()
 {
     if (busy())
         return;
+    if (!m_window.confirmDiscard()) {
+        emit commandFinished();
+        return;
+    }
     const std::optional<OpenConfiguration> previous = m_window.openConfiguration();
     m_window.resetConfiguration();
     m_window.showPage(MainWindow::ConfigurationFilePage);
@@ -119,6 +125,7 @@ void LinkCommands::importConfiguration()
     const auto finishDownload = [this, previous](Transfer &transfer) {
         if (transfer.outcome() == Transfer::Outcome::Completed) {
             m_window.loadConfiguration();
+            m_window.markSaved(unitName());
             return;
         }
         const QString summary = failureSummary(transfer);
@@ -184,6 +191,7 @@ void LinkCommands::importFile(const std::optional<OpenConfiguration> &previous)
     m_window.setConfigText(text);
     emit statusChanged(tr(" Imported complete from file: ") + QFileInfo(path).absoluteFilePath());
     m_window.loadConfiguration();
+    m_window.markSaved(QFileInfo(path).fileName());
 }
 
 void LinkCommands::abandonImport(const std::optional<OpenConfiguration> &previous,
@@ -220,8 +228,10 @@ void LinkCommands::exportConfiguration()
     m_window.showOutputLines(lines);
 
     const auto reportFailure = [this](Transfer &transfer) {
-        if (transfer.outcome() == Transfer::Outcome::Completed)
+        if (transfer.outcome() == Transfer::Outcome::Completed) {
+            m_window.markSaved(unitName());
             return;
+        }
         const QString summary = failureSummary(transfer);
         emit statusChanged(u' ' + summary);
         if (transfer.outcome() != Transfer::Outcome::Cancelled)
@@ -232,9 +242,13 @@ void LinkCommands::exportConfiguration()
         exportFile(lines);
         break;
     case Mode::Telnet:
+        if (!confirmSending(lines))
+            break;
         run(new TelnetUpload(parseHostAddress(m_host), lines, m_timings), reportFailure);
         return;
     case Mode::Serial:
+        if (!confirmSending(lines))
+            break;
         run(new SerialUpload(m_serial, lines, m_timings), reportFailure);
         return;
     case Mode::None:
@@ -255,6 +269,37 @@ void LinkCommands::exportFile(const QByteArrayList &lines)
     QString error;
     if (!writeKezFile(path, lines, error))
         showError(&m_window, tr("Cannot save %1: %2").arg(path, error));
+    else
+        m_window.markSaved(QFileInfo(path).fileName());
+}
+
+QString LinkCommands::unitName() const
+{
+    if (mode() == Mode::Telnet)
+        return parseHostAddress(m_host).label();
+    return m_serial.isOpen() ? m_serial.portName() : tr("the serial port");
+}
+
+// A unit's configuration is replaced line by line and cannot be taken back, so the user
+// confirms first; a configuration the unit could not use is pointed out, with Cancel as
+// the default answer.
+bool LinkCommands::confirmSending(const QByteArrayList &lines)
+{
+    QStringList warnings;
+    if (!m_window.isLoaded())
+        warnings << tr("No configuration was loaded: this sends the empty one the program "
+                       "starts with.");
+    const QStringList unusable = unusableAddressFields(m_window.model().Network);
+    if (!unusable.isEmpty())
+        warnings << tr("DHCP is off and these settings hold no IPv4 address, so the unit may "
+                       "no longer be reachable on the network: %1.")
+                        .arg(unusable.join(QStringLiteral(", ")));
+    QString question = tr("Send %1 lines to %2? This replaces the unit's configuration.")
+                           .arg(lines.size())
+                           .arg(unitName());
+    if (!warnings.isEmpty())
+        question = warnings.join(u'\n') + QStringLiteral("\n\n") + question;
+    return confirm(&m_window, question, warnings.isEmpty());
 }
 
 void LinkCommands::run(Transfer *transfer, std::function<void(Transfer &)> whenDone)

@@ -71,6 +71,9 @@ signals:
 private:
     void checkMode(Mode mode);
     QString serialSource() const;
+    /// The unit of the current mode as the user named it: the host as typed, or the port.
+    QString unitName() const;
+    bool confirmSending(const QByteArrayList &lines);
     bool openSerialPort();
     void importFile(const std::optional<OpenConfiguration> &previous);
     void abandonImport(const std::optional<OpenConfiguration> &previous, const QString &message);

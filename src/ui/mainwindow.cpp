@@ -12,6 +12,8 @@
 #include "selectionlist.h"
 #include "zoneaudiopage.h"
 
+#include "dialogs.h"
+
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 
@@ -29,6 +31,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <tuple>
 
@@ -77,6 +80,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_cancelShortcut->setEnabled(false);
     connect(m_cancelShortcut, &QShortcut::activated, m_link, &LinkCommands::cancelTransfer);
     connectLink();
+    // Edits made straight into the model (names, groups, network) show in the title soon;
+    // those held by an editor count once it commits.
+    auto *titleTimer = new QTimer(this);
+    titleTimer->setInterval(500);
+    connect(titleTimer, &QTimer::timeout, this, &MainWindow::updateTitle);
+    titleTimer->start();
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setFixedHeight(StatusBarHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -94,6 +103,10 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
     m_link->shutdown();
     QMainWindow::closeEvent(event);
 }
@@ -153,10 +166,14 @@ void MainWindow::createMenus()
         connect(item, &QAction::triggered, m_link, select);
     }
     m_linkModes->actions().front()->setChecked(true);
-    connect(file->addAction(tr("New KEZ-8")), &QAction::triggered, this,
-            [this] { loadTemplate(UnitModel::Kez8); });
-    connect(file->addAction(tr("New KEZ-16")), &QAction::triggered, this,
-            [this] { loadTemplate(UnitModel::Kez16); });
+    connect(file->addAction(tr("New KEZ-8")), &QAction::triggered, this, [this] {
+        if (confirmDiscard())
+            loadTemplate(UnitModel::Kez8);
+    });
+    connect(file->addAction(tr("New KEZ-16")), &QAction::triggered, this, [this] {
+        if (confirmDiscard())
+            loadTemplate(UnitModel::Kez16);
+    });
     file->addSeparator();
     connect(file->addAction(tr("Import")), &QAction::triggered, m_link,
             &LinkCommands::importConfiguration);
@@ -313,6 +330,8 @@ void MainWindow::showOutputLines(const QByteArrayList &lines)
 void MainWindow::resetConfiguration()
 {
     m_loaded = false;
+    m_documentName.clear();
+    m_savedText.clear();
     setConfigText({});
     m_outputPane->clear();
     ResetConfiguration(m_model);
@@ -339,6 +358,8 @@ void MainWindow::loadConfiguration()
         logLines << fromBytes(line);
     m_outputPane->setPlainText(logLines.join(u'\n'));
     showLoadedModel();
+    m_savedText = writeConfigurationText(m_model);
+    updateTitle();
 }
 
 std::optional<OpenConfiguration> MainWindow::openConfiguration()
@@ -346,7 +367,8 @@ std::optional<OpenConfiguration> MainWindow::openConfiguration()
     if (!m_loaded)
         return std::nullopt;
     commitPages();
-    return OpenConfiguration{m_model, m_configText, m_outputPane->toPlainText()};
+    return OpenConfiguration{m_model, m_configText, m_outputPane->toPlainText(), m_documentName,
+                             m_savedText};
 }
 
 void MainWindow::restoreConfiguration(const OpenConfiguration &configuration, bool withPaneText)
@@ -359,6 +381,9 @@ void MainWindow::restoreConfiguration(const OpenConfiguration &configuration, bo
     for (int page = SourceZoneNaming; page <= Network; ++page)
         EnableControls(m_pages->widget(page), true);
     showLoadedModel();
+    m_documentName = configuration.documentName;
+    m_savedText = configuration.savedText;
+    updateTitle();
 }
 
 /// The load's steps after the reading: every page shows the model, item 1 on each.
@@ -412,6 +437,42 @@ void MainWindow::loadTemplate(UnitModel unit)
     loadConfiguration();
     setStatusText(unit == UnitModel::Kez8 ? tr(" Loaded New KEZ-8 Template")
                                           : tr(" Loaded New KEZ-16 Template"));
+    markSaved(unit == UnitModel::Kez8 ? tr("New KEZ-8") : tr("New KEZ-16"));
+}
+
+void MainWindow::markSaved(const QString &name)
+{
+    m_documentName = name;
+    m_savedText = writeConfigurationText(m_model);
+    updateTitle();
+}
+
+bool MainWindow::isModified()
+{
+    if (!m_loaded)
+        return false;
+    commitPages();
+    return writeConfigurationText(m_model) != m_savedText;
+}
+
+bool MainWindow::confirmDiscard()
+{
+    if (!isModified())
+        return true;
+    updateTitle();
+    const QString name = m_documentName.isEmpty() ? tr("the configuration") : m_documentName;
+    return confirm(this, tr("Discard the changes to %1?").arg(name));
+}
+
+void MainWindow::updateTitle()
+{
+    QString title = tr("KEZ Configuration");
+    if (!m_documentName.isEmpty())
+        title += QStringLiteral(" - ") + m_documentName;
+    if (m_loaded && writeConfigurationText(m_model) != m_savedText)
+        title += u'*';
+    if (title != windowTitle())
+        setWindowTitle(title);
 }
 
 /// Copies the names of zones 1 to `lastZone` into the row labels of the chosen matrices.

@@ -28,6 +28,8 @@ struct OpenConfiguration
     ConfigModel model;
     QByteArray paneText;
     QString log;
+    QString documentName;
+    QByteArray savedText;
 };
 
 class FavoritesPage;
@@ -118,8 +120,22 @@ public:
     /// The commit step: stores the open editors into the model and rebuilds the lists
     /// derived from the names. Runs on every page change by the user and ends every load.
     void commitPages();
-    /// "New KEZ-8" and "New KEZ-16": a fresh configuration from a built-in template.
+    /// "New KEZ-8" and "New KEZ-16": a fresh configuration from a built-in template, once
+    /// the user agreed to drop unsaved changes.
     void loadTemplate(UnitModel unit);
+
+    /// Notes that the configuration as it stands now is what `name` (a file, a unit, a
+    /// template) holds; the title names it, and changes after this count as unsaved.
+    void markSaved(const QString &name);
+    /// Whether the loaded configuration differs from what was last loaded, saved or sent;
+    /// commits the pages first, so that edits still in an editor count.
+    bool isModified();
+    /// Asks "Discard the changes to ...?" when there are unsaved changes; true when there
+    /// are none or the user agreed. Cancel is the default answer.
+    bool confirmDiscard();
+    /// What is open, as the title shows it: a file name, a unit or a template; empty when
+    /// nothing was ever loaded.
+    QString documentName() const { return m_documentName; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -134,6 +150,7 @@ private:
     void onAbout();
     void refreshZoneLabels(int lastZone, bool favorites, bool groups);
     void showLoadedModel();
+    void updateTitle();
 
     ConfigModel m_model = programStartModel();
     QTabWidget *m_pages;
@@ -152,6 +169,8 @@ private:
     QByteArray m_configText; ///< the bytes put into the configuration pane
     LineCount m_configLines;
     bool m_loaded = false;
+    QString m_documentName;
+    QByteArray m_savedText; ///< the writer's text of the configuration when last saved
     QProgressBar *m_progress;
     QPushButton *m_cancel;
     QShortcut *m_cancelShortcut;

@@ -3,6 +3,8 @@
 #include "captions.h"
 #include "latin1.h"
 
+#include "config/networkaddress.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,10 +33,12 @@ NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent),
         label->setGeometry(16, top, 200, 16);
         field = new QLineEdit(this);
         field->setGeometry(16, top + 18, 200, 22);
+        field->setValidator(new Latin1Validator(field));
         connect(field, &QLineEdit::textEdited, this, [this] {
             m_model.Network.IpText = toBytes(m_ip->text());
             m_model.Network.NetmaskText = toBytes(m_netmask->text());
             m_model.Network.GatewayText = toBytes(m_gateway->text());
+            markUnusableAddresses();
         });
     };
     addField(tr("IP Address"), 76, m_ipLabel, m_ip);
@@ -76,6 +80,22 @@ void NetworkPage::showSettings()
     m_gateway->setText(fromBytes(settings.GatewayText));
     m_brightness->setValue(std::clamp(settings.DisplayLevel, 0, 4));
     m_level->setText(levelText(settings.DisplayLevelRead));
+    markUnusableAddresses();
+}
+
+/// With DHCP off, a field that holds no dotted IPv4 address is marked until it does: a unit
+/// given such an address cannot be reached over the network any more.
+void NetworkPage::markUnusableAddresses()
+{
+    const bool fixedAddress = !m_dhcp->isChecked();
+    for (QLineEdit *field : {m_ip, m_netmask, m_gateway}) {
+        const bool unusable = fixedAddress && !isDottedIpv4Address(toBytes(field->text()));
+        field->setStyleSheet(unusable ? QStringLiteral("QLineEdit { background: #ffd6d6; }")
+                                      : QString());
+        field->setToolTip(unusable ? tr("Not a dotted IPv4 address such as 192.168.1.20")
+                                   : QString());
+        field->setProperty("unusable", unusable);
+    }
 }
 
 void NetworkPage::applyDhcpRule()
@@ -84,6 +104,7 @@ void NetworkPage::applyDhcpRule()
     for (QWidget *widget : std::initializer_list<QWidget *>{
              m_ipLabel, m_netmaskLabel, m_gatewayLabel, m_ip, m_netmask, m_gateway})
         widget->setEnabled(fixedAddress);
+    markUnusableAddresses();
 }
 
 void NetworkPage::onCheckBoxClicked()

@@ -36,6 +36,7 @@ public:
 
 private:
     void onCheckBoxClicked();
+    void markUnusableAddresses();
     void onBrightnessMoved(int level);
 
     ConfigModel &m_model;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -56,6 +57,8 @@ private slots:
     void noFavoriteNamesGivesEmptyEntries();
     void dhcpRuleAfterSecondLoad();
     void wholeCycle();
+    void unsavedChangesAreNeverLostUnasked_data();
+    void unsavedChangesAreNeverLostUnasked();
 };
 
 void TestEditingCycle::emptyStateOfTheEqPages()
@@ -106,7 +109,10 @@ void TestEditingCycle::templateCommand()
     auto window = loadedWindow(templateLines(count == 8 ? UnitModel::Kez16 : UnitModel::Kez8));
     clickTab(*window, MainWindow::EqPresets);
     window->eqPresetPage()->nameField()->setText("Edited");
+    QString question;
+    answerNextQuestion(QMessageBox::Ok, &question);
     window->action(command)->trigger();
+    QCOMPARE(question, "Discard the changes to the configuration?");
 
     QCOMPARE(window->pages()->currentIndex(), int(MainWindow::ConfigurationFilePage));
     QStringList shown = window->configPane()->toPlainText().split('\n');
@@ -253,6 +259,43 @@ void TestEditingCycle::wholeCycle()
     QCOMPARE(itemsOf(zone->zoneList()).value(0), "Lobby");
     QCOMPARE(itemsOf(zone->systemEqList()).value(1), "Rock");
     QCOMPARE(window.groupsPage()->matrix()->rowLabel(1), "Lobby");
+}
+
+void TestEditingCycle::unsavedChangesAreNeverLostUnasked_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Exit") << "Exit";
+    QTest::newRow("New KEZ-8") << "New KEZ-8";
+    QTest::newRow("New KEZ-16") << "New KEZ-16";
+    QTest::newRow("Import") << "Import";
+}
+
+// Each command that would drop the open configuration asks first while it holds unsaved
+// edits; Cancel keeps everything, and the title tells the edits apart.
+void TestEditingCycle::unsavedChangesAreNeverLostUnasked()
+{
+    QFETCH(QString, command);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.action("New KEZ-8")->trigger(); // nothing to lose yet: no question
+    QCOMPARE(window.windowTitle(), "KEZ Configuration - New KEZ-8");
+
+    clickTab(window, MainWindow::ZoneAudioControls);
+    QTest::keyClick(window.zoneAudioPage()->volumeSlider(), Qt::Key_Left); // held by the page
+    QString question;
+    answerNextQuestion(QMessageBox::Cancel, &question);
+    window.action(command)->trigger();
+
+    QCOMPARE(question, "Discard the changes to New KEZ-8?");
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.model().zone(1).Volume, -13);
+    QCOMPARE(window.windowTitle(), "KEZ Configuration - New KEZ-8*");
+    QCOMPARE(window.statusText(), " Loaded New KEZ-8 Template");
+
+    // Undoing the edit by hand leaves nothing to ask about.
+    QTest::keyClick(window.zoneAudioPage()->volumeSlider(), Qt::Key_Right);
+    QVERIFY(!window.isModified());
 }
 
 QTEST_MAIN(TestEditingCycle)

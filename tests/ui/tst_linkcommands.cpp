@@ -7,6 +7,7 @@
 #include "simulatedunit.h"
 #include "ui/inputquerydialog.h"
 #include "ui/linkcommands.h"
+#include "ui/networkpage.h"
 #include "ui/selectionlist.h"
 #include "ui/serialportdialog.h"
 #include "ui/zoneaudiopage.h"
@@ -123,6 +124,8 @@ private slots:
     void telnetExportRefusedAndClosed();
     void serialRoundTrip();
     void serialExportWithThePortClosed();
+    void sendingAsksFirst_data();
+    void sendingAsksFirst();
     void cancel_data();
     void cancel();
 
@@ -326,14 +329,19 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
     }
     window->action(mode)->trigger();
 
-    QString shown;
+    // The edit is unsaved, so Import asks first; then the failure is told.
+    QStringList questions;
     if (mode == "File Mode")
         answerFileDialog({});
     if (mode == "Serial Mode")
         answerPortChooser({});
-    if (!message.isEmpty())
-        answerNextQuestion(QMessageBox::Ok, &shown);
+    answerQuestionsInTurn(
+        message.isEmpty() ? QList<QMessageBox::StandardButton>{QMessageBox::Ok}
+                          : QList<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::Ok},
+        &questions);
     QVERIFY(runCommand(*window, "Import"));
+    QCOMPARE(questions.value(0), "Discard the changes to the configuration?");
+    const QString shown = questions.value(1);
 
     QVERIFY2(shown.contains(message), qPrintable(shown));
     QVERIFY2(!window->statusText().startsWith(" Import complete"),
@@ -424,8 +432,16 @@ void TestLinkCommands::telnetRoundTrip()
     clickTab(*window, MainWindow::ZoneAudioControls);
     clickRow(window->zoneAudioPage()->zoneList(), 1);
     window->zoneAudioPage()->volumeSlider()->setValue(-33);
+    QString question;
+    answerNextQuestion(QMessageBox::Ok, &question);
     QVERIFY(runCommand(*window, "Export"));
+    QCOMPARE(question, QStringLiteral("Send %1 lines to 127.0.0.1:%2? This replaces the unit's "
+                                      "configuration.")
+                           .arg(WriteConfiguration(window->model()).size())
+                           .arg(unit.port()));
     QCOMPARE(window->statusText(), " Complete");
+    QCOMPARE(window->windowTitle(),
+             QStringLiteral("KEZ Configuration - 127.0.0.1:%1").arg(unit.port()));
     QVERIFY(paneText(*window).contains("Sending: [SD0]\nWaiting for: (SD0)\n"));
     QCOMPARE(unit.configuration().zone(2).Volume, -33);
     QCOMPARE(WriteConfiguration(unit.configuration()), WriteConfiguration(window->model()));
@@ -495,9 +511,10 @@ void TestLinkCommands::telnetExportRefusedAndClosed()
     auto window = telnetWindow(unit.port());
     window->action("New KEZ-8")->trigger();
 
-    QString message;
-    answerNextQuestion(QMessageBox::Ok, &message);
+    QStringList questions;
+    answerQuestionsInTurn({QMessageBox::Ok, QMessageBox::Ok}, &questions);
     QVERIFY(runCommand(*window, "Export"));
+    const QString message = questions.value(1);
     QVERIFY2(paneText(*window).trimmed().endsWith(paneEnd),
              qPrintable(paneText(*window).right(200)));
     QCOMPARE(window->statusText(), u' ' + stopped);
@@ -516,13 +533,64 @@ void TestLinkCommands::serialExportWithThePortClosed()
     window.action("Serial Mode")->trigger();
     window.action("New KEZ-8")->trigger();
 
-    QString message;
-    answerNextQuestion(QMessageBox::Ok, &message);
+    QStringList questions;
+    answerQuestionsInTurn({QMessageBox::Ok, QMessageBox::Ok}, &questions);
     QVERIFY(runCommand(window, "Export"));
+    const QString message = questions.value(1);
     QCOMPARE(window.statusText(),
              " Export stopped before the first line: the serial port is not open");
     QCOMPARE(message, "Export stopped before the first line: the serial port is not open.\n"
                       "Nothing was sent to the unit.");
+}
+
+void TestLinkCommands::sendingAsksFirst_data()
+{
+    QTest::addColumn<QByteArrayList>("lines"); // loaded before Export; none: never loaded
+    QTest::addColumn<QString>("warning");      // empty: a plain question with OK as default
+
+    QTest::newRow("loaded, DHCP on") << kez8With() << "";
+    QTest::newRow("never loaded") << QByteArrayList() << "No configuration was loaded";
+    QTest::newRow("DHCP off, initial words")
+        << QByteArrayList{"[DHCP0]", "[IPIPAddress]", "[NMNetmask]", "[GWGateway]"}
+        << "IP address, Netmask, Gateway";
+    QTest::newRow("DHCP off, one address bad")
+        << kez8With({"[DHCP0]", "[IP10.0.0.256]", "[NM255.255.255.0]", "[GW10.0.0.1]"})
+        << "IP address.";
+    QTest::newRow("DHCP off, addresses good")
+        << kez8With({"[DHCP0]", "[IP10.0.0.5]", "[NM255.255.255.0]", "[GW10.0.0.1]"}) << "";
+}
+
+// Cancel sends nothing; a configuration the unit could not use defaults to Cancel.
+void TestLinkCommands::sendingAsksFirst()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QString, warning);
+    sim::SimulatedUnit unit(modelOf(kez8With()));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    std::unique_ptr<MainWindow> window =
+        lines.isEmpty() ? std::make_unique<MainWindow>() : loadedWindow(lines);
+    window->linkCommands()->setTimings(quickTimings());
+    window->show();
+    answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
+    window->action("Telnet Mode")->trigger();
+
+    QString question;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    whenModalShows<QMessageBox>([&](QMessageBox *box) {
+        question = box->text();
+        defaultButton = box->standardButton(box->defaultButton());
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QVERIFY(runCommand(*window, "Export"));
+    QVERIFY2(question.endsWith("? This replaces the unit's configuration."), qPrintable(question));
+    QVERIFY2(question.contains(warning), qPrintable(question));
+    QCOMPARE(defaultButton, warning.isEmpty() ? QMessageBox::Ok : QMessageBox::Cancel);
+    QTest::qWait(50);
+    QVERIFY(unit.commandsReceived().isEmpty());
+    // The network page marks the field the question names.
+    QCOMPARE(window->networkPage()->ipField()->property("unusable").toBool(),
+             question.contains("IP address"));
 }
 
 void TestLinkCommands::cancel_data()
@@ -553,6 +621,7 @@ void TestLinkCommands::cancel()
     window->model().ZoneNames[2] = "Patio";
 
     QSignalSpy finished(window->linkCommands(), &LinkCommands::commandFinished);
+    answerNextQuestion(QMessageBox::Ok); // discard the edit, or send
     window->action(command)->trigger();
     QTRY_VERIFY(unit.commandsReceived().size() >= 2);
     QPushButton *cancelButton = window->cancelButton();
@@ -591,6 +660,7 @@ void TestLinkCommands::serialRoundTrip()
     QVERIFY(window.statusText().contains(" lines from serial port: "));
 
     window.model().GroupNames[0] = "Upstairs";
+    answerNextQuestion(QMessageBox::Ok);
     QVERIFY(runCommand(window, "Export"));
     QCOMPARE(window.statusText(), " Complete");
     QCOMPARE(unit.configuration().GroupNames[0], QByteArray("Upstairs"));

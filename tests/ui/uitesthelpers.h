@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -173,6 +174,33 @@ inline void answerNextQuestion(QMessageBox::StandardButton button, QString *text
             *text = box->text();
         box->button(button)->click();
     });
+}
+
+/// Answers the next question boxes in turn, one button each, and keeps their texts.
+inline void answerQuestionsInTurn(const QList<QMessageBox::StandardButton> &buttons,
+                                  QStringList *texts = nullptr)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(
+        timer, &QTimer::timeout, timer,
+        [timer, buttons, texts, answered = 0, last = QPointer<QMessageBox>(), tries = 0]() mutable {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box != last) {
+                if (texts)
+                    *texts << box->text();
+                last = box;
+                tries = 0;
+                box->button(buttons[answered++])->click();
+            } else if (++tries >= 4000) {
+                answered = int(buttons.size());
+            }
+            if (answered >= buttons.size()) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+    timer->start();
 }
 
 } // namespace kez::test
