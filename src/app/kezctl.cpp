@@ -48,6 +48,9 @@ const char usage[] =
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n";
 
+/// Thousands of times the largest configuration; a longer input is no configuration.
+constexpr qint64 MaxInputBytes = qint64(64) << 20;
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "kezctl: %s\n", message.toLocal8Bit().constData());
@@ -66,7 +69,7 @@ int writeOut(const QByteArray &bytes, int exitCode)
 bool readInput(const QString &path, QByteArray &text, int &exitCode)
 {
     QString error;
-    if (kez::readWholeFile(path, text, error))
+    if (kez::readWholeFile(path, text, error, MaxInputBytes))
         return true;
     const QString name = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
     exitCode = fail(name + QLatin1String(": ") + error);
@@ -80,11 +83,16 @@ int check(const QString &path)
     if (!readInput(path, text, exitCode))
         return exitCode;
     kez::ConfigModel model = kez::programStartModel();
-    QByteArrayList log;
-    const kez::ReadSummary summary = kez::readConfigurationText(model, text, &log);
+    // The log goes out as it is produced, in pieces, rather than being kept whole.
     QByteArray out;
-    for (const QByteArray &line : log)
-        out.append(line).append('\n');
+    const kez::ReadSummary summary =
+        kez::readConfigurationText(model, text, [&out](const QByteArray &line) {
+            out.append(line).append('\n');
+            if (out.size() >= (1 << 16)) {
+                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+                out.clear();
+            }
+        });
     return writeOut(out, summary.failed > 0 ? LineFailed : Success);
 }
 

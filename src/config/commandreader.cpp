@@ -149,6 +149,33 @@ ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByte
     return summary;
 }
 
+ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text,
+                                  const std::function<void(const QByteArray &)> &logLine)
+{
+    ReadSummary summary;
+    QByteArrayList log;
+    forEachLine(text, [&](QByteArrayView line) {
+        if (line.isEmpty() || line.front() != '[')
+            return;
+        ++summary.commandLines;
+        switch (ReadCommandLine(model, line, &log)) {
+        case LineOutcome::Handled:
+            break;
+        case LineOutcome::Failed:
+            ++summary.failed;
+            ++summary.notHandled;
+            break;
+        case LineOutcome::NotHandled:
+            ++summary.notHandled;
+            break;
+        }
+        for (const QByteArray &entry : std::as_const(log))
+            logLine(entry);
+        log.clear();
+    });
+    return summary;
+}
+
 QByteArrayList splitTextLines(QByteArrayView text)
 {
     QByteArrayList lines;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "configmodel.h"
 
 #include <QByteArrayList>
@@ -39,6 +41,10 @@ struct ReadSummary
 /// Reads a whole text: every non-empty line that begins with "[" goes to ReadCommandLine,
 /// first to last. CR LF, CR, LF and LF CR each end a line.
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByteArrayList *log);
+/// The same, handing each log line to `logLine` as it is produced instead of keeping the
+/// log, so a large text costs no memory for its log.
+ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text,
+                                  const std::function<void(const QByteArray &)> &logLine);
 
 /// Splits a text into its lines; CR LF, CR, LF and LF CR each end a line. A text that ends
 /// with a line end has no empty last line.

@@ -12,6 +12,11 @@ namespace kez {
 
 bool readWholeFile(const QString &path, QByteArray &contents, QString &error)
 {
+    return readWholeFile(path, contents, error, -1);
+}
+
+bool readWholeFile(const QString &path, QByteArray &contents, QString &error, qint64 maxBytes)
+{
     QFile file;
     const bool standardInput = path == QLatin1String("-");
     if (standardInput) {
@@ -30,7 +35,25 @@ bool readWholeFile(const QString &path, QByteArray &contents, QString &error)
             return false;
         }
     }
-    contents = file.readAll();
+    if (maxBytes < 0) {
+        contents = file.readAll();
+    } else {
+        // Read in pieces: an endless input (/dev/zero) must not be taken whole first.
+        QByteArray read;
+        while (read.size() <= maxBytes) {
+            const QByteArray piece =
+                file.read(std::min<qint64>(1 << 20, maxBytes + 1 - read.size()));
+            if (piece.isEmpty())
+                break;
+            read += piece;
+        }
+        if (read.size() > maxBytes) {
+            error =
+                QStringLiteral("longer than %1 MiB, which no configuration is").arg(maxBytes >> 20);
+            return false;
+        }
+        contents = read;
+    }
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return false;

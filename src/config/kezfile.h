@@ -9,6 +9,8 @@ namespace kez {
 /// Reads a whole file (or standard input for "-") as bytes. Returns false and sets `error`
 /// to a one-line reason when it cannot be read.
 bool readWholeFile(const QString &path, QByteArray &contents, QString &error);
+/// The same, refusing a file or an input longer than `maxBytes` without reading past it.
+bool readWholeFile(const QString &path, QByteArray &contents, QString &error, qint64 maxBytes);
 
 /// Replaces the file at `path` with `contents`. The file is replaced only once everything
 /// is written, so a failure (a full disk too) never leaves a truncated file behind. A FIFO

@@ -74,6 +74,13 @@ void TestKezctl::wrongCallsAndMissingFiles_data()
                                   << QByteArray("/nonexistent/unit.kez");
     QTest::newRow("folder") << QStringList{QStringLiteral("format"), QStringLiteral("/")}
                             << QByteArray("/: ");
+    // An endless input is refused once it passes 64 MiB instead of taking all memory.
+    QTest::newRow("check endless input")
+        << QStringList{QStringLiteral("check"), QStringLiteral("/dev/zero")}
+        << QByteArray("longer than 64 MiB");
+    QTest::newRow("format endless input")
+        << QStringList{QStringLiteral("format"), QStringLiteral("/dev/zero")}
+        << QByteArray("longer than 64 MiB");
 }
 
 void TestKezctl::wrongCallsAndMissingFiles()
