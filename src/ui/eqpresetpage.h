@@ -24,6 +24,11 @@ public:
     explicit PresetNameField(QWidget *parent = nullptr);
 
     void showName(const QString &name);
+
+private:
+    void keepToTheLimit(const QString &edited);
+
+    QString m_shown; ///< the text before the user's edit now being handled
 };
 
 /// "EQ Presets": one preset's ten band levels and name. Edits live in the controls until

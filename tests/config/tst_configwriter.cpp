@@ -379,13 +379,12 @@ void TestConfigWriter::joinedWithCrLf()
 void TestConfigWriter::membershipAndRouteOrder()
 {
     ConfigModel model = programStartModel();
-    const QByteArrayList extra{"[G2AO1]", "[G1AO2]", "[G3AO1]",
-                               "[F1AO2I1]", "[F1AO1I3]", "[F1AO1I2]", "[F2AO1I1]"};
+    const QByteArrayList extra{"[G2AO1]",   "[G1AO2]",   "[G3AO1]",  "[F1AO2I1]",
+                               "[F1AO1I3]", "[F1AO1I2]", "[F2AO1I1]"};
     readConfigurationText(model, joinKezLines(templateLines(UnitModel::Kez8) + extra), nullptr);
     const QByteArray text = writeConfigurationText(model);
     QVERIFY(text.contains("[GAR]\r\n[G2AO1]\r\n[G3AO1]\r\n[G1AO2]\r\n\r\n"));
-    QVERIFY(text.contains(
-        "[FAR]\r\n[F1AO1I2]\r\n[F1AO1I3]\r\n[F1AO2I1]\r\n[F2AO1I1]\r\n[NF1"));
+    QVERIFY(text.contains("[FAR]\r\n[F1AO1I2]\r\n[F1AO1I3]\r\n[F1AO2I1]\r\n[F2AO1I1]\r\n[NF1"));
 }
 
 QTEST_APPLESS_MAIN(TestConfigWriter)

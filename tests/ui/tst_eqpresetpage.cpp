@@ -6,7 +6,9 @@
 #include "ui/selectionlist.h"
 #include "ui/zoneaudiopage.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSlider>
@@ -23,6 +25,11 @@ void typeName(PresetNameField *field, const QString &name)
     QTest::keyClicks(field, name);
 }
 
+} // namespace
+
+namespace {
+constexpr int SelectAll = -1;
+constexpr int Paste = -2;
 } // namespace
 
 class TestEqPresetPage : public QObject
@@ -140,7 +147,7 @@ void TestEqPresetPage::selectingShownPresetKeepsRename()
 void TestEqPresetPage::nameField_data()
 {
     QTest::addColumn<QByteArray>("loaded");
-    QTest::addColumn<QList<int>>("keys"); // a key, or 0 before text to type
+    QTest::addColumn<QList<int>>("keys"); // a key; SelectAll and Paste for Ctrl+A and Ctrl+V
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("stored");
 
@@ -159,6 +166,14 @@ void TestEqPresetPage::nameField_data()
         << "xyz" << QByteArray("ABCDEFGHIJKLMxy");
     QTest::newRow("Latin-1 only") << QByteArray() << QList<int>{}
                                   << QString::fromUtf8("caf\u00e9\u20ac") << QByteArray("caf\xe9");
+    // The clipboard holds 21 characters; a paste obeys the limit typing does.
+    QTest::newRow("paste over a whole long name keeps 15")
+        << twenty << QList<int>{SelectAll, Paste} << "" << QByteArray("abcdefghijklmno");
+    QTest::newRow("paste onto a long name adds nothing")
+        << twenty << QList<int>{Qt::Key_End, Paste} << "" << twenty;
+    QTest::newRow("paste into a short name fills it to 15")
+        << QByteArray("Jazz") << QList<int>{Qt::Key_End, Paste} << ""
+        << QByteArray("Jazzabcdefghijk");
 }
 
 void TestEqPresetPage::nameField()
@@ -175,8 +190,15 @@ void TestEqPresetPage::nameField()
     if (loaded.isEmpty())
         typeName(field, "");
     QCOMPARE(field->text(), QString::fromLatin1(loaded));
-    for (int key : keys)
-        QTest::keyClick(field, Qt::Key(key));
+    QGuiApplication::clipboard()->setText("abcdefghijklmnopqrstu");
+    for (int key : keys) {
+        if (key == SelectAll)
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        else if (key == Paste)
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        else
+            QTest::keyClick(field, Qt::Key(key));
+    }
     for (QChar c : typed)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), {});
     clickTab(*window, MainWindow::Network);
