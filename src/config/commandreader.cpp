@@ -129,24 +129,9 @@ LineOutcome ReadCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayL
 
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByteArrayList *log)
 {
-    ReadSummary summary;
-    forEachLine(text, [&](QByteArrayView line) {
-        if (line.isEmpty() || line.front() != '[')
-            return;
-        ++summary.commandLines;
-        switch (ReadCommandLine(model, line, log)) {
-        case LineOutcome::Handled:
-            break;
-        case LineOutcome::Failed:
-            ++summary.failed;
-            ++summary.notHandled;
-            break;
-        case LineOutcome::NotHandled:
-            ++summary.notHandled;
-            break;
-        }
-    });
-    return summary;
+    if (!log)
+        return readConfigurationText(model, text, std::function<void(const QByteArray &)>());
+    return readConfigurationText(model, text, [log](const QByteArray &line) { log->append(line); });
 }
 
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text,
@@ -158,7 +143,8 @@ ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text,
         if (line.isEmpty() || line.front() != '[')
             return;
         ++summary.commandLines;
-        switch (ReadCommandLine(model, line, &log)) {
+        // Without a taker for the log, the lines are not even made.
+        switch (ReadCommandLine(model, line, logLine ? &log : nullptr)) {
         case LineOutcome::Handled:
             break;
         case LineOutcome::Failed:

@@ -42,7 +42,7 @@ struct ReadSummary
 /// first to last. CR LF, CR, LF and LF CR each end a line.
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByteArrayList *log);
 /// The same, handing each log line to `logLine` as it is produced instead of keeping the
-/// log, so a large text costs no memory for its log.
+/// log, so a large text costs no memory for its log. An empty `logLine` makes no log.
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text,
                                   const std::function<void(const QByteArray &)> &logLine);
 
