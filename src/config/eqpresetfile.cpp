@@ -2,7 +2,9 @@
 
 #include "commandreader.h"
 
+#include <QCollator>
 #include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -72,8 +74,13 @@ QList<EqFileEntry> listEqFiles(const QString &folder)
         if (fileName.size() > EqSuffix.size() && fileName.endsWith(EqSuffix, Qt::CaseInsensitive))
             entries.append({fileName.chopped(EqSuffix.size()), fileName});
     }
-    std::sort(entries.begin(), entries.end(), [](const EqFileEntry &a, const EqFileEntry &b) {
-        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
+    // As people read names: "Élan" next to "Elan", not after "Zed".
+    // The C locale collates by code point, so it stands in for no locale at all.
+    const QLocale system = QLocale::system();
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(entries.begin(), entries.end(), [&](const EqFileEntry &a, const EqFileEntry &b) {
+        const int order = collator.compare(a.name, b.name);
         return order != 0 ? order < 0 : a.name < b.name;
     });
     return entries;

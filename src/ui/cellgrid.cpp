@@ -1,5 +1,7 @@
 #include "cellgrid.h"
 
+#include "celltext.h"
+
 #include "uicolors.h"
 
 #include <QContextMenuEvent>
@@ -145,11 +147,8 @@ void CellGrid::paintCell(QPainter &painter, QPoint cell, const QRect &rect) cons
     painter.fillRect(rect, background);
     if (text.isEmpty())
         return;
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int x = rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
-    const int y = rect.top() + (rect.height() - metrics.height()) / 2;
     painter.setPen(textColor);
-    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+    drawCellText(painter, rect, text, true);
 }
 
 void CellGrid::paintEvent(QPaintEvent *)
@@ -171,12 +170,17 @@ void CellGrid::paintEvent(QPaintEvent *)
     const int lastRow = std::min(m_rows - 1, firstBodyRow() + visibleBodyRows());
     for (int row = firstBodyRow(); row <= lastRow; ++row)
         paintRow(row);
+    // The current cell is framed whenever the grid has focus, however the focus came (styles
+    // frame it only after keyboard focus), by a dotted line that inverts what lies under it
+    // so that every cell colour stays as it is.
     if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = cellRect(m_current).adjusted(1, 1, -1, -1);
-        if (!option.rect.isEmpty())
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        const QRect frame = cellRect(m_current).adjusted(1, 1, -2, -2);
+        if (!frame.isEmpty()) {
+            painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+            painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(frame);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "namegrid.h"
 
+#include "celltext.h"
 #include "latin1.h"
 #include "uicolors.h"
 
@@ -180,13 +181,8 @@ void NameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->fillRect(rect, label ? colors::buttonFace(palette) : colors::White);
     painter->setPen(m_grid->isEnabled() ? colors::Black : colors::inactiveText(palette));
 
-    const QString text = index.data().toString();
-    const QFontMetrics metrics(option.font);
-    const int x = label ? rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2
-                        : rect.left() + 10;
-    const int y = rect.top() + (rect.height() - metrics.height()) / 2;
     painter->setFont(option.font);
-    painter->drawText(QPoint(x, y + metrics.ascent()), text);
+    drawCellText(*painter, rect, index.data().toString(), label);
 
     if ((option.state & QStyle::State_HasFocus) && !label) {
         QStyleOptionFocusRect focus;

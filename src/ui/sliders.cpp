@@ -1,5 +1,7 @@
 #include "sliders.h"
 
+#include "unfilledslider.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -8,7 +10,8 @@ namespace kez {
 
 QSlider *stepSlider(Qt::Orientation orientation, int minimum, int maximum, QWidget *parent)
 {
-    auto *slider = new QSlider(orientation, parent);
+    QSlider *slider = orientation == Qt::Vertical ? new UnfilledSlider(orientation, parent)
+                                                  : new QSlider(orientation, parent);
     slider->setRange(minimum, maximum);
     slider->setSingleStep(1);
     slider->setPageStep(1);

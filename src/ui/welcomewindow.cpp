@@ -1,7 +1,11 @@
 #include "welcomewindow.h"
 
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace kez {
 
@@ -40,16 +44,26 @@ WelcomeWindow::WelcomeWindow(QWidget *parent)
       m_text(new QPlainTextEdit(this)), m_ok(new QPushButton(tr("OK"), this))
 {
     setWindowTitle(tr("Welcome"));
-    resize(527, 376);
-
     QFont font(QStringLiteral("Tahoma"), 9);
     font.setStyleHint(QFont::SansSerif);
     m_text->setFont(font);
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setPlainText(welcomeLines().join(u'\n'));
-    m_text->setGeometry(8, 8, 511, 329);
-    m_ok->setGeometry(194, 343, 123, 25);
+
+    // The box fits the text in whatever font the system substitutes, so no line is cut and
+    // no scroll bar appears; never smaller than the layout it was made for.
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString &line : welcomeLines())
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int margins = 2 * (m_text->frameWidth() + int(m_text->document()->documentMargin())) + 4;
+    const int boxWidth = std::max(511, widest + margins);
+    const int boxHeight =
+        std::max(329, int(welcomeLines().size() + 1) * metrics.lineSpacing() + margins);
+    m_text->setGeometry(8, 8, boxWidth, boxHeight);
+    m_ok->setGeometry(8 + (boxWidth - 123) / 2, boxHeight + 14, 123, 25);
+    resize(boxWidth + 16, boxHeight + 47);
 
     connect(m_ok, &QPushButton::clicked, this, &QWidget::hide);
 }

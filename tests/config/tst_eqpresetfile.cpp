@@ -100,16 +100,19 @@ void TestEqPresetFile::listing()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const char *name : {"Jazz.eq", "rock.EQ", "a.eq.eq", "My.Eq", "bass.eq", "Bass.eq",
-                             "notes.txt", "eq", "jazz.eqs", ".hidden.eq"}) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
+    for (const char *name :
+         {"Jazz.eq", "rock.EQ", "a.eq.eq", "My.Eq", "bass.eq", "Bass.eq", "notes.txt", "eq",
+          "jazz.eqs", ".hidden.eq", "Zed.eq", "\xc3\x89lan.eq"}) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.eq")));
 
-    const QList<EqFileEntry> expected{{"a.eq", "a.eq.eq"}, {"Bass", "Bass.eq"},
-                                      {"bass", "bass.eq"}, {"Jazz", "Jazz.eq"},
-                                      {"My", "My.Eq"},     {"rock", "rock.EQ"}};
+    // Sorted as people read, whatever the case and accents: "Élan" before "Jazz".
+    const QString elan = QString::fromUtf8("\xc3\x89lan");
+    const QList<EqFileEntry> expected{
+        {"a.eq", "a.eq.eq"}, {"Bass", "Bass.eq"}, {"bass", "bass.eq"}, {elan, elan + ".eq"},
+        {"Jazz", "Jazz.eq"}, {"My", "My.Eq"},     {"rock", "rock.EQ"}, {"Zed", "Zed.eq"}};
     QCOMPARE(listEqFiles(dir.path()), expected);
 }
 

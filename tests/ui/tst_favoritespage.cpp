@@ -75,8 +75,8 @@ void runStep(FavoritesPage *page, const QString &step)
                                                          : page->noConnectionAction());
     } else if (verb == u"key") {
         static const QHash<QString, Qt::Key> keys = {
-            {"right", Qt::Key_Right}, {"down", Qt::Key_Down},     {"left", Qt::Key_Left},
-            {"up", Qt::Key_Up},       {"home", Qt::Key_Home},     {"pageup", Qt::Key_PageUp},
+            {"right", Qt::Key_Right}, {"down", Qt::Key_Down}, {"left", Qt::Key_Left},
+            {"up", Qt::Key_Up},       {"home", Qt::Key_Home}, {"pageup", Qt::Key_PageUp},
         };
         matrix->setFocus();
         QTest::keyClick(matrix, keys.value(argument));
@@ -111,6 +111,8 @@ private slots:
     void switchingFavoritesStoresAndLoads();
     void colours();
     void disabledTextBeforeLoad();
+    void longLabelsShowTheirStart();
+    void currentCellShowsWhateverBroughtFocus();
 };
 
 void TestFavoritesPage::editing_data()
@@ -138,8 +140,8 @@ void TestFavoritesPage::editing_data()
         << QByteArrayList{} << QStringList{"click 1,3", "key left"} << 3 << "?......." + rest;
     QTest::newRow("Home in column 1")
         << QByteArrayList{} << QStringList{"click 1,3", "key home"} << 3 << "?......." + rest;
-    QTest::newRow("Up in row 1")
-        << QByteArrayList{} << QStringList{"click 4,1", "key up"} << 1 << "...?...." + rest;
+    QTest::newRow("Up in row 1") << QByteArrayList{} << QStringList{"click 4,1", "key up"} << 1
+                                 << "...?...." + rest;
     QTest::newRow("PageUp in row 1")
         << QByteArrayList{} << QStringList{"click 4,1", "key pageup"} << 1 << "...?...." + rest;
     QTest::newRow("a dragged range works on its top-left cell")
@@ -300,6 +302,43 @@ void TestFavoritesPage::disabledTextBeforeLoad()
     QVERIFY(cellHasPixel(matrix, {1, 0}, inactive));
     QVERIFY(!cellHasPixel(matrix, {1, 0}, colors::Black));
     QCOMPARE(cellBackground(matrix, {1, 0}), colors::HeaderGrey);
+}
+
+// A label wider than its cell starts at the cell's left edge, cut short on the right,
+// instead of being centred at a negative offset and cut on both sides.
+void TestFavoritesPage::longLabelsShowTheirStart()
+{
+    const auto window =
+        loadedWindow(kez8With({"[NO3\"Wwwwwwwwwwwwwwww\"]", "[NO4\"Master Bedroom Suite\"]"}));
+    window->showPage(MainWindow::Favorites);
+    CellGrid *matrix = window->favoritesPage()->matrix();
+    for (int zone : {3, 4}) {
+        matrix->scrollToRow(zone);
+        const QImage image = paintedGrid(matrix);
+        const QRect label = matrix->cellRect({0, zone});
+        const QColor background = image.pixelColor(label.center().x(), label.top() + 1);
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            QCOMPARE(image.pixelColor(label.left(), y), background);
+            QCOMPARE(image.pixelColor(label.left() + 1, y), background);
+        }
+    }
+}
+
+// The current cell is framed while the grid has focus, also when a click brought it.
+void TestFavoritesPage::currentCellShowsWhateverBroughtFocus()
+{
+    const auto window = loadedWindow(kez8With());
+    window->showPage(MainWindow::Favorites);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    CellGrid *matrix = window->favoritesPage()->matrix();
+    clickCell(matrix, {3, 2});
+    QVERIFY(matrix->hasFocus());
+    const QRect cell = matrix->cellRect({3, 2});
+    const QImage focused = paintedGrid(matrix).copy(cell);
+    window->favoritesPage()->favoritesList()->setFocus();
+    QVERIFY(!matrix->hasFocus());
+    QVERIFY(focused != paintedGrid(matrix).copy(cell));
 }
 
 QTEST_MAIN(TestFavoritesPage)

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -154,6 +155,11 @@ void TestMainWindow::welcomeWindow()
                         "If you want to save ");
     QCOMPARE(lines[21], "a local copy please export using the FILE method.");
     QVERIFY(welcome.textView()->isReadOnly());
+    // The whole text shows in the box: no line is cut, no scroll bar is needed.
+    QVERIFY(QTest::qWaitForWindowExposed(&welcome));
+    QTest::qWait(50); // the text lays itself out after the window shows
+    QCOMPARE(welcome.textView()->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(welcome.textView()->horizontalScrollBar()->maximum(), 0);
 
     // The main window stays usable under it; OK hides it.
     whenModalShows<QDialog>([](QDialog *portChooser) { portChooser->reject(); });
@@ -276,8 +282,16 @@ void TestMainWindow::networkEdits()
     QTest::keyClick(page->brightnessSlider(), Qt::Key_Right);
     QCOMPARE(page->levelLabel()->text(), "Level: 1");
 
+    // A character outside Latin-1 is refused as in the name grids, not written as "?".
+    page->gatewayField()->setFocus();
+    page->gatewayField()->selectAll();
+    QTest::keyClicks(page->gatewayField(), "10.0.0.1");
+    QTest::sendKeyEvent(QTest::Click, page->gatewayField(), Qt::Key_unknown,
+                        QString::fromUtf8("\u20ac"), {});
+
     const QByteArrayList text = WriteConfiguration(window->model());
-    for (const char *line : {"[SD1]", "[DHCP0]", "[IP192.168.5.5]", "[NM0.0.0.0]", "[IRL1]"})
+    for (const char *line :
+         {"[SD1]", "[DHCP0]", "[IP192.168.5.5]", "[NM0.0.0.0]", "[IRL1]", "[GW10.0.0.1]"})
         QVERIFY2(text.contains(line), line);
 }
 

@@ -96,6 +96,7 @@ private slots:
     void zoneSelectionKeepsEdits();
     void zoneListKeepsItsSelection();
     void clickedZoneDecidesTheEnabling();
+    void flatBandLooksFlat();
     void loadPassesZoneOneThroughPage_data();
     void loadPassesZoneOneThroughPage();
     void presetNamesKeepSystemEqSelection();
@@ -274,6 +275,28 @@ void TestZoneAudioPage::clickedZoneDecidesTheEnabling()
     clickRow(page->zoneList(), 0);
     QCOMPARE(enabledGroups(page), "zone level");
     QCOMPARE(window->model().zone(3).Volume, -13);
+}
+
+// A band at 0 dB shows no coloured fill, so a flat curve looks flat.
+void TestZoneAudioPage::flatBandLooksFlat()
+{
+    auto window = loadedWindow(kez8With({"[EO1M1]"}));
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    QSlider *band = window->zoneAudioPage()->bands()->slider(1);
+    QCOMPARE(band->value(), 0);
+    const QColor fill = band->palette().color(QPalette::Highlight);
+    const QImage image = band->grab().toImage();
+    int filled = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - fill.red()) < 40 &&
+                std::abs(pixel.green() - fill.green()) < 40 &&
+                std::abs(pixel.blue() - fill.blue()) < 40)
+                ++filled;
+        }
+    }
+    QCOMPARE(filled, 0);
 }
 
 void TestZoneAudioPage::loadPassesZoneOneThroughPage_data()

@@ -79,11 +79,13 @@ inline QImage paintedGrid(CellGrid *grid)
     return grid->viewport()->grab().toImage();
 }
 
-/// The background a cell is painted with (a pixel near its top-left corner).
+/// The background a cell is painted with (a pixel near its left edge, inside the frame that
+/// marks the current cell and left of its centred text).
 inline QColor cellBackground(CellGrid *grid, QPoint cell)
 {
     grid->scrollToRow(cell.y());
-    return paintedGrid(grid).pixelColor(grid->cellRect(cell).topLeft() + QPoint(1, 1));
+    const QRect rect = grid->cellRect(cell);
+    return paintedGrid(grid).pixelColor(rect.left() + 4, rect.center().y());
 }
 
 /// Whether some pixel inside a cell has `color`, give or take the blending of smoothed text

@@ -21,6 +21,7 @@ namespace {
 bool save(QWidget *widget, const QDir &folder, const QString &name)
 {
     const QString path = folder.filePath(name + QLatin1String(".png"));
+    QApplication::processEvents(); // let text views lay themselves out first
     if (!widget->grab().save(path)) {
         std::fprintf(stderr, "pageshots: cannot write %s\n", qPrintable(path));
         return false;
