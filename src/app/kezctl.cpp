@@ -1,29 +1,33 @@
-// kezctl: checks, formats and prints configuration texts from the command line.
+// kezctl: checks, formats and prints configuration texts, and reads and writes units, from
+// the command line.
+
+#include "kezctllink.h"
+#include "kezctloutput.h"
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/kezfile.h"
 #include "config/templates.h"
-#include "kezctllink.h"
 
 #include <QByteArray>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 
+using namespace kezctl;
+
 namespace {
 
-enum ExitCode
-{
-    Success = 0,
-    LineFailed = 1,
-    UsageOrIoError = 2
-};
+/// Thousands of times the largest configuration; a longer input is no configuration.
+constexpr qint64 MaxInputBytes = qint64(64) << 20;
 
-const char usage[] =
+const char Usage[] =
     "Usage: kezctl COMMAND [ARGUMENTS]\n"
-    "Checks, formats and prints KEZ-8 and KEZ-16 configuration texts.\n"
+    "Checks, formats and prints KEZ-8 and KEZ-16 configuration texts, and reads and writes\n"
+    "units over telnet or a serial port.\n"
     "\n"
     "Commands:\n"
     "  check FILE      print the reader's log for FILE, one line per log line;\n"
@@ -38,31 +42,26 @@ const char usage[] =
     "  upload FILE (--telnet HOST[:PORT] | --serial DEVICE) [--timeout SECONDS]\n"
     "                  send the configuration in FILE to a unit, line by line\n"
     "\n"
-    "FILE may be - for standard input. HOST without a port uses the telnet port 23.\n"
-    "A unit that stays silent for --timeout seconds (default 30) fails the transfer.\n"
+    "FILE may be - for standard input, and -o - is standard output. HOST without a port\n"
+    "uses the telnet port 23; an IPv6 address with a port is written [ADDRESS]:PORT.\n"
+    "A unit that stays silent for --timeout seconds (default 30 over telnet, 5 for a\n"
+    "serial download) fails the transfer. Ctrl+C ends a transfer (exit status 130).\n"
     "Exit status: 0 success, 1 a line failed or the unit refused, went silent or\n"
     "closed the connection, 2 a wrong call, an unreadable file or a link that\n"
     "cannot be opened.\n"
     "\n"
     "Options:\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n";
-
-/// Thousands of times the largest configuration; a longer input is no configuration.
-constexpr qint64 MaxInputBytes = qint64(64) << 20;
-
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "kezctl: %s\n", message.toLocal8Bit().constData());
-    return UsageOrIoError;
-}
+    "  -h, --help      show this help, or a command's with COMMAND --help, and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Run kezctl COMMAND --help for a command's own options.\n";
 
 /// Writes all of `bytes` to standard output and reports a failed write.
 int writeOut(const QByteArray &bytes, int exitCode)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return fail(QStringLiteral("standard output: write error"));
+        return fail(UsageError, QStringLiteral("standard output: write error"));
     return exitCode;
 }
 
@@ -72,7 +71,7 @@ bool readInput(const QString &path, QByteArray &text, int &exitCode)
     if (kez::readWholeFile(path, text, error, MaxInputBytes))
         return true;
     const QString name = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
-    exitCode = fail(name + QLatin1String(": ") + error);
+    exitCode = fail(UsageError, name + QLatin1String(": ") + error);
     return false;
 }
 
@@ -93,7 +92,7 @@ int check(const QString &path)
                 out.clear();
             }
         });
-    return writeOut(out, summary.failed > 0 ? LineFailed : Success);
+    return writeOut(out, summary.failed > 0 ? Failed : Success);
 }
 
 int format(const QString &path)
@@ -113,41 +112,75 @@ int printTemplate(const QString &size)
         return writeOut(kez::joinKezLines(kez::templateLines(kez::UnitModel::Kez8)), Success);
     if (size == QLatin1String("16"))
         return writeOut(kez::joinKezLines(kez::templateLines(kez::UnitModel::Kez16)), Success);
-    return fail(QLatin1String("template: unknown unit size \"") + size +
-                QLatin1String("\" (use 8 or 16)"));
+    return fail(UsageError, QLatin1String("template: unknown unit size \"") + size +
+                                QLatin1String("\" (use 8 or 16)"));
+}
+
+/// check, format and template: one argument each, and --help.
+int runFileCommand(const QString &command, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    parser.addOption(help);
+    if (command == QLatin1String("template")) {
+        parser.setApplicationDescription(QStringLiteral("Prints the built-in KEZ-8 or KEZ-16 "
+                                                        "template."));
+        parser.addPositionalArgument(QStringLiteral("8|16"), QStringLiteral("The unit size."));
+    } else {
+        parser.setApplicationDescription(
+            command == QLatin1String("check")
+                ? QStringLiteral("Prints the reader's log for FILE; exits 1 if a line could "
+                                 "not be parsed.")
+                : QStringLiteral("Prints the configuration in FILE as an export writes it."));
+        parser.addPositionalArgument(QStringLiteral("FILE"),
+                                     QStringLiteral("A configuration file, or - for standard "
+                                                    "input."));
+    }
+    if (!parser.parse(QStringList{command} + arguments))
+        return fail(UsageError, command + QStringLiteral(": ") + parser.errorText());
+    if (parser.isSet(help))
+        return printCommandHelp(parser, command);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return fail(UsageError, command +
+                                    QStringLiteral(": expects exactly one argument "
+                                                   "(try kezctl ") +
+                                    command + QStringLiteral(" --help)"));
+    if (command == QLatin1String("check"))
+        return check(positional[0]);
+    if (command == QLatin1String("format"))
+        return format(positional[0]);
+    return printTemplate(positional[0]);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kezctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KEZ_VERSION));
 
-    if (args.size() == 1 && args[0] == QLatin1String("--help"))
-        return writeOut(usage, Success);
-    if (args.size() == 1 && args[0] == QLatin1String("--version"))
-        return writeOut("kezctl " KEZ_VERSION "\n", Success);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
-        return fail(QStringLiteral("no command given (try kezctl --help)"));
+        return fail(UsageError, QStringLiteral("no command given (try kezctl --help)"));
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("-h") || first == QLatin1String("--help"))
+        return writeOut(Usage, Success);
+    if (first == QLatin1String("--version") || first == QLatin1String("-v"))
+        return writeOut("kezctl " KEZ_VERSION "\n", Success);
+    if (first.startsWith(u'-'))
+        return fail(UsageError, QStringLiteral("unknown option ") + first +
+                                    QStringLiteral(" (try kezctl --help)"));
 
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("download"))
-        return kezctl::download(args);
-    if (command == QLatin1String("upload"))
-        return kezctl::upload(args);
-    const bool known = command == QLatin1String("check") || command == QLatin1String("format") ||
-                       command == QLatin1String("template");
-    if (!known)
-        return fail(QLatin1String("unknown command \"") + command +
-                    QLatin1String("\" (try kezctl --help)"));
-    if (args.size() != 1)
-        return fail(command + QLatin1String(": expects exactly one argument (try kezctl --help)"));
-
-    if (command == QLatin1String("check"))
-        return check(args[0]);
-    if (command == QLatin1String("format"))
-        return format(args[0]);
-    return printTemplate(args[0]);
+    if (first == QLatin1String("download"))
+        return download(args);
+    if (first == QLatin1String("upload"))
+        return upload(args);
+    if (first == QLatin1String("check") || first == QLatin1String("format") ||
+        first == QLatin1String("template"))
+        return runFileCommand(first, args);
+    return fail(UsageError, QLatin1String("unknown command \"") + first +
+                                QLatin1String("\" (try kezctl --help)"));
 }

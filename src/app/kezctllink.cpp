@@ -1,6 +1,7 @@
 #include "kezctllink.h"
 
 #include "interruptwatcher.h"
+#include "kezctloutput.h"
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
@@ -10,7 +11,7 @@
 #include "link/telnettransfers.h"
 #include "link/transferreport.h"
 
-#include <QCoreApplication>
+#include <QCommandLineParser>
 #include <QEventLoop>
 
 #include <cstdio>
@@ -22,16 +23,6 @@ namespace kezctl {
 namespace {
 
 using kez::Transfer;
-
-constexpr int Success = 0;
-constexpr int UnitFailed = 1;
-constexpr int UsageOrLinkError = 2;
-
-int fail(int exitCode, const QString &message)
-{
-    std::fprintf(stderr, "kezctl: %s\n", message.toLocal8Bit().constData());
-    return exitCode;
-}
 
 /// The options shared by both commands.
 struct LinkOptions
@@ -45,65 +36,74 @@ struct LinkOptions
     QStringList positional;
 };
 
-bool parseOptions(const QString &command, QStringList args, bool forDownload, LinkOptions &options,
-                  QString &error)
+/// Parses a link command's arguments. Returns false with an exit status in `exitCode`
+/// when the command is done: its help was printed, or the call is wrong.
+bool parseOptions(const QString &command, const QStringList &arguments, bool forDownload,
+                  LinkOptions &options, int &exitCode)
 {
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        const auto value = [&](QString &target) {
-            if (args.isEmpty()) {
-                error = command + QStringLiteral(": ") + arg + QStringLiteral(" needs a value");
-                return false;
-            }
-            target = args.takeFirst();
-            return true;
-        };
-        if (arg == QLatin1String("--telnet")) {
-            if (!value(options.telnet))
-                return false;
-        } else if (arg == QLatin1String("--serial")) {
-            if (!value(options.serial))
-                return false;
-        } else if (forDownload &&
-                   (arg == QLatin1String("-o") || arg == QLatin1String("--output"))) {
-            if (!value(options.output))
-                return false;
-            options.outputGiven = true;
-        } else if (forDownload && arg == QLatin1String("--raw")) {
-            options.raw = true;
-        } else if (arg == QLatin1String("--timeout")) {
-            QString text;
-            if (!value(text))
-                return false;
-            bool isNumber = false;
-            const int seconds = text.toInt(&isNumber);
-            if (!isNumber || seconds < 1 || seconds > 86400) {
-                error = command + QStringLiteral(": --timeout takes whole seconds from 1 to 86400");
-                return false;
-            }
-            options.timings.responseMs = seconds * 1000;
-            options.timings.handshakeMs = seconds * 1000;
-            options.timings.serialQuietMs = seconds * 1000;
-        } else if (arg.startsWith(u'-') && arg != QLatin1String("-")) {
-            error = command + QStringLiteral(": unknown option ") + arg;
-            return false;
-        } else {
-            options.positional << arg;
-        }
-    }
-    if (options.outputGiven && options.output.isEmpty()) {
-        error = command + QStringLiteral(": -o needs a file name (- for standard output)");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(forDownload
+                                         ? QStringLiteral("Reads the configuration from a unit.")
+                                         : QStringLiteral("Sends the configuration in FILE to a "
+                                                          "unit, line by line."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption telnet(QStringLiteral("telnet"),
+                                    QStringLiteral("The unit's address, with :PORT when it is "
+                                                   "not 23 ([ADDRESS]:PORT for IPv6)."),
+                                    QStringLiteral("HOST[:PORT]"));
+    const QCommandLineOption serial(QStringLiteral("serial"),
+                                    QStringLiteral("The serial device the unit is on."),
+                                    QStringLiteral("DEVICE"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Give up after this much silence (default "
+                                                    "30 over telnet, 5 for a serial download)."),
+                                     QStringLiteral("SECONDS"));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Save to FILE instead of standard output; - "
+                                                   "is standard output."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption raw(QStringLiteral("raw"),
+                                 QStringLiteral("Write the text as the unit sent it."));
+    parser.addOptions({help, telnet, serial, timeout});
+    if (forDownload)
+        parser.addOptions({output, raw});
+    else
+        parser.addPositionalArgument(QStringLiteral("FILE"),
+                                     QStringLiteral("A configuration file, or - for standard "
+                                                    "input."));
+    const auto wrongCall = [&](const QString &message) {
+        exitCode = fail(UsageError, command + QStringLiteral(": ") + message);
+        return false;
+    };
+    if (!parser.parse(QStringList{command} + arguments))
+        return wrongCall(parser.errorText());
+    if (parser.isSet(help)) {
+        exitCode = printCommandHelp(parser, command);
         return false;
     }
-    if (options.telnet.isEmpty() == options.serial.isEmpty()) {
-        error = command + QStringLiteral(": give either --telnet HOST[:PORT] or --serial DEVICE");
-        return false;
+    options.telnet = parser.value(telnet);
+    options.serial = parser.value(serial);
+    options.outputGiven = parser.isSet(output);
+    options.output = parser.value(output);
+    options.raw = parser.isSet(raw);
+    options.positional = parser.positionalArguments();
+    if (parser.isSet(timeout)) {
+        bool isNumber = false;
+        const int seconds = parser.value(timeout).toInt(&isNumber);
+        if (!isNumber || seconds < 1 || seconds > 86400)
+            return wrongCall(QStringLiteral("--timeout takes whole seconds from 1 to 86400"));
+        options.timings.responseMs = seconds * 1000;
+        options.timings.handshakeMs = seconds * 1000;
+        options.timings.serialQuietMs = seconds * 1000;
     }
-    if (options.positional.size() != (forDownload ? 0 : 1)) {
-        error = command + (forDownload ? QStringLiteral(": takes no file (use -o FILE)")
-                                       : QStringLiteral(": expects exactly one FILE"));
-        return false;
-    }
+    if (options.outputGiven && options.output.isEmpty())
+        return wrongCall(QStringLiteral("-o needs a file name (- for standard output)"));
+    if (options.telnet.isEmpty() == options.serial.isEmpty())
+        return wrongCall(QStringLiteral("give either --telnet HOST[:PORT] or --serial DEVICE"));
+    if (options.positional.size() != (forDownload ? 0 : 1))
+        return wrongCall(forDownload ? QStringLiteral("takes no file (use -o FILE)")
+                                     : QStringLiteral("expects exactly one FILE"));
     return true;
 }
 
@@ -144,7 +144,7 @@ int transferFailed(const Transfer &transfer, int signalNumber)
         message += QStringLiteral(" (") + QString::fromLatin1(transfer.currentText()) + u')';
     // A link that could not be opened, as opposed to a unit that failed on the way.
     const bool linkFailed = transfer.outcome() == Outcome::Failed && transfer.currentLine() == 0;
-    return fail(linkFailed ? UsageOrLinkError : UnitFailed, message);
+    return fail(linkFailed ? UsageError : Failed, message);
 }
 
 } // namespace
@@ -152,14 +152,10 @@ int transferFailed(const Transfer &transfer, int signalNumber)
 int download(const QStringList &arguments)
 {
     LinkOptions options;
+    int exitCode = Success;
+    if (!parseOptions(QStringLiteral("download"), arguments, true, options, exitCode))
+        return exitCode;
     QString error;
-    if (!parseOptions(QStringLiteral("download"), arguments, true, options, error))
-        return fail(UsageOrLinkError, error);
-
-    int argc = 1;
-    char name[] = "kezctl";
-    char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
 
     QByteArray text;
     std::unique_ptr<Transfer> transfer;
@@ -169,7 +165,7 @@ int download(const QStringList &arguments)
                                                          options.timings);
     } else {
         if (!serial.open(options.serial, error))
-            return fail(UsageOrLinkError, options.serial + QStringLiteral(": ") + error);
+            return fail(UsageError, options.serial + QStringLiteral(": ") + error);
         transfer = std::make_unique<kez::SerialDownload>(serial, options.timings);
     }
     QObject::connect(transfer.get(), &Transfer::received, transfer.get(),
@@ -186,35 +182,29 @@ int download(const QStringList &arguments)
     }
     if (options.outputGiven) {
         if (!kez::writeWholeFile(options.output, out, error))
-            return fail(UsageOrLinkError, (options.output.isEmpty() ? QStringLiteral("-o ''")
-                                                                    : options.output) +
-                                              QStringLiteral(": ") + error);
+            return fail(UsageError, options.output + QStringLiteral(": ") + error);
         return Success;
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     if (std::fflush(stdout) != 0)
-        return fail(UsageOrLinkError, QStringLiteral("standard output: write error"));
+        return fail(UsageError, QStringLiteral("standard output: write error"));
     return Success;
 }
 
 int upload(const QStringList &arguments)
 {
     LinkOptions options;
+    int exitCode = Success;
+    if (!parseOptions(QStringLiteral("upload"), arguments, false, options, exitCode))
+        return exitCode;
     QString error;
-    if (!parseOptions(QStringLiteral("upload"), arguments, false, options, error))
-        return fail(UsageOrLinkError, error);
     const QString path = options.positional.front();
     QByteArray text;
     if (!kez::readWholeFile(path, text, error))
-        return fail(UsageOrLinkError, path + QStringLiteral(": ") + error);
+        return fail(UsageError, path + QStringLiteral(": ") + error);
     kez::ConfigModel model = kez::programStartModel();
     kez::readConfigurationText(model, text, nullptr);
     const QByteArrayList lines = kez::WriteConfiguration(model);
-
-    int argc = 1;
-    char name[] = "kezctl";
-    char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
 
     std::unique_ptr<Transfer> transfer;
     kez::SerialLink serial;
@@ -223,7 +213,7 @@ int upload(const QStringList &arguments)
                                                        options.timings);
     } else {
         if (!serial.open(options.serial, error))
-            return fail(UsageOrLinkError, options.serial + QStringLiteral(": ") + error);
+            return fail(UsageError, options.serial + QStringLiteral(": ") + error);
         transfer = std::make_unique<kez::SerialUpload>(serial, lines, options.timings);
     }
     const int signalNumber = runToEnd(*transfer);

@@ -60,6 +60,11 @@ void TestKezctl::wrongCallsAndMissingFiles_data()
     QTest::addColumn<QByteArray>("inMessage");
 
     QTest::newRow("no command") << QStringList{} << QByteArray("no command");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--frob")} << QByteArray("unknown option --frob");
+    QTest::newRow("unknown option of a command")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--frob"), QStringLiteral("f")}
+        << QByteArray("check: Unknown option 'frob'");
     QTest::newRow("unknown command")
         << QStringList{QStringLiteral("frobnicate")} << QByteArray("frobnicate");
     QTest::newRow("check without a file")
@@ -106,6 +111,18 @@ void TestKezctl::informationOptions()
     const Run version = runKezctl({QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("kezctl "));
+
+    // -h at the top, and --help per command, as the conventions have it.
+    const Run shortHelp = runKezctl({QStringLiteral("-h")});
+    QCOMPARE(shortHelp.exitCode, 0);
+    QCOMPARE(shortHelp.out, help.out);
+    for (const char *command : {"check", "format", "template", "download", "upload"}) {
+        const Run commandHelp = runKezctl({QString::fromLatin1(command), QStringLiteral("--help")});
+        QCOMPARE(commandHelp.exitCode, 0);
+        QVERIFY2(commandHelp.out.startsWith("Usage: kezctl " + QByteArray(command) + " [options]"),
+                 commandHelp.out.constData());
+        QCOMPARE(commandHelp.err, QByteArray());
+    }
 }
 
 void TestKezctl::check_data()

@@ -111,6 +111,8 @@ void TestKezctlLink::download_data()
                                << QByteArray();
     QTest::newRow("-o - is standard output")
         << none << "--telnet" << QStringList{"-o", "-"} << 0 << QByteArray();
+    QTest::newRow("--telnet=HOST, -o -")
+        << none << "--telnet=" << QStringList{"-o", "-"} << 0 << QByteArray();
     QTest::newRow("noise and a slow unit") << QStringList{"--noise", "2", "--baud", "38400"}
                                            << "--serial" << none << 0 << QByteArray();
     QTest::newRow("closed mid-dump") << QStringList{"--close-after", "20"} << "--telnet" << none
@@ -149,8 +151,10 @@ void TestKezctlLink::download()
     const QString out = m_folder.filePath("download.kez");
     QFile::remove(out);
     options.replaceInStrings("%OUT%", out);
-    const Run run = runKezctl(
-        QStringList{"download", link, link == "--telnet" ? unit.telnet() : unit.pty()} + options);
+    const QStringList linkArguments =
+        link == "--telnet=" ? QStringList{"--telnet=" + unit.telnet()}
+                            : QStringList{link, link == "--telnet" ? unit.telnet() : unit.pty()};
+    const Run run = runKezctl(QStringList{"download"} + linkArguments + options);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     if (exitCode != 0) {
@@ -222,11 +226,12 @@ void TestKezctlLink::wrongCalls_data()
     QTest::newRow("no link") << QStringList{"download"} << QByteArray("either --telnet");
     QTest::newRow("two links") << QStringList{"download", "--telnet", "a", "--serial", "b"}
                                << QByteArray("either --telnet");
-    QTest::newRow("no value") << QStringList{"download", "--telnet"} << QByteArray("needs a value");
+    QTest::newRow("no value") << QStringList{"download", "--telnet"}
+                              << QByteArray("Missing value after '--telnet'");
     QTest::newRow("bad time-out") << QStringList{"download", "--telnet", "a", "--timeout", "0"}
                                   << QByteArray("--timeout");
     QTest::newRow("unknown option") << QStringList{"upload", "f", "--telnet", "a", "--raw"}
-                                    << QByteArray("unknown option --raw");
+                                    << QByteArray("Unknown option 'raw'");
     QTest::newRow("empty output name")
         << QStringList{"download", "--telnet", "a", "-o", ""} << QByteArray("-o needs a file name");
     QTest::newRow("upload without a file")
@@ -237,7 +242,8 @@ void TestKezctlLink::wrongCalls_data()
         << QStringList{"download", "--serial", "/dev/kez-no-such-port"}
         << QByteArray("/dev/kez-no-such-port");
     QTest::newRow("nothing listening")
-        << QStringList{"download", "--telnet", "127.0.0.1:1"} << QByteArray("kezctl: ");
+        << QStringList{"download", "--telnet", "127.0.0.1:1"}
+        << QByteArray("cannot connect to 127.0.0.1:1: Connection refused");
 }
 
 void TestKezctlLink::wrongCalls()

@@ -80,9 +80,9 @@ public:
     bool closeAfterReplies = false;
     QByteArray received;
 
-    ScriptedUnit()
+    explicit ScriptedUnit(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
     {
-        m_server.listen(QHostAddress::LocalHost);
+        m_server.listen(address);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             QTcpSocket *socket = m_server.nextPendingConnection();
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });

@@ -46,6 +46,7 @@ private slots:
     void uploadSkipsBlankLines();
     void closeBeforeTheLastEchoIsAFailure();
     void uploadCannotConnect();
+    void ipv6Unit();
     void cancelEndsAtOnce_data();
     void cancelEndsAtOnce();
 };
@@ -331,6 +332,22 @@ void TestTelnetTransfers::uploadCannotConnect()
              qPrintable(upload.errorText()));
     QVERIFY(report.statuses.isEmpty());
     QVERIFY(report.logged.isEmpty());
+}
+
+void TestTelnetTransfers::ipv6Unit()
+{
+    ScriptedUnit unit{QHostAddress(QHostAddress::LocalHostIPv6)};
+    if (unit.port() == 0)
+        QSKIP("no IPv6 loopback here");
+    unit.dump = "[SD0]\r\n[QXSB]\r\n";
+    TelnetDownload download(parseHostAddress(QStringLiteral("[::1]:%1").arg(unit.port())),
+                            quickTimings());
+    Report report;
+    report.attach(download);
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::Completed);
+    QCOMPARE(report.statuses.back(),
+             QStringLiteral(" Import complete from host: [::1]:%1").arg(unit.port()));
 }
 
 // Cancel ends a transfer at once, whatever it waits for, and sends nothing more.

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <limits>
 
 using namespace kez;
 
@@ -23,13 +24,20 @@ int fail(const QString &message)
     return 2;
 }
 
-int number(const QCommandLineParser &parser, const QString &option, int fallback, bool &ok)
+/// The option's value as a number from 0 to `maximum`; the first option that has none is
+/// named in `wrongOption`.
+int number(const QCommandLineParser &parser, const QString &option, int fallback, int maximum,
+           QString &wrongOption)
 {
     if (!parser.isSet(option))
         return fallback;
     bool isNumber = false;
     const int value = parser.value(option).toInt(&isNumber);
-    ok = ok && isNumber && value >= 0;
+    if ((!isNumber || value < 0 || value > maximum) && wrongOption.isEmpty())
+        wrongOption = QStringLiteral("--%1 takes a whole number from 0 to %2, not \"%3\"")
+                          .arg(option)
+                          .arg(maximum)
+                          .arg(parser.value(option));
     return value;
 }
 
@@ -39,10 +47,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kez-unit-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KEZ_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A simulated KEZ unit."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("config"), QStringLiteral("Start with the configuration in FILE."),
          QStringLiteral("FILE")},
@@ -97,14 +107,15 @@ int main(int argc, char *argv[])
     ConfigModel configuration = programStartModel();
     readConfigurationText(configuration, text, nullptr);
 
-    bool ok = true;
+    QString wrongOption;
+    constexpr int Big = std::numeric_limits<int>::max();
     sim::UnitFaults faults;
     faults.errorOn = parser.value(QStringLiteral("error-on")).toLatin1();
-    faults.silentAfter = number(parser, QStringLiteral("silent-after"), -1, ok);
-    faults.closeAfter = number(parser, QStringLiteral("close-after"), -1, ok);
-    faults.delayMs = number(parser, QStringLiteral("delay"), 0, ok);
-    faults.baud = number(parser, QStringLiteral("baud"), 0, ok);
-    faults.noiseBytes = number(parser, QStringLiteral("noise"), 0, ok);
+    faults.silentAfter = number(parser, QStringLiteral("silent-after"), -1, Big, wrongOption);
+    faults.closeAfter = number(parser, QStringLiteral("close-after"), -1, Big, wrongOption);
+    faults.delayMs = number(parser, QStringLiteral("delay"), 0, 3600000, wrongOption);
+    faults.baud = number(parser, QStringLiteral("baud"), 0, 4000000, wrongOption);
+    faults.noiseBytes = number(parser, QStringLiteral("noise"), 0, 1000, wrongOption);
     const QString lineEnd = parser.value(QStringLiteral("line-end"));
     if (lineEnd == QLatin1String("lf"))
         faults.lineEnd = "\n";
@@ -114,9 +125,9 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--line-end takes lf, cr or crlf"));
     faults.endlessDump = parser.isSet(QStringLiteral("endless-dump"));
     faults.afterMarker = parser.value(QStringLiteral("after-marker")).toLatin1();
-    const int port = number(parser, QStringLiteral("port"), 2323, ok);
-    if (!ok || port > 65535)
-        return fail(QStringLiteral("a number option has no valid number"));
+    const int port = number(parser, QStringLiteral("port"), 2323, 65535, wrongOption);
+    if (!wrongOption.isEmpty())
+        return fail(wrongOption);
 
     sim::SimulatedUnit unit(configuration, faults);
     unit.setSavePath(parser.value(QStringLiteral("save")));
