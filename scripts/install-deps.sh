@@ -13,6 +13,12 @@ packages=(
     qt6-serialport-dev
     libbenchmark-dev
     fonts-dejavu-core
+    # checking what is installed and packaged
+    desktop-file-utils
+    appstream
+    dpkg-dev
+    file
+    lintian
 )
 
 missing=()
