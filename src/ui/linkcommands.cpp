@@ -16,12 +16,20 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace kez {
 
 namespace {
 
 const QString KezFilter = QStringLiteral("KEZ files (*.kez);;All Files (*)");
+
+/// What the window remembers between runs.
+namespace SettingsKeys {
+const QString LastHost = QStringLiteral("link/lastHost");
+const QString LastSerialPort = QStringLiteral("link/lastSerialPort");
+const QString LastFolder = QStringLiteral("files/lastFolder");
+} // namespace SettingsKeys
 
 } // namespace
 
@@ -78,10 +86,13 @@ void LinkCommands::selectTelnetMode()
 {
     m_serial.close();
     checkMode(Mode::Telnet);
-    QString host;
-    InputQueryDialog::InputQuery(&m_window, tr("Enter the address for the KEZ"),
-                                 tr("Hostname or IP Address: "), host);
+    // The last host is offered again, selected, so Enter reuses it and typing replaces it.
+    QString host = QSettings().value(SettingsKeys::LastHost).toString();
+    if (!InputQueryDialog::InputQuery(&m_window, tr("Enter the address for the KEZ"),
+                                      tr("Hostname or IP Address: "), host))
+        host.clear();
     if (!host.isEmpty()) {
+        QSettings().setValue(SettingsKeys::LastHost, host);
         m_host = host;
         emit outputLineAppended(tr("Using host: ") + host);
     } else {
@@ -96,12 +107,15 @@ bool LinkCommands::openSerialPort()
 {
     QString device;
     QString error;
-    if (!SerialPortDialog::choose(&m_window, device))
+    device = QSettings().value(SettingsKeys::LastSerialPort).toString();
+    if (!SerialPortDialog::choose(&m_window, device)) {
         error = tr("No serial port was chosen.");
-    else if (!m_serial.open(device, error))
+    } else {
+        QSettings().setValue(SettingsKeys::LastSerialPort, device);
+        if (m_serial.open(device, error))
+            return true;
         error = tr("Cannot open %1: %2").arg(device, error);
-    else
-        return true;
+    }
     showError(&m_window, error);
     return false;
 }
@@ -174,14 +188,32 @@ void LinkCommands::importConfiguration()
 
 void LinkCommands::importFile(const std::optional<OpenConfiguration> &previous)
 {
-    const QString path =
-        askOpenFileName(&m_window, {QFileInfo(m_lastImportFile).path(), m_lastImportFile, KezFilter,
-                                    QStringLiteral("kez")});
+    const QString path = askOpenFileName(
+        &m_window, {dialogFolder(), m_lastImportFile, KezFilter, QStringLiteral("kez")});
     if (path.isEmpty()) {
         abandonImport(previous, {});
         return;
     }
+    readFile(path, previous);
+}
+
+void LinkCommands::importFile(const QString &path)
+{
+    if (busy())
+        return;
+    selectFileMode();
+    const std::optional<OpenConfiguration> previous = m_window.openConfiguration();
+    m_window.resetConfiguration();
+    m_window.showPage(MainWindow::ConfigurationFilePage);
+    m_window.setConfigText({});
+    readFile(path, previous);
+    emit commandFinished();
+}
+
+void LinkCommands::readFile(const QString &path, const std::optional<OpenConfiguration> &previous)
+{
     m_lastImportFile = path;
+    rememberFolder(path);
     QByteArray text;
     QString error;
     if (!readWholeFile(path, text, error)) {
@@ -259,18 +291,31 @@ void LinkCommands::exportConfiguration()
 
 void LinkCommands::exportFile(const QByteArrayList &lines)
 {
-    const QString path = askSaveFileName(&m_window, {QFileInfo(m_lastImportFile).path(),
-                                                     QFileInfo(m_lastImportFile).fileName(),
-                                                     KezFilter, QStringLiteral("kez")});
+    const QString path =
+        askSaveFileName(&m_window, {dialogFolder(), QFileInfo(m_lastImportFile).fileName(),
+                                    KezFilter, QStringLiteral("kez")});
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) && !confirmOverwrite(&m_window, path))
         return;
+    rememberFolder(path);
     QString error;
     if (!writeKezFile(path, lines, error))
         showError(&m_window, tr("Cannot save %1: %2").arg(path, error));
     else
         m_window.markSaved(QFileInfo(path).fileName());
+}
+
+QString LinkCommands::dialogFolder() const
+{
+    if (!m_lastImportFile.isEmpty())
+        return QFileInfo(m_lastImportFile).path();
+    return QSettings().value(SettingsKeys::LastFolder).toString();
+}
+
+void LinkCommands::rememberFolder(const QString &path)
+{
+    QSettings().setValue(SettingsKeys::LastFolder, QFileInfo(path).absolutePath());
 }
 
 QString LinkCommands::unitName() const

@@ -48,6 +48,8 @@ public:
     void selectSerialMode();
     void selectTelnetMode();
     void importConfiguration();
+    /// Imports `path` in File Mode as File / Import does with that file chosen.
+    void importFile(const QString &path);
     void exportConfiguration();
     /// Ends the running transfer as a failure would, keeping what a failure keeps.
     void cancelTransfer();
@@ -76,6 +78,11 @@ private:
     bool confirmSending(const QByteArrayList &lines);
     bool openSerialPort();
     void importFile(const std::optional<OpenConfiguration> &previous);
+    void readFile(const QString &path, const std::optional<OpenConfiguration> &previous);
+    /// Where the .kez dialogs open: beside the last file, or in the folder remembered from
+    /// an earlier run.
+    QString dialogFolder() const;
+    void rememberFolder(const QString &path);
     void abandonImport(const std::optional<OpenConfiguration> &previous, const QString &message);
     void exportFile(const QByteArrayList &lines);
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -201,7 +202,8 @@ void MainWindow::createPages()
     m_favoritesPage = new FavoritesPage(m_model);
     m_groupsPage = new GroupsPage(m_model);
     m_networkPage = new NetworkPage(m_model);
-    m_quickEqFiles = new QuickEqFiles(QCoreApplication::applicationDirPath(), this);
+    m_quickEqFiles =
+        new QuickEqFiles(QuickEqFiles::defaultFolder(QCoreApplication::applicationDirPath()), this);
     m_zoneAudioPage = new ZoneAudioPage(m_model, *m_quickEqFiles);
     m_eqPresetPage = new EqPresetPage(m_model, *m_quickEqFiles);
 
@@ -270,7 +272,8 @@ QAction *MainWindow::action(const QString &caption) const
 QMessageBox *MainWindow::createAboutBox(QWidget *parent)
 {
     auto *box = new QMessageBox(QMessageBox::Information, tr("Information"),
-                                tr("KEZ Configuration Utility") + u'\n' + tr("July 2011 - v1.2"),
+                                tr("KEZ Configuration Utility") + u'\n' + tr("July 2011 - v1.2") +
+                                    u'\n' + tr("Version %1").arg(QStringLiteral(KEZ_VERSION)),
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     return box;
@@ -279,6 +282,32 @@ QMessageBox *MainWindow::createAboutBox(QWidget *parent)
 void MainWindow::onAbout()
 {
     createAboutBox(this)->exec();
+}
+
+void MainWindow::fitOnScreen(const QRect &available)
+{
+    QSize frame = frameGeometry().size();
+    if (frame.width() <= available.width() && frame.height() <= available.height()) {
+        move(available.center() - QPoint(frame.width() / 2, frame.height() / 2));
+        return;
+    }
+    // Larger than the screen (a high scale on a small screen): the pages scroll inside a
+    // window that fits, so the menu bar and every page stay within reach.
+    const QSize decoration = frame - size();
+    QWidget *client = takeCentralWidget();
+    auto *scroller = new QScrollArea(this);
+    scroller->setWidget(client);
+    scroller->setFrameShape(QFrame::NoFrame);
+    setCentralWidget(scroller);
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize wanted = sizeHint();
+    resize(std::min(wanted.width(), available.width() - decoration.width()),
+           std::min(wanted.height(), available.height() - decoration.height()));
+    frame = size() + decoration;
+    move(available.topLeft() + QPoint(std::max(0, (available.width() - frame.width()) / 2),
+                                      std::max(0, (available.height() - frame.height()) / 2)));
 }
 
 void MainWindow::showPage(Page page)

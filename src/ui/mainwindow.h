@@ -88,6 +88,10 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QAction *action(const QString &caption) const;
 
+    /// Places the window whole inside `available` (a screen's free area): centred when it
+    /// fits, else shrunk to fit with its pages scrolling.
+    void fitOnScreen(const QRect &available);
+
     /// The box that "About" shows; the caller runs it.
     static QMessageBox *createAboutBox(QWidget *parent);
 

@@ -11,12 +11,21 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace kez {
 
 QuickEqFiles::QuickEqFiles(QString folder, QObject *parent)
     : QObject(parent), m_folder(std::move(folder))
 {}
+
+QString QuickEqFiles::defaultFolder(const QString &programFolder)
+{
+    if (QFileInfo(programFolder).isWritable())
+        return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/eq");
+}
 
 void QuickEqFiles::setFolder(const QString &folder)
 {
@@ -47,6 +56,7 @@ void QuickEqFiles::load(int index, BandSliderBank &bands) const
 
 void QuickEqFiles::save(const EqCurve &curve, QWidget *dialogParent)
 {
+    QDir().mkpath(m_folder); // the user's own folder exists from the first save on
     const QString path =
         askSaveFileName(dialogParent, {m_folder, {}, tr("EQ files (*.eq)"), QStringLiteral("eq")});
     if (path.isEmpty())
@@ -103,6 +113,8 @@ void QuickPresetGroup::showEntries()
     for (const EqFileEntry &entry : m_files.entries())
         m_list->addItem(entry.name);
     m_list->setCurrentIndex(-1);
+    m_list->setToolTip(
+        tr("Quick EQ presets in %1").arg(QDir::toNativeSeparators(m_files.folder())));
 }
 
 } // namespace kez

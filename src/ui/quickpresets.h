@@ -14,14 +14,18 @@ namespace kez {
 
 class BandSliderBank;
 
-/// The quick EQ preset files of one folder (the program's own, unless a test sets another)
-/// and the commands on them. Every group shows the same listing.
+/// The quick EQ preset files of one folder and the commands on them. Every group shows the
+/// same listing.
 class QuickEqFiles : public QObject
 {
     Q_OBJECT
 
 public:
     explicit QuickEqFiles(QString folder, QObject *parent = nullptr);
+
+    /// Where the presets live: the program's folder when it is writable (a portable copy),
+    /// otherwise the user's data folder, subfolder "eq", made on the first save.
+    static QString defaultFolder(const QString &programFolder);
 
     QString folder() const { return m_folder; }
     void setFolder(const QString &folder);

@@ -40,9 +40,21 @@ QString SerialPortDialog::device() const
     return m_ports->currentText().trimmed();
 }
 
+void SerialPortDialog::preselect(const QString &device)
+{
+    if (device.isEmpty())
+        return;
+    const int index = m_ports->findData(device);
+    if (index >= 0)
+        m_ports->setCurrentIndex(index);
+    else
+        m_ports->setEditText(device);
+}
+
 bool SerialPortDialog::choose(QWidget *parent, QString &device)
 {
     SerialPortDialog dialog(parent);
+    dialog.preselect(device);
     if (dialog.exec() != QDialog::Accepted || dialog.device().isEmpty())
         return false;
     device = dialog.device();

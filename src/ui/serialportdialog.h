@@ -18,8 +18,11 @@ public:
     QComboBox *portList() const { return m_ports; }
     /// The chosen port as a device path or port name.
     QString device() const;
+    /// Selects `device` when it is listed, else puts it in the field as typed.
+    void preselect(const QString &device);
 
-    /// Shows the chooser; true with `device` set when the user chose a port with OK.
+    /// Shows the chooser with `device` preselected; true with `device` set when the user
+    /// chose a port with OK.
     static bool choose(QWidget *parent, QString &device);
 
 private:

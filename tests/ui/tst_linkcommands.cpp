@@ -14,13 +14,16 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -108,6 +111,7 @@ class TestLinkCommands : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void hostPrompt_data();
     void hostPrompt();
     void hostPromptLayout();
@@ -128,6 +132,8 @@ private slots:
     void sendingAsksFirst();
     void cancel_data();
     void cancel();
+    void rememberedBetweenRuns();
+    void fileGivenAtStart();
 
 private:
     std::unique_ptr<MainWindow> telnetWindow(quint16 port);
@@ -141,6 +147,12 @@ std::unique_ptr<MainWindow> TestLinkCommands::telnetWindow(quint16 port)
     answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(port));
     window->action("Telnet Mode")->trigger();
     return window;
+}
+
+// Each case starts from a program that remembers nothing.
+void TestLinkCommands::init()
+{
+    QSettings().clear();
 }
 
 void TestLinkCommands::hostPrompt_data()
@@ -181,7 +193,7 @@ void TestLinkCommands::hostPrompt()
     answerHostPrompt(typed, &offered);
     window.action("Telnet Mode")->trigger();
 
-    QCOMPARE(offered, QString("")); // the previous host is not offered
+    QCOMPARE(offered, QString("earlier")); // the previous host is offered, to reuse with Enter
     QAction *mode = window.linkModeGroup()->checkedAction();
     QCOMPARE(mode ? mode->text() : QString(), checked);
     QCOMPARE(window.outputPane()->toPlainText().split('\n').last(), logged);
@@ -664,6 +676,80 @@ void TestLinkCommands::serialRoundTrip()
     QVERIFY(runCommand(window, "Export"));
     QCOMPARE(window.statusText(), " Complete");
     QCOMPARE(unit.configuration().GroupNames[0], QByteArray("Upstairs"));
+}
+
+// The last host, serial port and folder come back in the next run; it still starts in File
+// Mode.
+void TestLinkCommands::rememberedBetweenRuns()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("site.kez");
+    QString error;
+    QVERIFY(writeKezFile(file, kez8With(), error));
+    {
+        MainWindow first;
+        first.show();
+        answerHostPrompt("10.0.0.5:2323");
+        first.action("Telnet Mode")->trigger();
+        answerPortChooser("/dev/kez-no-such-port");
+        answerNextQuestion(QMessageBox::Ok); // it cannot be opened, but it was chosen
+        first.action("Serial Mode")->trigger();
+        first.action("File Mode")->trigger();
+        answerFileDialog(file);
+        QVERIFY(runCommand(first, "Import"));
+    }
+
+    MainWindow second;
+    second.show();
+    QCOMPARE(second.linkCommands()->mode(), LinkCommands::Mode::File);
+    QString offered;
+    bool allSelected = false;
+    whenModalShows<InputQueryDialog>([&](InputQueryDialog *prompt) {
+        offered = prompt->field()->text();
+        allSelected = prompt->field()->selectedText() == offered;
+        QTest::keyClick(prompt->field(), Qt::Key_Return); // Enter reuses it
+    });
+    second.action("Telnet Mode")->trigger();
+    QCOMPARE(offered, "10.0.0.5:2323");
+    QVERIFY(allSelected);
+    QCOMPARE(second.linkCommands()->host(), "10.0.0.5:2323");
+
+    QString preselected;
+    whenModalShows<SerialPortDialog>([&](SerialPortDialog *chooser) {
+        preselected = chooser->device();
+        chooser->reject();
+    });
+    answerNextQuestion(QMessageBox::Ok);
+    second.action("Serial Mode")->trigger();
+    QCOMPARE(preselected, "/dev/kez-no-such-port");
+
+    second.action("File Mode")->trigger();
+    QString dialogFolder;
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        dialogFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QVERIFY(runCommand(second, "Import"));
+    QCOMPARE(dialogFolder, QDir(folder.path()).absolutePath());
+}
+
+// A file named when the program starts opens as File / Import opens it.
+void TestLinkCommands::fileGivenAtStart()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("site.kez");
+    QString error;
+    QVERIFY(writeKezFile(file, kez8With({"[NO3\"Patio\"]"}), error));
+    MainWindow window;
+    window.show();
+    answerHostPrompt("10.0.0.5");
+    window.action("Telnet Mode")->trigger();
+    window.linkCommands()->importFile(file);
+    QCOMPARE(window.linkCommands()->mode(), LinkCommands::Mode::File);
+    QCOMPARE(window.model().ZoneNames[2], QByteArray("Patio"));
+    QCOMPARE(window.statusText(),
+             " Imported complete from file: " + QFileInfo(file).absoluteFilePath());
+    QCOMPARE(window.windowTitle(), "KEZ Configuration - site.kez");
 }
 
 QTEST_MAIN(TestLinkCommands)

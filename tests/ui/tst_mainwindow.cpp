@@ -40,6 +40,8 @@ private slots:
     void networkAfterLoad_data();
     void networkAfterLoad();
     void networkEdits();
+    void wholeOnSmallScreens_data();
+    void wholeOnSmallScreens();
 };
 
 void TestMainWindow::startState()
@@ -130,8 +132,8 @@ void TestMainWindow::aboutBox()
     QCOMPARE(box->icon(), QMessageBox::Information);
     QCOMPARE(box->buttons().size(), 1);
     QCOMPARE(box->buttons().front()->text(), "OK");
-    QCOMPARE(box->text().split(u'\n'),
-             (QStringList{"KEZ Configuration Utility", "July 2011 - v1.2"}));
+    QCOMPARE(box->text().split(u'\n'), (QStringList{"KEZ Configuration Utility", "July 2011 - v1.2",
+                                                    "Version " KEZ_VERSION}));
     box->close();
 }
 
@@ -293,6 +295,34 @@ void TestMainWindow::networkEdits()
     for (const char *line :
          {"[SD1]", "[DHCP0]", "[IP192.168.5.5]", "[NM0.0.0.0]", "[IRL1]", "[GW10.0.0.1]"})
         QVERIFY2(text.contains(line), line);
+}
+
+void TestMainWindow::wholeOnSmallScreens_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::newRow("room enough") << QRect(0, 0, 1280, 800);
+    QTest::newRow("1280x800 at scale 2") << QRect(0, 0, 640, 400);
+    QTest::newRow("panel on the left") << QRect(60, 0, 580, 380);
+}
+
+// The window lies whole inside the screen's free area, menu bar included, and every page
+// can still be reached.
+void TestMainWindow::wholeOnSmallScreens()
+{
+    QFETCH(QRect, available);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.fitOnScreen(available);
+    QTest::qWait(20);
+    QVERIFY2(available.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(window.frameGeometry().x())
+                            .arg(window.frameGeometry().y())
+                            .arg(window.frameGeometry().width())
+                            .arg(window.frameGeometry().height())));
+    QVERIFY(window.menuBar()->isVisible());
+    QVERIFY(window.pages()->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace kez;
@@ -88,6 +89,7 @@ private slots:
     void deleteWithoutSelectionDoesNothing();
     void deleteMissingFileOnlyRefreshes();
     void deleteUpperCaseExtension();
+    void folderOfAnInstalledProgram();
     void rescanWhenEqPageComesOnTop_data();
     void rescanWhenEqPageComesOnTop();
 
@@ -118,6 +120,31 @@ std::unique_ptr<MainWindow> TestQuickPresets::windowOnFolder()
     auto window = loadedWindow(kez8With({"[EO1M1]"}));
     window->quickEqFiles()->setFolder(m_folder->path());
     return window;
+}
+
+// A portable copy keeps its presets beside the program; an installed one, whose folder the
+// user cannot write, in the user's data folder, made by the first save.
+void TestQuickPresets::folderOfAnInstalledProgram()
+{
+    QCOMPARE(QuickEqFiles::defaultFolder(m_folder->path()), m_folder->path());
+    const QString userFolder =
+        QuickEqFiles::defaultFolder(QStringLiteral("/nonexistent/kez-config/bin"));
+    QCOMPARE(userFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/eq");
+    QDir(userFolder).removeRecursively();
+
+    auto window = loadedWindow(kez8With({"[EO1M1]"}));
+    window->quickEqFiles()->setFolder(userFolder);
+    ZoneAudioPage *page = window->zoneAudioPage();
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    QVERIFY(zoneList(*window)->toolTip().contains(QDir::toNativeSeparators(userFolder)));
+    page->bands()->setPositions({-6, 0, 1, 2, 3, 4, 5, 6, 7, 3});
+    SaveDialogAnswer seen;
+    answerSaveDialog("Jazz", &seen);
+    QTest::mouseClick(page->quickPresets()->saveButton(), Qt::LeftButton);
+    QCOMPARE(seen.directory, userFolder);
+    QCOMPARE(contentsOf(userFolder + "/Jazz.eq"), Jazz);
+    QCOMPARE(itemsOf(zoneList(*window)), QStringList{"Jazz"});
+    QDir(userFolder).removeRecursively();
 }
 
 void TestQuickPresets::emptyFolderGivesEmptyLists()
