@@ -53,6 +53,7 @@ BandSliderBank::BandSliderBank(QWidget *parent) : QWidget(parent)
         QSlider *slider = stepSlider(Qt::Vertical, Minimum, Maximum, this);
         slider->setGeometry(left + (ColumnWidth - SliderWidth) / 2, SliderTop, SliderWidth,
                             SliderHeight);
+        slider->setAccessibleName(tr("%1 Hz band").arg(caption->text()));
         m_sliders[band - 1] = slider;
 
         auto *value = new QLabel(gainText(0), this);

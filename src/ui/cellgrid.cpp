@@ -4,6 +4,7 @@
 
 #include "uicolors.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -151,8 +152,30 @@ void CellGrid::paintCell(QPainter &painter, QPoint cell, const QRect &rect) cons
     drawCellText(painter, rect, text, true);
 }
 
+QString CellGrid::currentCellDescription() const
+{
+    return tr("%1, %2 %3: %4")
+        .arg(cellText({0, m_current.y()}), columnNoun(), cellText({m_current.x(), 0}),
+             cellMeaning(m_current));
+}
+
+// The grid repaints after every change of its cells or its current cell, so the words for
+// the current cell are brought up to date here and told when they changed.
+void CellGrid::tellAssistiveTechnology()
+{
+    const QString description = currentCellDescription();
+    if (description == accessibleDescription())
+        return;
+    setAccessibleDescription(description);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void CellGrid::paintEvent(QPaintEvent *)
 {
+    tellAssistiveTechnology();
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
     const QColor lineColor = palette().color(QPalette::Mid);

@@ -47,6 +47,8 @@ public:
 
     /// The text a cell shows.
     virtual QString cellText(QPoint cell) const = 0;
+    /// The current cell as assistive technology reads it: "Kitchen, source 2: routed".
+    QString currentCellDescription() const;
 
 signals:
     /// The selection was set by a click on a body cell or moved with the keyboard.
@@ -60,6 +62,10 @@ signals:
 protected:
     /// The colours of a body cell that has text; `text` is black on entry.
     virtual QColor bodyBackground(QPoint cell, const QString &text, QColor &textColor) const;
+    /// What the columns stand for, in words ("source").
+    virtual QString columnNoun() const { return tr("column"); }
+    /// What a body cell's code means, in words.
+    virtual QString cellMeaning(QPoint cell) const { return cellText(cell); }
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -78,6 +84,7 @@ private:
     int visibleBodyRows() const;
     void updateScrollRange();
     void paintCell(QPainter &painter, QPoint cell, const QRect &rect) const;
+    void tellAssistiveTechnology();
     void moveSelection(QPoint cell, bool keepAnchor);
 
     std::vector<int> m_columnWidths;

@@ -56,11 +56,13 @@ EqPresetPage::EqPresetPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidg
     auto *nameCaption = new QLabel(tr("Preset Name:"), this);
     nameCaption->setGeometry(52, 200, 84, 20);
     m_name = new PresetNameField(this);
+    m_name->setAccessibleName(tr("Preset Name"));
     m_name->setGeometry(140, 198, 200, 24);
 
     constexpr int Left = 548;
     boldCaption(tr("Presets"), this)->move(Left, 4);
     m_presetList = new SelectionList(this);
+    m_presetList->setAccessibleName(tr("Presets"));
     m_presetList->setGeometry(Left, 24, 134, 200);
     connect(m_presetList, &SelectionList::userSelected, this, &EqPresetPage::onPresetSelected);
 

@@ -32,6 +32,25 @@ QString FavoritesMatrix::bodyText(QPoint cell) const
     return c.isNull() ? QString() : QString(c);
 }
 
+QString FavoritesMatrix::columnNoun() const
+{
+    return tr("source");
+}
+
+QString FavoritesMatrix::cellMeaning(QPoint cell) const
+{
+    switch (code(cell).unicode()) {
+    case '?':
+        return tr("selected");
+    case 'A':
+        return tr("routed");
+    case 'X':
+        return tr("not available");
+    default:
+        return tr("no connection");
+    }
+}
+
 QColor FavoritesMatrix::bodyBackground(QPoint, const QString &text, QColor &textColor) const
 {
     switch (text.front().unicode()) {
@@ -54,7 +73,9 @@ FavoritesPage::FavoritesPage(ConfigModel &model, QWidget *parent)
     boldCaption(tr("Zones"), this)->move(8, 8);
     boldCaption(tr("Sources"), this)->move(120, 8);
     m_matrix->setGeometry(8, 28, 538, 329);
+    m_matrix->setAccessibleName(tr("Favorite routing, zones by sources"));
     boldCaption(tr("Favorites"), this)->move(560, 8);
+    m_list->setAccessibleName(tr("Favorites"));
     m_list->setGeometry(560, 28, 93, 137);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 

@@ -29,6 +29,8 @@ public:
 protected:
     QString bodyText(QPoint cell) const override;
     QColor bodyBackground(QPoint cell, const QString &text, QColor &textColor) const override;
+    QString columnNoun() const override;
+    QString cellMeaning(QPoint cell) const override;
 
 private:
     /// [source - 1][zone - 1]; a null QChar is the empty cell.

@@ -23,6 +23,21 @@ QString GroupsMatrix::bodyText(QPoint cell) const
     return m_model.isMember(cell.x(), cell.y()) ? QStringLiteral("G") : QString();
 }
 
+QString GroupsMatrix::columnNoun() const
+{
+    return tr("group");
+}
+
+QString GroupsMatrix::cellMeaning(QPoint cell) const
+{
+    const QString text = bodyText(cell);
+    if (text == QLatin1String("G"))
+        return tr("member");
+    if (text == QLatin1String("X"))
+        return tr("not available");
+    return tr("not a member");
+}
+
 QColor GroupsMatrix::bodyBackground(QPoint, const QString &text, QColor &) const
 {
     if (text == QLatin1String("G"))
@@ -38,6 +53,7 @@ GroupsPage::GroupsPage(ConfigModel &model, QWidget *parent)
     boldCaption(tr("Zones"), this)->move(8, 8);
     boldCaption(tr("Groups"), this)->move(120, 8);
     m_matrix->setGeometry(8, 28, 383, 329);
+    m_matrix->setAccessibleName(tr("Group membership, zones by groups"));
 
     connect(m_matrix, &CellGrid::cellClicked, this, &GroupsPage::onMatrixClicked);
     connect(m_matrix, &CellGrid::doubleClicked, this, &GroupsPage::onMatrixDoubleClicked);

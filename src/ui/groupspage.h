@@ -23,6 +23,8 @@ public:
 protected:
     QString bodyText(QPoint cell) const override;
     QColor bodyBackground(QPoint cell, const QString &text, QColor &textColor) const override;
+    QString columnNoun() const override;
+    QString cellMeaning(QPoint cell) const override;
 
 private:
     const ConfigModel &m_model;

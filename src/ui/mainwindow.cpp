@@ -71,6 +71,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_progress = new QProgressBar(this);
     m_progress->setFixedSize(180, StatusBarHeight - 4);
     m_progress->setVisible(false);
+    m_progress->setAccessibleName(tr("Transfer progress"));
     statusBar()->addPermanentWidget(m_progress);
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setFixedHeight(StatusBarHeight - 2);
@@ -197,6 +198,8 @@ void MainWindow::createPages()
     auto *filePage = new QWidget;
     m_configPane = textPane(filePage, {4, 4, 345, 361});
     m_outputPane = textPane(filePage, {356, 4, 321, 361});
+    m_configPane->setAccessibleName(tr("Configuration text"));
+    m_outputPane->setAccessibleName(tr("Output"));
     m_sourceZoneNaming = new SourceZoneNamingPage(m_model);
     m_favoriteGroupNaming = new FavoriteGroupNamingPage(m_model);
     m_favoritesPage = new FavoritesPage(m_model);

@@ -16,6 +16,7 @@ NameGrid *addGrid(QWidget *page, const QString &caption, int left, NameTableMode
 {
     boldCaption(caption, page)->move(left, 8);
     auto *grid = new NameGrid(model, nameWidth, page);
+    grid->setAccessibleName(caption);
     grid->setGeometry(left, 28, GridWidth, GridHeight);
     return grid;
 }

@@ -34,6 +34,7 @@ NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent),
         field = new QLineEdit(this);
         field->setGeometry(16, top + 18, 200, 22);
         field->setValidator(new Latin1Validator(field));
+        field->setAccessibleName(caption);
         connect(field, &QLineEdit::textEdited, this, [this] {
             m_model.Network.IpText = toBytes(m_ip->text());
             m_model.Network.NetmaskText = toBytes(m_netmask->text());
@@ -57,6 +58,7 @@ NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent),
     m_brightness = new QSlider(Qt::Horizontal, this);
     m_brightness->setGeometry(300, 168, 200, 36);
     m_brightness->setRange(0, 4);
+    m_brightness->setAccessibleName(tr("Display Brightness"));
     m_brightness->setPageStep(1);
     m_brightness->setTickPosition(QSlider::TicksBothSides);
     m_brightness->setTickInterval(1);

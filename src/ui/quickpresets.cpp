@@ -89,6 +89,7 @@ QuickPresetGroup::QuickPresetGroup(QuickEqFiles &files, BandSliderBank &bands, Q
     auto *caption = new QLabel(tr("Quick EQ Presets"), this);
     caption->setGeometry(0, 0, 130, 16);
     m_list = new QComboBox(this);
+    m_list->setAccessibleName(tr("Quick EQ Presets"));
     m_list->setGeometry(0, 18, 130, 24);
     m_save = new QPushButton(tr("Save"), this);
     m_save->setGeometry(0, 48, 62, 26);

@@ -86,6 +86,7 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
     const auto toneColumn = [this](const QString &caption, int left, QLabel *&valueText) {
         m_toneGroup << label(caption, {left, 202, 44, 16}, this, Qt::AlignCenter);
         QSlider *slider = stepSlider(Qt::Vertical, -12, 12, this);
+        slider->setAccessibleName(caption);
         slider->setGeometry(left + 7, ToneTop, 30, ToneHeight);
         valueText =
             label(gainText(0), {left, ToneTop + ToneHeight + 2, 44, 16}, this, Qt::AlignCenter);
@@ -100,6 +101,7 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
     m_volumeText = label(tr("Volume: 0"), {160, 200, 220, 16}, this);
     m_volume = stepSlider(Qt::Horizontal, -80, 0, this);
     m_volume->setGeometry(160, 218, 220, 30);
+    m_volume->setAccessibleName(tr("Volume"));
     m_levelGroup << m_volumeText << m_volume << label(tr("-80db"), {160, 250, 50, 16}, this)
                  << label(tr("+0db"), {330, 250, 50, 16}, this, Qt::AlignRight | Qt::AlignVCenter);
     connect(m_volume, &QSlider::valueChanged, m_volumeText,
@@ -108,6 +110,7 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
     m_balanceText = label(balanceCaption(0), {160, 276, 220, 16}, this);
     m_balance = new MarkedSlider(-80, 80, {-40, 0, 40}, this);
     m_balance->setGeometry(160, 294, 220, 30);
+    m_balance->setAccessibleName(tr("Balance"));
     m_levelGroup << m_balanceText << m_balance << label(tr("Left"), {160, 326, 40, 16}, this)
                  << label(QStringLiteral("|"), {265, 326, 10, 16}, this, Qt::AlignCenter)
                  << label(tr("Right"), {340, 326, 40, 16}, this, Qt::AlignRight | Qt::AlignVCenter);
@@ -126,12 +129,14 @@ void ZoneAudioPage::createSelectors()
     QLabel *heading = boldCaption(tr("Zones"), this);
     heading->move(Left, 4);
     m_zoneList = new SelectionList(this);
+    m_zoneList->setAccessibleName(tr("Zones"));
     m_zoneList->setGeometry(Left, 24, Width, 200);
     m_zoneGroup << heading << m_zoneList;
     connect(m_zoneList, &SelectionList::userSelected, this, &ZoneAudioPage::onZoneSelected);
 
     m_levelGroup << label(tr("DSP Mode"), {Left, 232, Width, 16}, this);
     m_modeList = new QComboBox(this);
+    m_modeList->setAccessibleName(tr("DSP Mode"));
     m_modeList->addItems(
         {tr("EQ/Tone Disabled"), tr("ZQ Mode"), tr("Preset Mode"), tr("Tone Controls")});
     m_modeList->setCurrentIndex(-1);
@@ -141,6 +146,7 @@ void ZoneAudioPage::createSelectors()
 
     m_systemEqGroup << label(tr("System EQ Preset"), {Left, 284, Width, 16}, this);
     m_systemEqList = new QComboBox(this);
+    m_systemEqList->setAccessibleName(tr("System EQ Preset"));
     for (int preset = 1; preset <= PresetCount; ++preset)
         m_systemEqList->addItem(QString::number(preset));
     m_systemEqList->setCurrentIndex(-1);

@@ -1,14 +1,18 @@
 #include "uitesthelpers.h"
 
 #include "ui/enablecontrols.h"
+#include "ui/favoritespage.h"
 #include "ui/groupspage.h"
 #include "ui/networkpage.h"
 #include "ui/uicolors.h"
 #include "ui/welcomewindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +44,8 @@ private slots:
     void networkAfterLoad_data();
     void networkAfterLoad();
     void networkEdits();
+    void everyControlHasAName();
+    void matricesTellTheCurrentCell();
     void wholeOnSmallScreens_data();
     void wholeOnSmallScreens();
 };
@@ -295,6 +301,55 @@ void TestMainWindow::networkEdits()
     for (const char *line :
          {"[SD1]", "[DHCP0]", "[IP192.168.5.5]", "[NM0.0.0.0]", "[IRL1]", "[GW10.0.0.1]"})
         QVERIFY2(text.contains(line), line);
+}
+
+// Assistive technology reads a name for every control: its caption, for sliders and lists
+// too.
+void TestMainWindow::everyControlHasAName()
+{
+    const auto window = loadedWindow(kez8With());
+    QStringList unnamed;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        const bool control =
+            qobject_cast<QAbstractSlider *>(widget) || qobject_cast<QAbstractItemView *>(widget) ||
+            qobject_cast<QComboBox *>(widget) || qobject_cast<QLineEdit *>(widget) ||
+            qobject_cast<QAbstractButton *>(widget) || qobject_cast<CellGrid *>(widget) ||
+            qobject_cast<QPlainTextEdit *>(widget);
+        if (!control || widget->isHidden() || widget->inherits("QScrollBar") ||
+            qobject_cast<QComboBox *>(widget->parent()) || widget->objectName().startsWith("qt_"))
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(widget->metaObject()->className()) + " on " +
+                           (widget->parentWidget()
+                                ? QString::fromLatin1(
+                                      widget->parentWidget()->metaObject()->className())
+                                : QString());
+    }
+    QVERIFY2(unnamed.isEmpty(),
+             qPrintable(QString::number(unnamed.size()) + ": " + unnamed.join(", ")));
+}
+
+void TestMainWindow::matricesTellTheCurrentCell()
+{
+    const auto window = loadedWindow(kez8With({"[NO2\"Kitchen\"]", "[F1AO2I3]", "[G4AO2]"}));
+    window->showPage(MainWindow::Favorites);
+    CellGrid *favorites = window->favoritesPage()->matrix();
+    QTest::mouseClick(favorites->viewport(), Qt::LeftButton, {},
+                      favorites->cellRect({3, 2}).center());
+    favorites->setFocus();
+    QTest::keyClick(favorites, Qt::Key_Right);
+    favorites->grab();
+    QCOMPARE(favorites->accessibleDescription(), "Kitchen, source 4: selected");
+    QTest::keyClick(favorites, Qt::Key_Down);
+    favorites->grab();
+    QCOMPARE(favorites->accessibleDescription(), "Zone Name 3, source 4: selected");
+
+    window->showPage(MainWindow::Groups);
+    CellGrid *groups = window->groupsPage()->matrix();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->cellRect({4, 2}).center());
+    groups->grab();
+    QCOMPARE(groups->accessibleDescription(), "Kitchen, group 4: member");
 }
 
 void TestMainWindow::wholeOnSmallScreens_data()
