@@ -162,6 +162,13 @@ ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text,
     return summary;
 }
 
+ConfigModel readConfiguration(QByteArrayView text)
+{
+    ConfigModel model = programStartModel();
+    readConfigurationText(model, text, nullptr);
+    return model;
+}
+
 QByteArrayList splitTextLines(QByteArrayView text)
 {
     QByteArrayList lines;

@@ -41,6 +41,9 @@ struct ReadSummary
 /// Reads a whole text: every non-empty line that begins with "[" goes to ReadCommandLine,
 /// first to last. CR LF, CR, LF and LF CR each end a line.
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByteArrayList *log);
+/// A fresh configuration read from `text`: the program-start model with the text applied.
+ConfigModel readConfiguration(QByteArrayView text);
+
 /// The same, handing each log line to `logLine` as it is produced instead of keeping the
 /// log, so a large text costs no memory for its log. An empty `logLine` makes no log.
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text,

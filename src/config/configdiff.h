@@ -1,0 +1,32 @@
+#pragma once
+
+#include "configmodel.h"
+
+#include <QList>
+#include <QString>
+
+namespace kez {
+
+/// One setting that two configurations hold differently.
+struct SettingDifference
+{
+    QString setting; ///< "zone 3 name", "favorite 2, zone 4", "group 5"
+    QString before;  ///< the value in the first configuration, in words
+    QString after;   ///< and in the second
+
+    /// The difference as one line: `zone 3 name: "Den" -> "Study"`, or for a group's
+    /// members `group 5: zone 6 added`.
+    QString text() const;
+
+    friend bool operator==(const SettingDifference &, const SettingDifference &) = default;
+};
+
+/// Compares two configurations as the writer writes them, setting by setting: only what a
+/// written text holds counts (the zones and sources within the counts, a zone's audio only
+/// when it has any, the addresses only with DHCP off), so line order, letter case, line ends
+/// and lines the reader does not handle make no difference. The differences come in the
+/// writer's order.
+QList<SettingDifference> compareConfigurations(const ConfigModel &before,
+                                               const ConfigModel &after);
+
+} // namespace kez

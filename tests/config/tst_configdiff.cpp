@@ -1,0 +1,108 @@
+#include "config/commandreader.h"
+#include "config/configdiff.h"
+#include "config/configwriter.h"
+#include "config/templates.h"
+
+#include <QTest>
+
+using namespace kez;
+
+namespace {
+
+/// The KEZ-8 template with `extra` lines after it, as a text with CR LF line ends.
+QByteArray kez8With(const QByteArrayList &extra)
+{
+    return joinKezLines(templateLines(UnitModel::Kez8) + extra);
+}
+
+QStringList differences(const QByteArray &before, const QByteArray &after)
+{
+    QStringList lines;
+    for (const SettingDifference &difference :
+         compareConfigurations(readConfiguration(before), readConfiguration(after)))
+        lines << difference.text();
+    return lines;
+}
+
+} // namespace
+
+class TestConfigDiff : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachKindOfSetting_data();
+    void eachKindOfSetting();
+    void noDifference_data();
+    void noDifference();
+};
+
+void TestConfigDiff::eachKindOfSetting_data()
+{
+    QTest::addColumn<QByteArrayList>("before"); // lines after the template
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("zone name") << QByteArrayList{"[NO3\"Den\"]"} << QByteArrayList{"[NO3\"Study\"]"}
+                               << QStringList{"zone 3 name: \"Den\" -> \"Study\""};
+    QTest::newRow("zone volume") << QByteArrayList{} << QByteArrayList{"[VO1R-19]"}
+                                 << QStringList{"zone 1 volume: -12 -> -19"};
+    QTest::newRow("zone band and DSP mode")
+        << QByteArrayList{} << QByteArrayList{"[EO2B3L4]", "[EO2M1]"}
+        << QStringList{"zone 2 band 3: 0 -> 4", "zone 2 DSP mode: 0 -> 1"};
+    QTest::newRow("route")
+        << QByteArrayList{"[F2AO4I3]"} << QByteArrayList{}
+        << QStringList{"favorite 2, zone 4: source 3 -> no connection"};
+    QTest::newRow("group member")
+        << QByteArrayList{} << QByteArrayList{"[G5AO6]"} << QStringList{"group 5: zone 6 added"};
+    QTest::newRow("group member removed")
+        << QByteArrayList{"[G5AO6]"} << QByteArrayList{} << QStringList{"group 5: zone 6 removed"};
+    QTest::newRow("preset band") << QByteArrayList{} << QByteArrayList{"[EP2B7L3]"}
+                                 << QStringList{"preset 2 band 7: 0 -> 3"};
+    QTest::newRow("IP address")
+        << QByteArrayList{"[DHCP0]", "[IP10.0.0.5]"} << QByteArrayList{"[DHCP0]", "[IP10.0.0.6]"}
+        << QStringList{"IP address: 10.0.0.5 -> 10.0.0.6"};
+    QTest::newRow("source name") << QByteArrayList{} << QByteArrayList{"[NI2\"Tuner\"]"}
+                                 << QStringList{"source 2 name: \"Source Name 2\" -> \"Tuner\""};
+    QTest::newRow("favorite and group names")
+        << QByteArrayList{} << QByteArrayList{"[NF1\"Dinner\"]", "[NG2\"Upstairs\"]"}
+        << QStringList{"group 2 name: \"Group Name 2\" -> \"Upstairs\"",
+                       "favorite 1 name: \"Favorite Name 1\" -> \"Dinner\""};
+    QTest::newRow("more zones")
+        << QByteArrayList{} << QByteArrayList{"[NO9\"Garage\"]"}
+        << QStringList{"number of zones: 8 -> 9", "zone 9 name: (none) -> \"Garage\""};
+}
+
+void TestConfigDiff::eachKindOfSetting()
+{
+    QFETCH(QByteArrayList, before);
+    QFETCH(QByteArrayList, after);
+    QFETCH(QStringList, expected);
+    QCOMPARE(differences(kez8With(before), kez8With(after)), expected);
+}
+
+void TestConfigDiff::noDifference_data()
+{
+    QTest::addColumn<QByteArray>("other");
+
+    QByteArrayList reordered = templateLines(UnitModel::Kez8);
+    std::reverse(reordered.begin(), reordered.end());
+    QTest::newRow("line order") << joinKezLines(reordered);
+    QTest::newRow("letter case") << kez8With({}).toLower().replace("zone name", "Zone Name")
+                                                .replace("source name", "Source Name")
+                                                .replace("preset name", "Preset Name")
+                                                .replace("favorite name", "Favorite Name")
+                                                .replace("group name", "Group Name");
+    QTest::newRow("line ends") << kez8With({}).replace("\r\n", "\n");
+    QTest::newRow("unhandled lines") << kez8With({"[QXSB]", "[GAR]", "hello", "[ZZ9]"});
+    QTest::newRow("name longer than written") << kez8With({"[NO1\"Zone Name 1\"]"});
+}
+
+void TestConfigDiff::noDifference()
+{
+    QFETCH(QByteArray, other);
+    QCOMPARE(differences(kez8With({}), other), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestConfigDiff)
+#include "tst_configdiff.moc"
