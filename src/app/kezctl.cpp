@@ -40,7 +40,16 @@ const char Usage[] =
     "                  writes it, or with --raw as the unit sent it (line ends as\n"
     "                  CR LF, control bytes dropped); -o saves it to FILE instead\n"
     "  upload FILE (--telnet HOST[:PORT] | --serial DEVICE) [--timeout SECONDS]\n"
-    "                  send the configuration in FILE to a unit, line by line\n"
+    "                  [--verify]\n"
+    "                  send the configuration in FILE to a unit, line by line; --verify\n"
+    "                  reads it back and fails unless the unit holds what was sent\n"
+    "  diff A B        compare two configurations setting by setting, each a FILE,\n"
+    "                  telnet:HOST[:PORT] or serial:DEVICE; exit 1 when they differ\n"
+    "  backup --dir DIR UNIT...\n"
+    "                  download every UNIT (telnet:... or serial:...) at once into\n"
+    "                  DIR/NAME.kez\n"
+    "  report FILE [-o OUT]\n"
+    "                  a handover document of FILE: HTML, or PDF when OUT ends in .pdf\n"
     "\n"
     "FILE may be - for standard input, and -o - is standard output. HOST without a port\n"
     "uses the telnet port 23; an IPv6 address with a port is written [ADDRESS]:PORT.\n"
@@ -178,6 +187,10 @@ int main(int argc, char *argv[])
         return download(args);
     if (first == QLatin1String("upload"))
         return upload(args);
+    if (first == QLatin1String("diff"))
+        return diff(args);
+    if (first == QLatin1String("backup"))
+        return backup(args);
     if (first == QLatin1String("check") || first == QLatin1String("format") ||
         first == QLatin1String("template"))
         return runFileCommand(first, args);

@@ -5,6 +5,7 @@
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
+#include "config/configdiff.h"
 #include "config/kezfile.h"
 #include "link/seriallink.h"
 #include "link/serialtransfers.h"
@@ -12,10 +13,14 @@
 #include "link/transferreport.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace kezctl {
@@ -32,9 +37,26 @@ struct LinkOptions
     QString output;
     bool outputGiven = false; ///< -o was given, even with an empty name
     bool raw = false;
+    bool verify = false; ///< upload: read the unit back and compare
     kez::LinkTimings timings;
     QStringList positional;
 };
+
+/// Reads --timeout into `timings`; false when its value is no whole number of seconds.
+bool parseTimeout(const QCommandLineParser &parser, const QCommandLineOption &timeout,
+                  kez::LinkTimings &timings)
+{
+    if (!parser.isSet(timeout))
+        return true;
+    bool isNumber = false;
+    const int seconds = parser.value(timeout).toInt(&isNumber);
+    if (!isNumber || seconds < 1 || seconds > 86400)
+        return false;
+    timings.responseMs = seconds * 1000;
+    timings.handshakeMs = seconds * 1000;
+    timings.serialQuietMs = seconds * 1000;
+    return true;
+}
 
 /// Parses a link command's arguments. Returns false with an exit status in `exitCode`
 /// when the command is done: its help was printed, or the call is wrong.
@@ -65,13 +87,17 @@ bool parseOptions(const QString &command, const QStringList &arguments, bool for
                                     QStringLiteral("FILE"));
     const QCommandLineOption raw(QStringLiteral("raw"),
                                  QStringLiteral("Write the text as the unit sent it."));
+    const QCommandLineOption verify(QStringLiteral("verify"),
+                                    QStringLiteral("Read the unit back afterwards and compare."));
     parser.addOptions({help, telnet, serial, timeout});
-    if (forDownload)
+    if (forDownload) {
         parser.addOptions({output, raw});
-    else
+    } else {
+        parser.addOption(verify);
         parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("A configuration file, or - for standard "
                                                     "input."));
+    }
     const auto wrongCall = [&](const QString &message) {
         exitCode = fail(UsageError, command + QStringLiteral(": ") + message);
         return false;
@@ -88,15 +114,9 @@ bool parseOptions(const QString &command, const QStringList &arguments, bool for
     options.output = parser.value(output);
     options.raw = parser.isSet(raw);
     options.positional = parser.positionalArguments();
-    if (parser.isSet(timeout)) {
-        bool isNumber = false;
-        const int seconds = parser.value(timeout).toInt(&isNumber);
-        if (!isNumber || seconds < 1 || seconds > 86400)
-            return wrongCall(QStringLiteral("--timeout takes whole seconds from 1 to 86400"));
-        options.timings.responseMs = seconds * 1000;
-        options.timings.handshakeMs = seconds * 1000;
-        options.timings.serialQuietMs = seconds * 1000;
-    }
+    if (!parseTimeout(parser, timeout, options.timings))
+        return wrongCall(QStringLiteral("--timeout takes whole seconds from 1 to 86400"));
+    options.verify = parser.isSet(verify);
     if (options.outputGiven && options.output.isEmpty())
         return wrongCall(QStringLiteral("-o needs a file name (- for standard output)"));
     if (options.telnet.isEmpty() == options.serial.isEmpty())
@@ -149,6 +169,72 @@ int transferFailed(const Transfer &transfer, int signalNumber)
 
 } // namespace
 
+/// A unit named on the command line: "telnet:HOST[:PORT]" or "serial:DEVICE".
+struct UnitName
+{
+    QString telnet;
+    QString serial;
+
+    static std::optional<UnitName> parse(const QString &text)
+    {
+        if (text.startsWith(QLatin1String("telnet:")) && text.size() > 7)
+            return UnitName{text.mid(7), {}};
+        if (text.startsWith(QLatin1String("serial:")) && text.size() > 7)
+            return UnitName{{}, text.mid(7)};
+        return std::nullopt;
+    }
+};
+
+/// The download of one unit, on its own link.
+struct UnitDownload
+{
+    kez::SerialLink serial;
+    std::unique_ptr<Transfer> transfer;
+    QByteArray text;
+    QString error; ///< why the link could not be opened
+
+    /// Makes the download; a serial port is opened (or `openPort` is used, already open).
+    UnitDownload(const UnitName &unit, const kez::LinkTimings &timings,
+                 kez::SerialLink *openPort = nullptr)
+    {
+        kez::SerialLink *port = openPort ? openPort : &serial;
+        if (!unit.telnet.isEmpty()) {
+            transfer = std::make_unique<kez::TelnetDownload>(kez::parseHostAddress(unit.telnet),
+                                                             timings);
+        } else {
+            if (!port->isOpen() && !port->open(unit.serial, error)) {
+                error = unit.serial + QStringLiteral(": ") + error;
+                return;
+            }
+            transfer = std::make_unique<kez::SerialDownload>(*port, timings);
+        }
+        QObject::connect(transfer.get(), &Transfer::received, transfer.get(),
+                         [this](const QByteArray &shown, qsizetype) { text += shown; });
+    }
+};
+
+/// Downloads one unit's configuration text; on failure says why and returns the exit status.
+int fetchUnit(const UnitName &unit, const kez::LinkTimings &timings, QByteArray &text,
+              kez::SerialLink *openPort = nullptr)
+{
+    UnitDownload download(unit, timings, openPort);
+    if (!download.transfer)
+        return fail(UsageError, download.error);
+    const int signalNumber = runToEnd(*download.transfer);
+    if (download.transfer->outcome() != Transfer::Outcome::Completed)
+        return transferFailed(*download.transfer, signalNumber);
+    text = download.text;
+    return Success;
+}
+
+/// Prints the differences, one per line.
+void printDifferences(std::FILE *stream, const QList<kez::SettingDifference> &differences)
+{
+    for (const kez::SettingDifference &difference : differences)
+        std::fprintf(stream, "%s\n", difference.text().toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
 int download(const QStringList &arguments)
 {
     LinkOptions options;
@@ -158,28 +244,12 @@ int download(const QStringList &arguments)
     QString error;
 
     QByteArray text;
-    std::unique_ptr<Transfer> transfer;
-    kez::SerialLink serial;
-    if (!options.telnet.isEmpty()) {
-        transfer = std::make_unique<kez::TelnetDownload>(kez::parseHostAddress(options.telnet),
-                                                         options.timings);
-    } else {
-        if (!serial.open(options.serial, error))
-            return fail(UsageError, options.serial + QStringLiteral(": ") + error);
-        transfer = std::make_unique<kez::SerialDownload>(serial, options.timings);
-    }
-    QObject::connect(transfer.get(), &Transfer::received, transfer.get(),
-                     [&text](const QByteArray &shown, qsizetype) { text += shown; });
-    const int signalNumber = runToEnd(*transfer);
-    if (transfer->outcome() != Transfer::Outcome::Completed)
-        return transferFailed(*transfer, signalNumber);
+    exitCode = fetchUnit({options.telnet, options.serial}, options.timings, text);
+    if (exitCode != Success)
+        return exitCode;
 
-    QByteArray out = text;
-    if (!options.raw) {
-        kez::ConfigModel model = kez::programStartModel();
-        kez::readConfigurationText(model, text, nullptr);
-        out = kez::writeConfigurationText(model);
-    }
+    const QByteArray out =
+        options.raw ? text : kez::writeConfigurationText(kez::readConfiguration(text));
     if (options.outputGiven) {
         if (!kez::writeWholeFile(options.output, out, error))
             return fail(UsageError, options.output + QStringLiteral(": ") + error);
@@ -202,8 +272,7 @@ int upload(const QStringList &arguments)
     QByteArray text;
     if (!kez::readWholeFile(path, text, error))
         return fail(UsageError, path + QStringLiteral(": ") + error);
-    kez::ConfigModel model = kez::programStartModel();
-    kez::readConfigurationText(model, text, nullptr);
+    const kez::ConfigModel model = kez::readConfiguration(text);
     const QByteArrayList lines = kez::WriteConfiguration(model);
 
     std::unique_ptr<Transfer> transfer;
@@ -219,7 +288,177 @@ int upload(const QStringList &arguments)
     const int signalNumber = runToEnd(*transfer);
     if (transfer->outcome() != Transfer::Outcome::Completed)
         return transferFailed(*transfer, signalNumber);
-    return Success;
+    if (!options.verify)
+        return Success;
+
+    // Proof that the unit holds what was sent: read it back and compare, setting by setting.
+    QByteArray held;
+    exitCode = fetchUnit({options.telnet, options.serial}, options.timings, held, &serial);
+    if (exitCode != Success)
+        return exitCode;
+    const QList<kez::SettingDifference> differences =
+        kez::compareConfigurations(model, kez::readConfiguration(held));
+    if (differences.isEmpty())
+        return Success;
+    std::fprintf(stderr, "kezctl: the unit does not hold what was sent:\n");
+    printDifferences(stderr, differences);
+    return Failed;
+}
+
+int diff(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Compares two configurations setting by setting; prints one line per difference.\n"
+        "Exit status 0 when they are the same, 1 when they differ, 2 when one cannot be read."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Give up on a silent unit after SECONDS."),
+                                     QStringLiteral("SECONDS"));
+    parser.addOptions({help, timeout});
+    parser.addPositionalArgument(QStringLiteral("A"),
+                                 QStringLiteral("A .kez file, - (standard input), "
+                                                "telnet:HOST[:PORT] or serial:DEVICE."));
+    parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("The same for the other side."));
+    if (!parser.parse(QStringList{QStringLiteral("diff")} + arguments))
+        return fail(UsageError, QStringLiteral("diff: ") + parser.errorText());
+    if (parser.isSet(help))
+        return printCommandHelp(parser, QStringLiteral("diff"));
+    const QStringList sides = parser.positionalArguments();
+    if (sides.size() != 2)
+        return fail(UsageError, QStringLiteral("diff: expects two configurations, A and B"));
+    kez::LinkTimings timings;
+    if (!parseTimeout(parser, timeout, timings))
+        return fail(UsageError, QStringLiteral("diff: --timeout takes whole seconds from 1 to 86400"));
+
+    std::array<kez::ConfigModel, 2> models;
+    for (int i = 0; i < 2; ++i) {
+        QByteArray text;
+        if (const std::optional<UnitName> unit = UnitName::parse(sides[i])) {
+            const int exitCode = fetchUnit(*unit, timings, text);
+            if (exitCode != Success)
+                return exitCode == Failed ? UsageError : exitCode;
+        } else {
+            QString error;
+            if (!kez::readWholeFile(sides[i], text, error))
+                return fail(UsageError, sides[i] + QStringLiteral(": ") + error);
+        }
+        models[size_t(i)] = kez::readConfiguration(text);
+    }
+    const QList<kez::SettingDifference> differences =
+        kez::compareConfigurations(models[0], models[1]);
+    printDifferences(stdout, differences);
+    return differences.isEmpty() ? Success : Failed;
+}
+
+/// The file name a unit's backup gets: every character but letters, digits, "." and "-"
+/// becomes "_".
+QString backupName(const QString &unit)
+{
+    QString name = unit;
+    for (QChar &c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-')
+            c = u'_';
+    }
+    return name + QStringLiteral(".kez");
+}
+
+int backup(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Downloads every listed unit at once and saves each as DIR/NAME.kez. Exit status 0 when\n"
+        "every unit was read, else 1."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Where the files go."),
+                                 QStringLiteral("DIR"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Give up on a silent unit after SECONDS."),
+                                     QStringLiteral("SECONDS"));
+    parser.addOptions({help, dir, timeout});
+    parser.addPositionalArgument(QStringLiteral("UNIT..."),
+                                 QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, one or more."));
+    if (!parser.parse(QStringList{QStringLiteral("backup")} + arguments))
+        return fail(UsageError, QStringLiteral("backup: ") + parser.errorText());
+    if (parser.isSet(help))
+        return printCommandHelp(parser, QStringLiteral("backup"));
+    kez::LinkTimings timings;
+    if (!parseTimeout(parser, timeout, timings))
+        return fail(UsageError, QStringLiteral("backup: --timeout takes whole seconds from 1 to 86400"));
+    if (!parser.isSet(dir) || parser.value(dir).isEmpty())
+        return fail(UsageError, QStringLiteral("backup: --dir DIR is needed"));
+    const QDir folder(parser.value(dir));
+    if (!folder.exists())
+        return fail(UsageError, QStringLiteral("backup: %1: no such folder").arg(parser.value(dir)));
+    const QStringList names = parser.positionalArguments();
+    if (names.isEmpty())
+        return fail(UsageError, QStringLiteral("backup: name at least one unit"));
+
+    // Every unit downloads at once, on one event loop.
+    std::vector<std::unique_ptr<UnitDownload>> downloads;
+    for (const QString &name : names) {
+        const std::optional<UnitName> unit = UnitName::parse(name);
+        if (!unit)
+            return fail(UsageError, QStringLiteral("backup: %1 is not telnet:HOST[:PORT] or "
+                                                   "serial:DEVICE").arg(name));
+        downloads.push_back(std::make_unique<UnitDownload>(*unit, timings));
+    }
+    QEventLoop loop;
+    InterruptWatcher interrupts;
+    int running = 0;
+    for (const auto &download : downloads) {
+        if (!download->transfer)
+            continue;
+        ++running;
+        QObject::connect(&interrupts, &InterruptWatcher::interrupted, download->transfer.get(),
+                         &Transfer::cancel);
+        QObject::connect(download->transfer.get(), &Transfer::finished, &loop, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+    }
+    for (const auto &download : downloads) {
+        if (download->transfer)
+            download->transfer->start();
+    }
+    if (running > 0)
+        loop.exec();
+    if (interrupts.signalNumber() > 0)
+        return fail(128 + interrupts.signalNumber(), QStringLiteral("backup: cancelled"));
+
+    bool everyUnitRead = true;
+    for (size_t i = 0; i < downloads.size(); ++i) {
+        const UnitDownload &download = *downloads[i];
+        const QString path = folder.filePath(backupName(names[qsizetype(i)]));
+        QString result;
+        if (!download.transfer) {
+            result = QStringLiteral("failed: ") + download.error;
+        } else if (download.transfer->outcome() != Transfer::Outcome::Completed) {
+            result = QStringLiteral("failed: ") + kez::failureReason(*download.transfer);
+        } else {
+            const kez::ConfigModel unit = kez::readConfiguration(download.text);
+            QByteArray old;
+            QString error;
+            const bool hadFile = QFileInfo::exists(path) && kez::readWholeFile(path, old, error);
+            const qsizetype changes =
+                hadFile ? kez::compareConfigurations(kez::readConfiguration(old), unit).size() : -1;
+            if (changes == 0) {
+                result = QStringLiteral("unchanged");
+            } else if (!kez::writeWholeFile(path, kez::writeConfigurationText(unit), error)) {
+                result = QStringLiteral("failed: ") + path + QStringLiteral(": ") + error;
+            } else {
+                result = changes < 0 ? QStringLiteral("saved")
+                                     : QStringLiteral("changed: %1 settings").arg(changes);
+            }
+        }
+        everyUnitRead = everyUnitRead && !result.startsWith(QLatin1String("failed"));
+        std::printf("%s: %s\n", names[qsizetype(i)].toLocal8Bit().constData(),
+                    result.toLocal8Bit().constData());
+    }
+    std::fflush(stdout);
+    return everyUnitRead ? Success : Failed;
 }
 
 } // namespace kezctl

@@ -6,7 +6,11 @@ namespace kezctl {
 
 /// kezctl download (--telnet HOST[:PORT] | --serial DEVICE) [-o FILE] [--raw] [--timeout S]
 int download(const QStringList &arguments);
-/// kezctl upload FILE (--telnet HOST[:PORT] | --serial DEVICE) [--timeout S]
+/// kezctl upload FILE (--telnet HOST[:PORT] | --serial DEVICE) [--timeout S] [--verify]
 int upload(const QStringList &arguments);
+/// kezctl diff A B: each a .kez file, -, telnet:HOST[:PORT] or serial:DEVICE
+int diff(const QStringList &arguments);
+/// kezctl backup --dir DIR UNIT...
+int backup(const QStringList &arguments);
 
 } // namespace kezctl

@@ -87,6 +87,9 @@ int main(int argc, char *argv[])
          QStringLiteral("END"), QStringLiteral("crlf")},
         {QStringLiteral("endless-dump"),
          QStringLiteral("Answer [QXSB] with lines that never end, without the end marker.")},
+        {QStringLiteral("ignore"),
+         QStringLiteral("Acknowledge a line holding TEXT without applying it."),
+         QStringLiteral("TEXT")},
         {QStringLiteral("after-marker"),
          QStringLiteral("Send TEXT right after the dump's end marker."), QStringLiteral("TEXT")},
     });
@@ -125,6 +128,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--line-end takes lf, cr or crlf"));
     faults.endlessDump = parser.isSet(QStringLiteral("endless-dump"));
     faults.afterMarker = parser.value(QStringLiteral("after-marker")).toLatin1();
+    faults.ignoreOn = parser.value(QStringLiteral("ignore")).toLatin1();
     const int port = number(parser, QStringLiteral("port"), 2323, 65535, wrongOption);
     if (!wrongOption.isEmpty())
         return fail(wrongOption);

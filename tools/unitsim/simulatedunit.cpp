@@ -64,6 +64,9 @@ QByteArrayList SimulatedUnit::answer(const QByteArray &command)
     if (!m_faults.errorOn.isEmpty() && command.contains(m_faults.errorOn))
         return {"ERROR"};
 
+    const QByteArray echo = '(' + command.mid(1, command.size() - 2) + ')';
+    if (!m_faults.ignoreOn.isEmpty() && command.contains(m_faults.ignoreOn))
+        return {echo}; // acknowledged, never applied
     if (command == "[GAR]")
         m_configuration.GroupMembers = {};
     else if (command == "[FAR]")
@@ -71,7 +74,7 @@ QByteArrayList SimulatedUnit::answer(const QByteArray &command)
     else
         ReadCommandLine(m_configuration, command, nullptr);
     save();
-    return {'(' + command.mid(1, command.size() - 2) + ')'};
+    return {echo};
 }
 
 void SimulatedUnit::save()

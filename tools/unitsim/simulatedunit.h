@@ -25,6 +25,7 @@ struct UnitFaults
     QByteArray lineEnd = "\r\n"; ///< what ends each line the unit sends
     bool endlessDump = false;    ///< answer "[QXSB]" with lines that never end
     QByteArray afterMarker;      ///< bytes sent right after the dump's end marker
+    QByteArray ignoreOn;         ///< acknowledge a line holding this text, never apply it
 };
 
 /// A stand-in for a unit: holds a configuration, answers "[]" with "()", "[QXSB]" with its
