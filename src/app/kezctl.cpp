@@ -8,14 +8,20 @@
 #include "config/configwriter.h"
 #include "config/kezfile.h"
 #include "config/templates.h"
+#include "report/configurationreport.h"
+#include "report/reportpdf.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 
 using namespace kezctl;
 
@@ -125,6 +131,48 @@ int printTemplate(const QString &size)
                                 QLatin1String("\" (use 8 or 16)"));
 }
 
+int report(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes a handover document of FILE: HTML, or PDF when OUT ends in .pdf; HTML on\n"
+        "standard output without -o."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Where the report goes."), QStringLiteral("OUT"));
+    parser.addOptions({help, output});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A configuration file, or - for standard input."));
+    if (!parser.parse(QStringList{QStringLiteral("report")} + arguments))
+        return fail(UsageError, QStringLiteral("report: ") + parser.errorText());
+    if (parser.isSet(help))
+        return printCommandHelp(parser, QStringLiteral("report"));
+    if (parser.positionalArguments().size() != 1)
+        return fail(UsageError, QStringLiteral("report: expects exactly one FILE"));
+    const QString path = parser.positionalArguments().front();
+    QByteArray text;
+    int exitCode = Success;
+    if (!readInput(path, text, exitCode))
+        return exitCode;
+    const kez::ConfigModel model = kez::readConfiguration(text);
+    const QString title =
+        path == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(path).fileName();
+    const kez::ConfigurationReport document(model, title, QDate::currentDate());
+
+    const QString out = parser.value(output);
+    if (!parser.isSet(output) || out == QLatin1String("-"))
+        return writeOut(document.html(), Success);
+    QString error;
+    const bool written = out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                             ? kez::writeReportPdf(document, model, out, error)
+                             : kez::writeWholeFile(out, document.html(), error);
+    if (!written)
+        return fail(UsageError, (out.isEmpty() ? QStringLiteral("-o ''") : out) +
+                                    QStringLiteral(": ") + error);
+    return Success;
+}
+
 /// check, format and template: one argument each, and --help.
 int runFileCommand(const QString &command, const QStringList &arguments)
 {
@@ -167,7 +215,14 @@ int runFileCommand(const QString &command, const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    // A PDF report lays out text with QtGui, which needs a platform; the offscreen one serves
+    // without a display. Every other command is QtCore alone.
+    const bool needsGui = argc > 1 && QByteArrayView(argv[1]) == "report";
+    if (needsGui)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> application =
+        needsGui ? std::make_unique<QGuiApplication>(argc, argv)
+               : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kezctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KEZ_VERSION));
 
@@ -191,6 +246,8 @@ int main(int argc, char *argv[])
         return diff(args);
     if (first == QLatin1String("backup"))
         return backup(args);
+    if (first == QLatin1String("report"))
+        return report(args);
     if (first == QLatin1String("check") || first == QLatin1String("format") ||
         first == QLatin1String("template"))
         return runFileCommand(first, args);

@@ -1,0 +1,72 @@
+#include "reportpdf.h"
+
+#include "config/kezfile.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace kez {
+
+namespace {
+
+/// A ten-band curve drawn at print resolution, as the HTML's SVG draws it.
+QImage curveImage(const BandLevels &levels)
+{
+    constexpr int Scale = 4;
+    QImage image(160 * Scale, 48 * Scale, QImage::Format_ARGB32);
+    image.fill(QColor(0xfa, 0xfa, 0xfa));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(Scale, Scale);
+    painter.setPen(QColor(0xbb, 0xbb, 0xbb));
+    painter.drawRect(QRectF(0.5, 0.5, 159, 47));
+    painter.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 1, Qt::DashLine));
+    painter.drawLine(QPointF(0, 24), QPointF(160, 24));
+    QPolygonF line;
+    for (int band = 0; band < BandCount; ++band)
+        line << QPointF(8 + band * 144 / 9.0, 24 - std::clamp<int>(levels[band], -10, 10) * 2.0);
+    painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 2));
+    painter.drawPolyline(line);
+    return image;
+}
+
+} // namespace
+
+bool writeReportPdf(const ConfigurationReport &report, const ConfigModel &model,
+                    const QString &path, QString &error)
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    for (int z : report.zonesWithCurves())
+        document.addResource(QTextDocument::ImageResource,
+                             QUrl(QStringLiteral("curve:zone%1").arg(z)),
+                             curveImage(model.zone(z).Bands));
+    for (int p = 1; p <= PresetCount; ++p)
+        document.addResource(QTextDocument::ImageResource,
+                             QUrl(QStringLiteral("curve:preset%1").arg(p)),
+                             curveImage(model.preset(p).Bands));
+    document.setHtml(QString::fromUtf8(report.html(ConfigurationReport::Curves::ImageResources)));
+
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setTitle(QStringLiteral("KEZ configuration"));
+        writer.setCreator(QStringLiteral("kez-config"));
+        // Laid out on the page's width, so tables use all of it.
+        document.setPageSize(QSizeF(writer.width(), writer.height()) * 96.0 / writer.resolution());
+        document.print(&writer);
+    }
+    return writeWholeFile(path, pdf.data(), error);
+}
+
+} // namespace kez
