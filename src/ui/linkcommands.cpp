@@ -1,6 +1,7 @@
 #include "linkcommands.h"
 
 #include "dialogs.h"
+#include "differencesdialog.h"
 #include "inputquerydialog.h"
 #include "mainwindow.h"
 #include "serialportdialog.h"
@@ -11,12 +12,18 @@
 #include "link/telnettransfers.h"
 #include "link/transferreport.h"
 
+#include "config/commandreader.h"
+#include "config/configdiff.h"
 #include "config/networkaddress.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
+
+#include <memory>
 
 namespace kez {
 
@@ -29,6 +36,7 @@ namespace SettingsKeys {
 const QString LastHost = QStringLiteral("link/lastHost");
 const QString LastSerialPort = QStringLiteral("link/lastSerialPort");
 const QString LastFolder = QStringLiteral("files/lastFolder");
+const QString VerifyAfterExport = QStringLiteral("link/verifyAfterExport");
 } // namespace SettingsKeys
 
 } // namespace
@@ -259,9 +267,13 @@ void LinkCommands::exportConfiguration()
     const QByteArrayList lines = WriteConfiguration(m_window.model());
     m_window.showOutputLines(lines);
 
-    const auto reportFailure = [this](Transfer &transfer) {
+    const ConfigModel sent = m_window.model();
+    const auto reportFailure = [this, sent](Transfer &transfer) {
         if (transfer.outcome() == Transfer::Outcome::Completed) {
             m_window.markSaved(unitName());
+            // After the Export's own end, so that it finishes as any Export does.
+            if (verifiesAfterExport())
+                QTimer::singleShot(0, this, [this, sent] { verifyExport(sent); });
             return;
         }
         const QString summary = failureSummary(transfer);
@@ -347,13 +359,15 @@ bool LinkCommands::confirmSending(const QByteArrayList &lines)
     return confirm(&m_window, question, warnings.isEmpty());
 }
 
-void LinkCommands::run(Transfer *transfer, std::function<void(Transfer &)> whenDone)
+void LinkCommands::run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoPanes)
 {
     m_transfer = transfer;
     transfer->setParent(this);
-    connect(transfer, &Transfer::appended, this, &LinkCommands::configTextAppended);
-    connect(transfer, &Transfer::lineLogged, this, &LinkCommands::configLineAppended);
-    connect(transfer, &Transfer::statusChanged, this, &LinkCommands::statusChanged);
+    if (intoPanes) {
+        connect(transfer, &Transfer::appended, this, &LinkCommands::configTextAppended);
+        connect(transfer, &Transfer::lineLogged, this, &LinkCommands::configLineAppended);
+        connect(transfer, &Transfer::statusChanged, this, &LinkCommands::statusChanged);
+    }
     connect(transfer, &Transfer::progressed, this, &LinkCommands::progressed);
     connect(transfer, &Transfer::finished, this, [this, transfer, whenDone] {
         m_transfer = nullptr;
@@ -364,6 +378,116 @@ void LinkCommands::run(Transfer *transfer, std::function<void(Transfer &)> whenD
     });
     emit busyChanged(true);
     transfer->start();
+}
+
+void LinkCommands::compareWithUnit()
+{
+    if (busy())
+        return;
+    m_window.commitPages();
+    const ConfigModel open = m_window.model();
+    if (mode() == Mode::File) {
+        const QString path = askOpenFileName(
+            &m_window, {dialogFolder(), m_lastImportFile, KezFilter, QStringLiteral("kez")});
+        if (path.isEmpty())
+            return;
+        QByteArray text;
+        QString error;
+        if (!readWholeFile(path, text, error)) {
+            showError(&m_window, tr("Cannot read %1: %2").arg(path, error));
+            return;
+        }
+        showDifferences(open, readConfiguration(text), QFileInfo(path).fileName());
+        return;
+    }
+    readUnitAside([this, open](const QByteArray &text) {
+        showDifferences(open, readConfiguration(text), unitName());
+    });
+}
+
+void LinkCommands::readUnitAside(std::function<void(const QByteArray &text)> whenRead)
+{
+    Transfer *download = nullptr;
+    if (mode() == Mode::Telnet) {
+        download = new TelnetDownload(parseHostAddress(m_host), m_timings);
+    } else if (mode() == Mode::Serial) {
+        if (!m_serial.isOpen() && !openSerialPort()) {
+            emit commandFinished();
+            return;
+        }
+        download = new SerialDownload(m_serial, m_timings);
+    } else {
+        showError(&m_window, tr("Choose Serial Mode, Telnet Mode or File Mode first."));
+        emit commandFinished();
+        return;
+    }
+    auto text = std::make_shared<QByteArray>();
+    connect(download, &Transfer::received, this,
+            [text](const QByteArray &shown, qsizetype) { *text += shown; });
+    emit statusChanged(tr(" Reading %1").arg(download->target()));
+    run(
+        download,
+        [this, text, whenRead](Transfer &transfer) {
+            if (transfer.outcome() == Transfer::Outcome::Completed) {
+                whenRead(*text);
+                return;
+            }
+            const QString summary = failureSummary(transfer);
+            emit statusChanged(u' ' + summary);
+            if (transfer.outcome() != Transfer::Outcome::Cancelled)
+                showError(&m_window, summary + u'.');
+        },
+        false);
+}
+
+void LinkCommands::showDifferences(const ConfigModel &open, const ConfigModel &other,
+                                   const QString &otherName)
+{
+    const QList<SettingDifference> differences = compareConfigurations(open, other);
+    const QString shown =
+        m_window.documentName().isEmpty() ? tr("The open configuration") : m_window.documentName();
+    if (differences.isEmpty()) {
+        emit statusChanged(tr(" %1 and %2 are identical").arg(shown, otherName));
+        QMessageBox::information(&m_window, tr("Compare"),
+                                 tr("%1 and %2 are identical.").arg(shown, otherName));
+        return;
+    }
+    emit statusChanged(tr(" %1 and %2 differ in %n setting(s)", nullptr, int(differences.size()))
+                           .arg(shown, otherName));
+    DifferencesDialog dialog(tr("%1 and %2 differ in %n setting(s), shown as %1 -> %2:", nullptr,
+                                int(differences.size()))
+                                 .arg(shown, otherName),
+                             differences, &m_window);
+    dialog.exec();
+}
+
+bool LinkCommands::verifiesAfterExport() const
+{
+    return QSettings().value(SettingsKeys::VerifyAfterExport, false).toBool();
+}
+
+void LinkCommands::setVerifiesAfterExport(bool verify)
+{
+    QSettings().setValue(SettingsKeys::VerifyAfterExport, verify);
+}
+
+// Proof that the unit holds what was sent: read it back and compare, setting by setting.
+void LinkCommands::verifyExport(const ConfigModel &sent)
+{
+    readUnitAside([this, sent](const QByteArray &text) {
+        const QList<SettingDifference> differences =
+            compareConfigurations(sent, readConfiguration(text));
+        if (differences.isEmpty()) {
+            emit statusChanged(tr(" Verified: %1 holds what was sent").arg(unitName()));
+            return;
+        }
+        emit statusChanged(
+            tr(" Verify failed: %1 differs in %n setting(s)", nullptr, int(differences.size()))
+                .arg(unitName()));
+        DifferencesDialog dialog(tr("The unit does not hold what was sent (sent -> held):"),
+                                 differences, &m_window);
+        dialog.exec();
+    });
 }
 
 void LinkCommands::cancelTransfer()

@@ -51,6 +51,13 @@ public:
     /// Imports `path` in File Mode as File / Import does with that file chosen.
     void importFile(const QString &path);
     void exportConfiguration();
+    /// Tools / "Compare with Unit...": reads the unit of the current mode (or a file in File
+    /// Mode) into a configuration of its own and shows how it differs from the open one;
+    /// the open configuration, its panes and its pages stay as they are.
+    void compareWithUnit();
+    /// Whether an Export to a unit is followed by reading the unit back and comparing.
+    bool verifiesAfterExport() const;
+    void setVerifiesAfterExport(bool verify);
     /// Ends the running transfer as a failure would, keeping what a failure keeps.
     void cancelTransfer();
     /// Drops a running transfer and the telnet connection, as the window closes.
@@ -86,7 +93,13 @@ private:
     void abandonImport(const std::optional<OpenConfiguration> &previous, const QString &message);
     void exportFile(const QByteArrayList &lines);
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);
-    void run(Transfer *transfer, std::function<void(Transfer &)> whenDone);
+    void run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoPanes = true);
+    /// Reads the unit of the current mode without touching the panes, then hands its text
+    /// to `whenRead`; a failure is told in the status and a message.
+    void readUnitAside(std::function<void(const QByteArray &text)> whenRead);
+    void showDifferences(const ConfigModel &open, const ConfigModel &other,
+                         const QString &otherName);
+    void verifyExport(const ConfigModel &sent);
 
     MainWindow &m_window;
     SerialLink m_serial;

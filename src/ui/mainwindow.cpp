@@ -16,10 +16,15 @@
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
+#include "config/kezfile.h"
+#include "report/configurationreport.h"
+#include "report/reportpdf.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -184,6 +189,16 @@ void MainWindow::createMenus()
     file->addSeparator();
     connect(file->addAction(tr("Exit")), &QAction::triggered, this, &QWidget::close);
 
+    QMenu *tools = menuBar()->addMenu(tr("Tools"));
+    connect(tools->addAction(tr("Compare with Unit...")), &QAction::triggered, m_link,
+            &LinkCommands::compareWithUnit);
+    QAction *verify = tools->addAction(tr("Verify After Export"));
+    verify->setCheckable(true);
+    verify->setChecked(m_link->verifiesAfterExport());
+    connect(verify, &QAction::toggled, m_link, &LinkCommands::setVerifiesAfterExport);
+    connect(tools->addAction(tr("Save Report...")), &QAction::triggered, this,
+            &MainWindow::saveReport);
+
     connect(menuBar()->addAction(tr("About")), &QAction::triggered, this, &MainWindow::onAbout);
 }
 
@@ -280,6 +295,34 @@ QMessageBox *MainWindow::createAboutBox(QWidget *parent)
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     return box;
+}
+
+// The handover report of the open configuration, as HTML or PDF by the chosen name.
+void MainWindow::saveReport()
+{
+    commitPages();
+    const QString suggested =
+        m_documentName.isEmpty()
+            ? tr("configuration.html")
+            : QFileInfo(m_documentName).completeBaseName() + QStringLiteral(".html");
+    const QString path =
+        askSaveFileName(this, {QString(), suggested, tr("HTML files (*.html);;PDF files (*.pdf)"),
+                               QStringLiteral("html")});
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) && !confirmOverwrite(this, path))
+        return;
+    const ConfigurationReport report(
+        m_model, m_documentName.isEmpty() ? tr("the open configuration") : m_documentName,
+        QDate::currentDate());
+    QString error;
+    const bool written = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                             ? writeReportPdf(report, m_model, path, error)
+                             : writeWholeFile(path, report.html(), error);
+    if (!written)
+        showError(this, tr("Cannot save %1: %2").arg(path, error));
+    else
+        setStatusText(tr(" Report saved to %1").arg(QFileInfo(path).absoluteFilePath()));
 }
 
 void MainWindow::onAbout()

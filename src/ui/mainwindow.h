@@ -152,6 +152,7 @@ private:
     void createPages();
     void fitTabsToWidth();
     void onAbout();
+    void saveReport();
     void refreshZoneLabels(int lastZone, bool favorites, bool groups);
     void showLoadedModel();
     void updateTitle();

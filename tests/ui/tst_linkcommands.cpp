@@ -5,6 +5,7 @@
 #include "config/configwriter.h"
 #include "config/kezfile.h"
 #include "simulatedunit.h"
+#include "ui/differencesdialog.h"
 #include "ui/inputquerydialog.h"
 #include "ui/linkcommands.h"
 #include "ui/networkpage.h"
@@ -133,6 +134,9 @@ private slots:
     void cancel_data();
     void cancel();
     void rememberedBetweenRuns();
+    void compareWithUnitLeavesTheOpenConfiguration();
+    void verifyAfterExportFindsWhatTheUnitDropped();
+    void saveReport();
     void fileGivenAtStart();
 
 private:
@@ -731,6 +735,71 @@ void TestLinkCommands::rememberedBetweenRuns()
     });
     QVERIFY(runCommand(second, "Import"));
     QCOMPARE(dialogFolder, QDir(folder.path()).absolutePath());
+}
+
+void TestLinkCommands::compareWithUnitLeavesTheOpenConfiguration()
+{
+    sim::SimulatedUnit unit(modelOf(kez8With({"[NO3\"Study\"]"})));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = loadedWindow(kez8With({"[NO3\"Den\"]"}));
+    window->linkCommands()->setTimings(quickTimings());
+    answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
+    window->action("Telnet Mode")->trigger();
+    const QString paneBefore = paneText(*window);
+    const QString logBefore = window->outputPane()->toPlainText();
+    const QByteArray textBefore = writeConfigurationText(window->model());
+
+    QStringList shown;
+    whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
+        shown = itemsOf(dialog->list());
+        dialog->accept();
+    });
+    QVERIFY(runCommand(*window, "Compare with Unit..."));
+    QCOMPARE(shown, QStringList{"zone 3 name: \"Den\" -> \"Study\""});
+    QCOMPARE(paneText(*window), paneBefore);
+    QCOMPARE(window->outputPane()->toPlainText(), logBefore);
+    QCOMPARE(writeConfigurationText(window->model()), textBefore);
+    QVERIFY(!window->isModified());
+}
+
+// A unit that acknowledges a line without applying it is caught by the read-back.
+void TestLinkCommands::verifyAfterExportFindsWhatTheUnitDropped()
+{
+    sim::UnitFaults faults;
+    faults.ignoreOn = "NO3";
+    sim::SimulatedUnit unit(modelOf(kez8With()), faults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit.port());
+    window->action("Verify After Export")->setChecked(true);
+    window->action("New KEZ-8")->trigger();
+    window->model().ZoneNames[2] = "Patio";
+
+    QSignalSpy finished(window->linkCommands(), &LinkCommands::commandFinished);
+    QStringList shown;
+    answerNextQuestion(QMessageBox::Ok); // send it
+    whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
+        shown = itemsOf(dialog->list());
+        dialog->accept();
+    });
+    window->action("Export")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000); // the Export, then the read-back
+    QCOMPARE(shown, QStringList{"zone 3 name: \"Patio\" -> \"Zone Name 3\""});
+    QVERIFY2(window->statusText().startsWith(" Verify failed"), qPrintable(window->statusText()));
+    QVERIFY(QSettings().value("link/verifyAfterExport").toBool()); // remembered
+}
+
+void TestLinkCommands::saveReport()
+{
+    QTemporaryDir folder;
+    auto window = loadedWindow(kez8With({"[NO3\"Patio\"]", "[NI2\"Tuner\"]"}));
+    answerFileDialog(folder.filePath("site.html"));
+    window->action("Save Report...")->trigger();
+    const QByteArray html = contentsOf(folder.filePath("site.html"));
+    QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    QVERIFY(html.contains("Patio"));
+    QVERIFY(html.contains("Tuner"));
 }
 
 // A file named when the program starts opens as File / Import opens it.

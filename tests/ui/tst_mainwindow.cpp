@@ -87,9 +87,14 @@ void TestMainWindow::menus()
 {
     MainWindow window;
     const QList<QAction *> top = window.menuBar()->actions();
-    QCOMPARE(top.size(), 2);
+    QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), "File");
-    QCOMPARE(top[1]->text(), "About");
+    QCOMPARE(top[1]->text(), "Tools");
+    QCOMPARE(top[2]->text(), "About");
+    QStringList tools;
+    for (QAction *item : top[1]->menu()->actions())
+        tools << item->text();
+    QCOMPARE(tools, (QStringList{"Compare with Unit...", "Verify After Export", "Save Report..."}));
 
     QStringList items;
     for (QAction *item : top[0]->menu()->actions())

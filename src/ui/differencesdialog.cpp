@@ -1,0 +1,28 @@
+#include "differencesdialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace kez {
+
+DifferencesDialog::DifferencesDialog(const QString &heading,
+                                     const QList<SettingDifference> &differences, QWidget *parent)
+    : QDialog(parent), m_heading(new QLabel(heading, this)), m_list(new QListWidget(this))
+{
+    setWindowTitle(tr("Differences"));
+    auto *layout = new QVBoxLayout(this);
+    m_heading->setWordWrap(true);
+    layout->addWidget(m_heading);
+    for (const SettingDifference &difference : differences)
+        m_list->addItem(difference.text());
+    m_list->setAccessibleName(tr("Differences"));
+    m_list->setMinimumSize(460, 280);
+    layout->addWidget(m_list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+}
+
+} // namespace kez

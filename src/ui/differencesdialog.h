@@ -1,0 +1,30 @@
+#pragma once
+
+#include "config/configdiff.h"
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+
+namespace kez {
+
+/// Shows the settings in which two configurations differ, one per line, with a heading that
+/// says what was compared.
+class DifferencesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DifferencesDialog(const QString &heading, const QList<SettingDifference> &differences,
+                      QWidget *parent = nullptr);
+
+    QLabel *heading() const { return m_heading; }
+    QListWidget *list() const { return m_list; }
+
+private:
+    QLabel *m_heading;
+    QListWidget *m_list;
+};
+
+} // namespace kez
