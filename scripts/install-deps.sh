@@ -19,6 +19,7 @@ packages=(
     dpkg-dev
     file
     lintian
+    poppler-utils
 )
 
 missing=()

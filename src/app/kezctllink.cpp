@@ -4,8 +4,8 @@
 #include "kezctloutput.h"
 
 #include "config/commandreader.h"
-#include "config/configwriter.h"
 #include "config/configdiff.h"
+#include "config/configwriter.h"
 #include "config/kezfile.h"
 #include "link/seriallink.h"
 #include "link/serialtransfers.h"
@@ -20,8 +20,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace kezctl {
 
@@ -110,13 +110,16 @@ bool parseOptions(const QString &command, const QStringList &arguments, bool for
     }
     options.telnet = parser.value(telnet);
     options.serial = parser.value(serial);
-    options.outputGiven = parser.isSet(output);
-    options.output = parser.value(output);
-    options.raw = parser.isSet(raw);
+    if (forDownload) {
+        options.outputGiven = parser.isSet(output);
+        options.output = parser.value(output);
+        options.raw = parser.isSet(raw);
+    } else {
+        options.verify = parser.isSet(verify);
+    }
     options.positional = parser.positionalArguments();
     if (!parseTimeout(parser, timeout, options.timings))
         return wrongCall(QStringLiteral("--timeout takes whole seconds from 1 to 86400"));
-    options.verify = parser.isSet(verify);
     if (options.outputGiven && options.output.isEmpty())
         return wrongCall(QStringLiteral("-o needs a file name (- for standard output)"));
     if (options.telnet.isEmpty() == options.serial.isEmpty())
@@ -199,8 +202,8 @@ struct UnitDownload
     {
         kez::SerialLink *port = openPort ? openPort : &serial;
         if (!unit.telnet.isEmpty()) {
-            transfer = std::make_unique<kez::TelnetDownload>(kez::parseHostAddress(unit.telnet),
-                                                             timings);
+            transfer =
+                std::make_unique<kez::TelnetDownload>(kez::parseHostAddress(unit.telnet), timings);
         } else {
             if (!port->isOpen() && !port->open(unit.serial, error)) {
                 error = unit.serial + QStringLiteral(": ") + error;
@@ -320,7 +323,8 @@ int diff(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("A"),
                                  QStringLiteral("A .kez file, - (standard input), "
                                                 "telnet:HOST[:PORT] or serial:DEVICE."));
-    parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("The same for the other side."));
+    parser.addPositionalArgument(QStringLiteral("B"),
+                                 QStringLiteral("The same for the other side."));
     if (!parser.parse(QStringList{QStringLiteral("diff")} + arguments))
         return fail(UsageError, QStringLiteral("diff: ") + parser.errorText());
     if (parser.isSet(help))
@@ -330,7 +334,8 @@ int diff(const QStringList &arguments)
         return fail(UsageError, QStringLiteral("diff: expects two configurations, A and B"));
     kez::LinkTimings timings;
     if (!parseTimeout(parser, timeout, timings))
-        return fail(UsageError, QStringLiteral("diff: --timeout takes whole seconds from 1 to 86400"));
+        return fail(UsageError,
+                    QStringLiteral("diff: --timeout takes whole seconds from 1 to 86400"));
 
     std::array<kez::ConfigModel, 2> models;
     for (int i = 0; i < 2; ++i) {
@@ -378,20 +383,23 @@ int backup(const QStringList &arguments)
                                      QStringLiteral("Give up on a silent unit after SECONDS."),
                                      QStringLiteral("SECONDS"));
     parser.addOptions({help, dir, timeout});
-    parser.addPositionalArgument(QStringLiteral("UNIT..."),
-                                 QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, one or more."));
+    parser.addPositionalArgument(
+        QStringLiteral("UNIT..."),
+        QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, one or more."));
     if (!parser.parse(QStringList{QStringLiteral("backup")} + arguments))
         return fail(UsageError, QStringLiteral("backup: ") + parser.errorText());
     if (parser.isSet(help))
         return printCommandHelp(parser, QStringLiteral("backup"));
     kez::LinkTimings timings;
     if (!parseTimeout(parser, timeout, timings))
-        return fail(UsageError, QStringLiteral("backup: --timeout takes whole seconds from 1 to 86400"));
+        return fail(UsageError,
+                    QStringLiteral("backup: --timeout takes whole seconds from 1 to 86400"));
     if (!parser.isSet(dir) || parser.value(dir).isEmpty())
         return fail(UsageError, QStringLiteral("backup: --dir DIR is needed"));
     const QDir folder(parser.value(dir));
     if (!folder.exists())
-        return fail(UsageError, QStringLiteral("backup: %1: no such folder").arg(parser.value(dir)));
+        return fail(UsageError,
+                    QStringLiteral("backup: %1: no such folder").arg(parser.value(dir)));
     const QStringList names = parser.positionalArguments();
     if (names.isEmpty())
         return fail(UsageError, QStringLiteral("backup: name at least one unit"));
@@ -402,7 +410,8 @@ int backup(const QStringList &arguments)
         const std::optional<UnitName> unit = UnitName::parse(name);
         if (!unit)
             return fail(UsageError, QStringLiteral("backup: %1 is not telnet:HOST[:PORT] or "
-                                                   "serial:DEVICE").arg(name));
+                                                   "serial:DEVICE")
+                                        .arg(name));
         downloads.push_back(std::make_unique<UnitDownload>(*unit, timings));
     }
     QEventLoop loop;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +76,11 @@ private slots:
     void wrongCalls_data();
     void wrongCalls();
     void nameHoldingErrorUploads();
+    void diffAgainstUnits();
+    void uploadVerify();
+    void backupOfSeveralUnits();
+    void report_data();
+    void report();
     void signalsEndATransfer_data();
     void signalsEndATransfer();
 
@@ -270,6 +276,131 @@ void TestKezctlLink::nameHoldingErrorUploads()
     const Run run = runKezctl({"upload", file, "--telnet", unit.telnet(), "--timeout", "2"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(contentsOf(m_unitFile).contains("[NO3\"ERROR ROOM\"]"));
+}
+
+void TestKezctlLink::diffAgainstUnits()
+{
+    SimulatorProcess unit({"--template", "8"});
+    QVERIFY(unit.ready());
+    QVERIFY(runKezctl({"upload", m_edited, "--telnet", unit.telnet()}).exitCode == 0);
+    const QString telnet = "telnet:" + unit.telnet();
+    const QString serial = "serial:" + unit.pty();
+
+    Run same = runKezctl({"diff", m_edited, telnet});
+    QCOMPARE(same.exitCode, 0);
+    QCOMPARE(same.out, QByteArray());
+    same = runKezctl({"diff", serial, "-"}, contentsOf(m_edited));
+    QCOMPARE(same.exitCode, 0);
+
+    const QString changed = m_folder.filePath("changed.kez");
+    QByteArray text = contentsOf(m_edited);
+    text.replace("[NO2\"Kitchen\"]", "[NO2\"Study\"]").append("[VO1R-19]\r\n[G5AO6]\r\n");
+    QFile file(changed);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const Run different = runKezctl({"diff", telnet, changed});
+    QCOMPARE(different.exitCode, 1);
+    QCOMPARE(different.out, QByteArray("zone 1 volume: -12 -> -19\n"
+                                       "zone 2 name: \"Kitchen\" -> \"Study\"\n"
+                                       "group 5: zone 6 added\n"));
+
+    const Run unreadable = runKezctl({"diff", m_edited, "telnet:127.0.0.1:1"});
+    QCOMPARE(unreadable.exitCode, 2);
+    QVERIFY(unreadable.err.contains("cannot connect to 127.0.0.1:1"));
+}
+
+// A unit that acknowledges a line without applying it fails the verification.
+void TestKezctlLink::uploadVerify()
+{
+    SimulatorProcess honest({"--template", "8"});
+    QVERIFY(honest.ready());
+    QCOMPARE(runKezctl({"upload", m_edited, "--telnet", honest.telnet(), "--verify"}).exitCode, 0);
+
+    SimulatorProcess forgetful({"--template", "8", "--ignore", "NO2"});
+    QVERIFY(forgetful.ready());
+    const Run run = runKezctl({"upload", m_edited, "--serial", forgetful.pty(), "--verify"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QByteArray("kezctl: the unit does not hold what was sent:\n"
+                                 "zone 2 name: \"Kitchen\" -> \"Zone Name 2\"\n"));
+}
+
+void TestKezctlLink::backupOfSeveralUnits()
+{
+    QTemporaryDir dir;
+    SimulatorProcess first({"--template", "8", "--delay", "300"});
+    SimulatorProcess second({"--template", "16", "--delay", "300"});
+    QVERIFY(first.ready() && second.ready());
+    const QStringList units{"telnet:" + first.telnet(), "serial:" + second.pty(),
+                            "telnet:127.0.0.1:1"};
+    Run run = runKezctl(QStringList{"backup", "--dir", dir.path()} + units);
+    QCOMPARE(run.exitCode, 1);
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], units[0].toLatin1() + ": saved");
+    QCOMPARE(lines[1], units[1].toLatin1() + ": saved");
+    QVERIFY(lines[2].startsWith("telnet:127.0.0.1:1: failed: cannot connect"));
+    const QString firstFile =
+        dir.filePath("telnet_127.0.0.1_" + first.telnet().section(':', 1) + ".kez");
+    QCOMPARE(contentsOf(firstFile), formatted(joinKezLines(templateLines(UnitModel::Kez8))));
+    QVERIFY(!QFile::exists(dir.filePath("telnet_127.0.0.1_1.kez")));
+
+    run = runKezctl(QStringList{"backup", "--dir", dir.path()} + units.mid(0, 2));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out,
+             units[0].toLatin1() + ": unchanged\n" + units[1].toLatin1() + ": unchanged\n");
+
+    QByteArray older = contentsOf(firstFile);
+    older.replace("[VO1R-12]", "[VO1R-30]").replace("[VO2R-12]", "[VO2R-30]");
+    QFile file(firstFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(older);
+    file.close();
+    run = runKezctl({"backup", "--dir", dir.path(), units[0]});
+    QCOMPARE(run.out, units[0].toLatin1() + ": changed: 2 settings\n");
+}
+
+void TestKezctlLink::report_data()
+{
+    QTest::addColumn<QString>("output"); // empty: standard output
+    QTest::newRow("HTML on standard output") << QString();
+    QTest::newRow("HTML file") << "site.html";
+    QTest::newRow("PDF file") << "site.pdf";
+}
+
+void TestKezctlLink::report()
+{
+    QFETCH(QString, output);
+    const QString source = m_folder.filePath("report.kez");
+    QByteArrayList lines = templateLines(UnitModel::Kez8);
+    lines << "[NI3\"Turntable\"]"
+          << "[EO1M1]"
+          << "[EO1B2L5]";
+    QString error;
+    QVERIFY(writeKezFile(source, lines, error));
+    const QString path = output.isEmpty() ? QString() : m_folder.filePath(output);
+    const Run run = runKezctl(path.isEmpty() ? QStringList{"report", source}
+                                             : QStringList{"report", source, "-o", path});
+    QCOMPARE(run.exitCode, 0);
+    QByteArray text = path.isEmpty() ? run.out : contentsOf(path);
+    if (output.endsWith(".pdf")) {
+        QVERIFY(text.startsWith("%PDF"));
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is needed to read the PDF back");
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {path, "-"});
+        QVERIFY(pdftotext.waitForFinished());
+        text = pdftotext.readAllStandardOutput().simplified(); // table cells wrap their words
+    } else {
+        QVERIFY(text.startsWith("<!DOCTYPE html>"));
+        QVERIFY(text.contains("<svg")); // zone 1 is in ZQ Mode
+    }
+    for (int i = 1; i <= 8; ++i) {
+        QVERIFY2(text.contains("Zone Name " + QByteArray::number(i)), "a zone is missing");
+        if (i != 3)
+            QVERIFY2(text.contains("Source Name " + QByteArray::number(i)), "a source is missing");
+    }
+    QVERIFY(text.contains("Turntable"));
 }
 
 void TestKezctlLink::signalsEndATransfer_data()
