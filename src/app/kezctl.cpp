@@ -5,6 +5,7 @@
 #include "kezctloutput.h"
 
 #include "config/commandreader.h"
+#include "config/configurationreader.h"
 #include "config/configwriter.h"
 #include "config/kezfile.h"
 #include "config/templates.h"
@@ -15,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QString>
@@ -90,24 +92,53 @@ bool readInput(const QString &path, QByteArray &text, int &exitCode)
     return false;
 }
 
+// The text is read and checked in pieces and the log goes out as it is made, so memory
+// stays flat however long the input is.
 int check(const QString &path)
 {
-    QByteArray text;
-    int exitCode = Success;
-    if (!readInput(path, text, exitCode))
-        return exitCode;
-    kez::ConfigModel model = kez::programStartModel();
-    // The log goes out as it is produced, in pieces, rather than being kept whole.
+    const bool standardInput = path == QLatin1String("-");
+    const QString name = standardInput ? QStringLiteral("standard input") : path;
+    QFile file;
+    if (standardInput ? !file.open(stdin, QIODevice::ReadOnly)
+                      : (QFileInfo(path).isDir() || (file.setFileName(path), false) ||
+                         !file.open(QIODevice::ReadOnly))) {
+        return fail(UsageError, name + QStringLiteral(": ") +
+                                    (QFileInfo(path).isDir() && !standardInput
+                                         ? QStringLiteral("Is a directory")
+                                         : file.errorString()));
+    }
+    if (file.size() > MaxInputBytes) // a regular file is refused before anything is printed
+        return fail(UsageError, name + QStringLiteral(": longer than 64 MiB, which no "
+                                                      "configuration is"));
+
     QByteArray out;
-    const kez::ReadSummary summary =
-        kez::readConfigurationText(model, text, [&out](const QByteArray &line) {
-            out.append(line).append('\n');
-            if (out.size() >= (1 << 16)) {
-                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-                out.clear();
-            }
-        });
-    return writeOut(out, summary.failed > 0 ? Failed : Success);
+    const auto flush = [&out] {
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        out.clear();
+    };
+    kez::ConfigModel model = kez::programStartModel();
+    kez::ConfigurationReader reader(model, [&](const QByteArray &line) {
+        out.append(line).append('\n');
+        if (out.size() >= (1 << 16))
+            flush();
+    });
+    qint64 total = 0;
+    while (true) {
+        const QByteArray piece = file.read(1 << 20);
+        if (piece.isEmpty())
+            break;
+        total += piece.size();
+        if (total > MaxInputBytes) {
+            flush();
+            return fail(UsageError, name + QStringLiteral(": longer than 64 MiB, which no "
+                                                          "configuration is"));
+        }
+        reader.feed(piece);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return fail(UsageError, name + QStringLiteral(": ") + file.errorString());
+    reader.finish();
+    return writeOut(out, reader.summary().failed > 0 ? Failed : Success);
 }
 
 int format(const QString &path)
@@ -140,7 +171,8 @@ int report(const QStringList &arguments)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Where the report goes."), QStringLiteral("OUT"));
+                                    QStringLiteral("Where the report goes."),
+                                    QStringLiteral("OUT"));
     parser.addOptions({help, output});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A configuration file, or - for standard input."));
@@ -168,8 +200,8 @@ int report(const QStringList &arguments)
                              ? kez::writeReportPdf(document, model, out, error)
                              : kez::writeWholeFile(out, document.html(), error);
     if (!written)
-        return fail(UsageError, (out.isEmpty() ? QStringLiteral("-o ''") : out) +
-                                    QStringLiteral(": ") + error);
+        return fail(UsageError,
+                    (out.isEmpty() ? QStringLiteral("-o ''") : out) + QStringLiteral(": ") + error);
     return Success;
 }
 
@@ -222,7 +254,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> application =
         needsGui ? std::make_unique<QGuiApplication>(argc, argv)
-               : std::make_unique<QCoreApplication>(argc, argv);
+                 : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kezctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KEZ_VERSION));
 

@@ -1,5 +1,7 @@
 #include "commandreader.h"
 
+#include "configurationreader.h"
+
 #include "commandtable.h"
 
 #include <QVarLengthArray>
@@ -137,29 +139,10 @@ ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByte
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text,
                                   const std::function<void(const QByteArray &)> &logLine)
 {
-    ReadSummary summary;
-    QByteArrayList log;
-    forEachLine(text, [&](QByteArrayView line) {
-        if (line.isEmpty() || line.front() != '[')
-            return;
-        ++summary.commandLines;
-        // Without a taker for the log, the lines are not even made.
-        switch (ReadCommandLine(model, line, logLine ? &log : nullptr)) {
-        case LineOutcome::Handled:
-            break;
-        case LineOutcome::Failed:
-            ++summary.failed;
-            ++summary.notHandled;
-            break;
-        case LineOutcome::NotHandled:
-            ++summary.notHandled;
-            break;
-        }
-        for (const QByteArray &entry : std::as_const(log))
-            logLine(entry);
-        log.clear();
-    });
-    return summary;
+    ConfigurationReader reader(model, logLine);
+    reader.feed(text);
+    reader.finish();
+    return reader.summary();
 }
 
 ConfigModel readConfiguration(QByteArrayView text)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "commandreader.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <functional>
+
+namespace kez {
+
+/// Reads a configuration text that arrives in pieces: every non-empty line that begins with
+/// "[" goes to ReadCommandLine as soon as it is whole. CR LF, CR, LF and LF CR each end a
+/// line, also when a piece ends between the two bytes of a pair. Only the unfinished last
+/// line is kept, so a large text costs no more memory than its longest line.
+class ConfigurationReader
+{
+public:
+    /// Applies the lines to `model`; each log line goes to `logLine` as it is made (none is
+    /// made when `logLine` is empty).
+    ConfigurationReader(ConfigModel &model, std::function<void(const QByteArray &)> logLine);
+
+    void feed(QByteArrayView piece);
+    /// Reads the last line, which needs no line end.
+    void finish();
+
+    const ReadSummary &summary() const { return m_summary; }
+
+private:
+    /// Reads the whole lines of `text`, looking for line ends from `from` on; returns where
+    /// the unfinished last line starts.
+    qsizetype scan(QByteArrayView text, qsizetype from);
+    void readLine(QByteArrayView line);
+
+    ConfigModel &m_model;
+    std::function<void(const QByteArray &)> m_logLine;
+    ReadSummary m_summary;
+    QByteArray m_unfinished;
+    QByteArrayList m_log;
+};
+
+} // namespace kez
