@@ -92,7 +92,7 @@ void BM_TelnetUpload(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    const QByteArrayList lines = WriteConfiguration(kez16());
+    const QByteArrayList lines = writeConfiguration(kez16());
     const LinkTimings timings; // the real pauses: 100 ms after connecting and after "[]"
     double beyondPauses = 0;
     for (auto _ : state) {
@@ -137,7 +137,7 @@ void BM_SerialUploadAt9600(benchmark::State &state)
         return;
     }
     SerialLink &link = serial.link;
-    const QByteArrayList lines = WriteConfiguration(kez16());
+    const QByteArrayList lines = writeConfiguration(kez16());
     const LinkTimings timings;
     double ratio = 0;
     double unitRatio = 0;

@@ -276,7 +276,7 @@ int upload(const QStringList &arguments)
     if (!kez::readWholeFile(path, text, error))
         return fail(UsageError, path + QStringLiteral(": ") + error);
     const kez::ConfigModel model = kez::readConfiguration(text);
-    const QByteArrayList lines = kez::WriteConfiguration(model);
+    const QByteArrayList lines = kez::writeConfiguration(model);
 
     std::unique_ptr<Transfer> transfer;
     kez::SerialLink serial;

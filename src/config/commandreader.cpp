@@ -82,7 +82,7 @@ template<typename Handler> void forEachLine(QByteArrayView text, Handler &&handl
 
 } // namespace
 
-CommandFields SplitFields(QByteArrayView joined)
+CommandFields splitFields(QByteArrayView joined)
 {
     CommandFields fields;
     size_t piece = 0;
@@ -97,7 +97,7 @@ CommandFields SplitFields(QByteArrayView joined)
     return fields;
 }
 
-LineOutcome ReadCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayList *log)
+LineOutcome readCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayList *log)
 {
     MatchGroups groups;
     const int entry = compiledCommandTable().findEntry(line, groups);
@@ -116,7 +116,7 @@ LineOutcome ReadCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayL
                 joined.append(FieldSeparator);
             joined.append(groups[g].data(), groups[g].size());
         }
-        fields = SplitFields(QByteArrayView(joined.data(), joined.size()));
+        fields = splitFields(QByteArrayView(joined.data(), joined.size()));
     }
 
     const CommandPattern &pattern = commandPatterns()[size_t(entry)];

@@ -16,7 +16,7 @@ using CommandFields = std::array<QByteArrayView, 3>;
 
 /// Splits a text of pieces joined by 0xFF bytes into the first three pieces; absent pieces
 /// are empty. The views point into `joined`.
-CommandFields SplitFields(QByteArrayView joined);
+CommandFields splitFields(QByteArrayView joined);
 
 enum class LineOutcome
 {
@@ -28,17 +28,17 @@ enum class LineOutcome
 /// Applies one command line to `model` by the ordered table of command patterns (the first
 /// entry that matches anywhere in the line wins) and appends the reader's log lines to `log`
 /// (may be null). A store that fails leaves the model as the steps before it left it.
-LineOutcome ReadCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayList *log);
+LineOutcome readCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayList *log);
 
 /// Counts of what reading a whole text did.
 struct ReadSummary
 {
-    int commandLines = 0; ///< lines given to ReadCommandLine
+    int commandLines = 0; ///< lines given to readCommandLine
     int failed = 0;
     int notHandled = 0; ///< failed lines included
 };
 
-/// Reads a whole text: every non-empty line that begins with "[" goes to ReadCommandLine,
+/// Reads a whole text: every non-empty line that begins with "[" goes to readCommandLine,
 /// first to last. CR LF, CR, LF and LF CR each end a line.
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByteArrayList *log);
 /// A fresh configuration read from `text`: the program-start model with the text applied.

@@ -43,7 +43,7 @@ QByteArray shortName(QByteArrayView name)
 // The stores, in table order. Each converts an index before it touches the model.
 
 /// Zone f1's `field` := f2, or minus f2 when `negate` is set.
-bool storeZoneNumber(ConfigModel &model, const CommandFields &f, std::int8_t ZoneAudioRec::*field,
+bool storeZoneNumber(ConfigModel &model, const CommandFields &f, std::int8_t ZoneAudio::*field,
                      bool negate = false)
 {
     const auto zone = itemNumber(f[0], MaxZones);
@@ -56,7 +56,7 @@ bool storeZoneNumber(ConfigModel &model, const CommandFields &f, std::int8_t Zon
 
 bool storeVolume(ConfigModel &model, const CommandFields &f)
 {
-    return storeZoneNumber(model, f, &ZoneAudioRec::Volume);
+    return storeZoneNumber(model, f, &ZoneAudio::volume);
 }
 
 bool storeZoneBand(ConfigModel &model, const CommandFields &f)
@@ -66,7 +66,7 @@ bool storeZoneBand(ConfigModel &model, const CommandFields &f)
     const auto level = toInt32(f[2]);
     if (!zone || !band || !level)
         return false;
-    model.zone(*zone).Bands[*band - 1] = low8(*level);
+    model.zone(*zone).bands[*band - 1] = low8(*level);
     return true;
 }
 
@@ -78,22 +78,22 @@ bool storeTone(ConfigModel &model, const CommandFields &f)
     const auto bass = toInt32(f[1]);
     if (!bass)
         return false;
-    model.zone(*zone).Bass = low8(-std::int64_t(*bass));
+    model.zone(*zone).bass = low8(-std::int64_t(*bass));
     const auto treble = toInt32(f[2]);
     if (!treble)
         return false;
-    model.zone(*zone).Treble = low8(-std::int64_t(*treble));
+    model.zone(*zone).treble = low8(-std::int64_t(*treble));
     return true;
 }
 
 bool storeLeftBalance(ConfigModel &model, const CommandFields &f)
 {
-    return storeZoneNumber(model, f, &ZoneAudioRec::Balance, true);
+    return storeZoneNumber(model, f, &ZoneAudio::balance, true);
 }
 
 bool storeRightBalance(ConfigModel &model, const CommandFields &f)
 {
-    return storeZoneNumber(model, f, &ZoneAudioRec::Balance);
+    return storeZoneNumber(model, f, &ZoneAudio::balance);
 }
 
 bool storeDspMode(ConfigModel &model, const CommandFields &f)
@@ -101,17 +101,17 @@ bool storeDspMode(ConfigModel &model, const CommandFields &f)
     const auto zone = itemNumber(f[0], MaxZones);
     if (!zone)
         return false;
-    model.zone(*zone).Present = true;
+    model.zone(*zone).present = true;
     const auto mode = toInt32(f[1]);
     if (!mode)
         return false;
-    model.zone(*zone).DspMode = low8(*mode);
+    model.zone(*zone).dspMode = low8(*mode);
     return true;
 }
 
 bool storeSystemEq(ConfigModel &model, const CommandFields &f)
 {
-    return storeZoneNumber(model, f, &ZoneAudioRec::SystemEq);
+    return storeZoneNumber(model, f, &ZoneAudio::systemEq);
 }
 
 bool storePresetName(ConfigModel &model, const CommandFields &f)
@@ -121,7 +121,7 @@ bool storePresetName(ConfigModel &model, const CommandFields &f)
     const auto preset = itemNumber(f[0], PresetCount);
     if (!preset)
         return false;
-    model.preset(*preset).Name = f[1].toByteArray();
+    model.preset(*preset).name = f[1].toByteArray();
     return true;
 }
 
@@ -132,7 +132,7 @@ bool storePresetBand(ConfigModel &model, const CommandFields &f)
     const auto level = toInt32(f[2]);
     if (!preset || !band || !level)
         return false;
-    model.preset(*preset).Bands[*band - 1] = low8(*level);
+    model.preset(*preset).bands[*band - 1] = low8(*level);
     return true;
 }
 
@@ -150,12 +150,12 @@ bool storeListName(std::array<QByteArray, Size> &names, const CommandFields &f)
 
 bool storeFavoriteName(ConfigModel &model, const CommandFields &f)
 {
-    return storeListName(model.FavoriteNames, f);
+    return storeListName(model.favoriteNames, f);
 }
 
 bool storeGroupName(ConfigModel &model, const CommandFields &f)
 {
-    return storeListName(model.GroupNames, f);
+    return storeListName(model.groupNames, f);
 }
 
 /// A source or zone name raises its count even when the name is empty; a number above 16
@@ -174,12 +174,12 @@ bool storeCountedName(std::array<QByteArray, Size> &names, int &count, const Com
 
 bool storeZoneName(ConfigModel &model, const CommandFields &f)
 {
-    return storeCountedName(model.ZoneNames, model.ZoneCount, f);
+    return storeCountedName(model.zoneNames, model.zoneCount, f);
 }
 
 bool storeSourceName(ConfigModel &model, const CommandFields &f)
 {
-    return storeCountedName(model.SourceNames, model.SourceCount, f);
+    return storeCountedName(model.sourceNames, model.sourceCount, f);
 }
 
 bool storeNothing(ConfigModel &, const CommandFields &)
@@ -210,13 +210,13 @@ bool storeRoute(ConfigModel &model, const CommandFields &f)
 
 bool storeFrontPanelLock(ConfigModel &model, const CommandFields &f)
 {
-    model.Network.FrontPanelLocked = isOn(f[0]);
+    model.network.frontPanelLocked = isOn(f[0]);
     return true;
 }
 
 bool storeIrLock(ConfigModel &model, const CommandFields &f)
 {
-    model.Network.IrLocked = isOn(f[0]);
+    model.network.irLocked = isOn(f[0]);
     return true;
 }
 
@@ -226,14 +226,14 @@ bool storeDisplayLevel(ConfigModel &model, const CommandFields &f)
     if (!level)
         return false;
     const std::int8_t read = low8(*level);
-    model.Network.DisplayLevel = std::clamp<int>(read, 0, 4);
-    model.Network.DisplayLevelRead = read;
+    model.network.displayLevel = std::clamp<int>(read, 0, 4);
+    model.network.displayLevelRead = read;
     return true;
 }
 
 bool storeDhcp(ConfigModel &model, const CommandFields &f)
 {
-    model.Network.DhcpEnabled = isOn(f[0]);
+    model.network.dhcpEnabled = isOn(f[0]);
     return true;
 }
 
@@ -246,17 +246,17 @@ bool storeText(QByteArray &target, QByteArrayView text)
 
 bool storeIp(ConfigModel &model, const CommandFields &f)
 {
-    return storeText(model.Network.IpText, f[0]);
+    return storeText(model.network.ipText, f[0]);
 }
 
 bool storeNetmask(ConfigModel &model, const CommandFields &f)
 {
-    return storeText(model.Network.NetmaskText, f[0]);
+    return storeText(model.network.netmaskText, f[0]);
 }
 
 bool storeGateway(ConfigModel &model, const CommandFields &f)
 {
-    return storeText(model.Network.GatewayText, f[0]);
+    return storeText(model.network.gatewayText, f[0]);
 }
 
 // clang-format off

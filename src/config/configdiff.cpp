@@ -30,7 +30,7 @@ ConfigModel asWritten(const ConfigModel &model)
 QString routesInWords(const ConfigModel &model, int favorite, int zone)
 {
     QStringList sources;
-    for (int s = 1; s <= std::min(model.SourceCount, MaxSources); ++s) {
+    for (int s = 1; s <= std::min(model.sourceCount, MaxSources); ++s) {
         if (model.route(favorite, s, zone) == AudioRoute)
             sources << QString::number(s);
     }
@@ -69,39 +69,41 @@ private:
 
     void compareSystem()
     {
-        const NetworkSettings &a = m_a.Network;
-        const NetworkSettings &b = m_b.Network;
-        addNumber(QStringLiteral("display brightness"), a.DisplayLevel, b.DisplayLevel);
-        add(QStringLiteral("DHCP"), onOff(a.DhcpEnabled), onOff(b.DhcpEnabled));
+        const NetworkSettings &a = m_a.network;
+        const NetworkSettings &b = m_b.network;
+        addNumber(QStringLiteral("display brightness"), a.displayLevel, b.displayLevel);
+        add(QStringLiteral("DHCP"), onOff(a.dhcpEnabled), onOff(b.dhcpEnabled));
         const auto address = [](const NetworkSettings &n, const QByteArray &text) {
-            return n.DhcpEnabled ? QStringLiteral("(DHCP)") : QString::fromLatin1(text);
+            return n.dhcpEnabled ? QStringLiteral("(DHCP)") : QString::fromLatin1(text);
         };
-        add(QStringLiteral("IP address"), address(a, a.IpText), address(b, b.IpText));
-        add(QStringLiteral("netmask"), address(a, a.NetmaskText), address(b, b.NetmaskText));
-        add(QStringLiteral("gateway"), address(a, a.GatewayText), address(b, b.GatewayText));
-        add(QStringLiteral("front panel lock"), onOff(a.FrontPanelLocked), onOff(b.FrontPanelLocked));
-        add(QStringLiteral("IR lock"), onOff(a.IrLocked), onOff(b.IrLocked));
+        add(QStringLiteral("IP address"), address(a, a.ipText), address(b, b.ipText));
+        add(QStringLiteral("netmask"), address(a, a.netmaskText), address(b, b.netmaskText));
+        add(QStringLiteral("gateway"), address(a, a.gatewayText), address(b, b.gatewayText));
+        add(QStringLiteral("front panel lock"), onOff(a.frontPanelLocked),
+            onOff(b.frontPanelLocked));
+        add(QStringLiteral("IR lock"), onOff(a.irLocked), onOff(b.irLocked));
     }
 
     void comparePresets()
     {
         for (int p = 1; p <= PresetCount; ++p) {
             const QString preset = QStringLiteral("preset %1").arg(p);
-            add(preset + QStringLiteral(" name"), quoted(m_a.preset(p).Name),
-                quoted(m_b.preset(p).Name));
+            add(preset + QStringLiteral(" name"), quoted(m_a.preset(p).name),
+                quoted(m_b.preset(p).name));
             for (int band = 1; band <= BandCount; ++band)
                 addNumber(preset + QStringLiteral(" band %1").arg(band),
-                          m_a.preset(p).Bands[band - 1], m_b.preset(p).Bands[band - 1]);
+                          m_a.preset(p).bands[band - 1], m_b.preset(p).bands[band - 1]);
         }
     }
 
     void compareSources()
     {
-        addNumber(QStringLiteral("number of sources"), std::max(m_a.SourceCount, 0),
-                  std::max(m_b.SourceCount, 0));
-        for (int s = 1; s <= std::max(m_a.SourceCount, m_b.SourceCount); ++s)
-            add(QStringLiteral("source %1 name").arg(s), nameOf(m_a, m_a.SourceCount, m_a.SourceNames, s),
-                nameOf(m_b, m_b.SourceCount, m_b.SourceNames, s));
+        addNumber(QStringLiteral("number of sources"), std::max(m_a.sourceCount, 0),
+                  std::max(m_b.sourceCount, 0));
+        for (int s = 1; s <= std::max(m_a.sourceCount, m_b.sourceCount); ++s)
+            add(QStringLiteral("source %1 name").arg(s),
+                nameOf(m_a, m_a.sourceCount, m_a.sourceNames, s),
+                nameOf(m_b, m_b.sourceCount, m_b.sourceNames, s));
     }
 
     template<size_t N>
@@ -113,14 +115,14 @@ private:
 
     void compareZones()
     {
-        addNumber(QStringLiteral("number of zones"), std::max(m_a.ZoneCount, 0),
-                  std::max(m_b.ZoneCount, 0));
-        for (int z = 1; z <= std::max(m_a.ZoneCount, m_b.ZoneCount); ++z) {
+        addNumber(QStringLiteral("number of zones"), std::max(m_a.zoneCount, 0),
+                  std::max(m_b.zoneCount, 0));
+        for (int z = 1; z <= std::max(m_a.zoneCount, m_b.zoneCount); ++z) {
             const QString zone = QStringLiteral("zone %1").arg(z);
-            add(zone + QStringLiteral(" name"), nameOf(m_a, m_a.ZoneCount, m_a.ZoneNames, z),
-                nameOf(m_b, m_b.ZoneCount, m_b.ZoneNames, z));
-            const bool inA = z <= m_a.ZoneCount && m_a.zone(z).Present;
-            const bool inB = z <= m_b.ZoneCount && m_b.zone(z).Present;
+            add(zone + QStringLiteral(" name"), nameOf(m_a, m_a.zoneCount, m_a.zoneNames, z),
+                nameOf(m_b, m_b.zoneCount, m_b.zoneNames, z));
+            const bool inA = z <= m_a.zoneCount && m_a.zone(z).present;
+            const bool inB = z <= m_b.zoneCount && m_b.zone(z).present;
             if (inA != inB) {
                 add(zone + QStringLiteral(" audio settings"),
                     inA ? QStringLiteral("present") : QStringLiteral("none"),
@@ -129,57 +131,58 @@ private:
             }
             if (!inA)
                 continue;
-            const ZoneAudioRec &a = m_a.zone(z);
-            const ZoneAudioRec &b = m_b.zone(z);
-            addNumber(zone + QStringLiteral(" volume"), a.Volume, b.Volume);
+            const ZoneAudio &a = m_a.zone(z);
+            const ZoneAudio &b = m_b.zone(z);
+            addNumber(zone + QStringLiteral(" volume"), a.volume, b.volume);
             for (int band = 1; band <= BandCount; ++band)
-                addNumber(zone + QStringLiteral(" band %1").arg(band), a.Bands[band - 1],
-                          b.Bands[band - 1]);
-            addNumber(zone + QStringLiteral(" balance"), a.Balance, b.Balance);
-            addNumber(zone + QStringLiteral(" bass"), -a.Bass, -b.Bass);
-            addNumber(zone + QStringLiteral(" treble"), -a.Treble, -b.Treble);
-            addNumber(zone + QStringLiteral(" system EQ"), std::max<int>(a.SystemEq, 0),
-                      std::max<int>(b.SystemEq, 0));
+                addNumber(zone + QStringLiteral(" band %1").arg(band), a.bands[band - 1],
+                          b.bands[band - 1]);
+            addNumber(zone + QStringLiteral(" balance"), a.balance, b.balance);
+            addNumber(zone + QStringLiteral(" bass"), -a.bass, -b.bass);
+            addNumber(zone + QStringLiteral(" treble"), -a.treble, -b.treble);
+            addNumber(zone + QStringLiteral(" system EQ"), std::max<int>(a.systemEq, 0),
+                      std::max<int>(b.systemEq, 0));
             add(zone + QStringLiteral(" DSP mode"), mode(a), mode(b));
         }
     }
 
-    static QString mode(const ZoneAudioRec &zone)
+    static QString mode(const ZoneAudio &zone)
     {
-        return zone.DspMode < 0 ? QStringLiteral("none") : QString::number(zone.DspMode);
+        return zone.dspMode < 0 ? QStringLiteral("none") : QString::number(zone.dspMode);
     }
 
     void compareGroups()
     {
-        const int zones = std::max(m_a.ZoneCount, m_b.ZoneCount);
+        const int zones = std::max(m_a.zoneCount, m_b.zoneCount);
         for (int g = 1; g <= GroupCount; ++g) {
             for (int z = 1; z <= zones; ++z) {
-                const bool inA = z <= m_a.ZoneCount && m_a.isMember(g, z);
-                const bool inB = z <= m_b.ZoneCount && m_b.isMember(g, z);
+                const bool inA = z <= m_a.zoneCount && m_a.isMember(g, z);
+                const bool inB = z <= m_b.zoneCount && m_b.isMember(g, z);
                 if (inA != inB)
-                    m_differences.append({QStringLiteral("group %1").arg(g),
-                                          QStringLiteral("zone %1").arg(z),
-                                          inB ? QStringLiteral("added") : QStringLiteral("removed")});
+                    m_differences.append(
+                        {QStringLiteral("group %1").arg(g), QStringLiteral("zone %1").arg(z),
+                         inB ? QStringLiteral("added") : QStringLiteral("removed")});
             }
         }
         for (int g = 1; g <= GroupCount; ++g)
-            add(QStringLiteral("group %1 name").arg(g), quoted(m_a.GroupNames[size_t(g - 1)]),
-                quoted(m_b.GroupNames[size_t(g - 1)]));
+            add(QStringLiteral("group %1 name").arg(g), quoted(m_a.groupNames[size_t(g - 1)]),
+                quoted(m_b.groupNames[size_t(g - 1)]));
     }
 
     void compareFavorites()
     {
-        const int zones = std::max(m_a.ZoneCount, m_b.ZoneCount);
+        const int zones = std::max(m_a.zoneCount, m_b.zoneCount);
         for (int f = 1; f <= FavoriteCount; ++f) {
             for (int z = 1; z <= zones; ++z) {
                 add(QStringLiteral("favorite %1, zone %2").arg(f).arg(z),
-                    z <= m_a.ZoneCount ? routesInWords(m_a, f, z) : QStringLiteral("no connection"),
-                    z <= m_b.ZoneCount ? routesInWords(m_b, f, z) : QStringLiteral("no connection"));
+                    z <= m_a.zoneCount ? routesInWords(m_a, f, z) : QStringLiteral("no connection"),
+                    z <= m_b.zoneCount ? routesInWords(m_b, f, z)
+                                       : QStringLiteral("no connection"));
             }
         }
         for (int f = 1; f <= FavoriteCount; ++f)
-            add(QStringLiteral("favorite %1 name").arg(f), quoted(m_a.FavoriteNames[size_t(f - 1)]),
-                quoted(m_b.FavoriteNames[size_t(f - 1)]));
+            add(QStringLiteral("favorite %1 name").arg(f), quoted(m_a.favoriteNames[size_t(f - 1)]),
+                quoted(m_b.favoriteNames[size_t(f - 1)]));
     }
 
     const ConfigModel &m_a;

@@ -5,22 +5,22 @@ namespace kez {
 ConfigModel programStartModel()
 {
     ConfigModel model;
-    ResetConfiguration(model);
+    resetConfiguration(model);
     return model;
 }
 
-void ResetConfiguration(ConfigModel &model)
+void resetConfiguration(ConfigModel &model)
 {
-    model.ZoneCount = -1;
-    model.SourceCount = -1;
-    model.FavoriteRoutes = {};
-    model.Zones = {};
-    model.GroupMembers = {};
-    model.FavoriteNames = {};
-    model.GroupNames = {};
-    model.CurrentZone = 1;
-    model.CurrentFavorite = 1;
-    model.CurrentPreset = 1;
+    model.zoneCount = -1;
+    model.sourceCount = -1;
+    model.favoriteRoutes = {};
+    model.zones = {};
+    model.groupMembers = {};
+    model.favoriteNames = {};
+    model.groupNames = {};
+    model.currentZone = 1;
+    model.currentFavorite = 1;
+    model.currentPreset = 1;
 }
 
 } // namespace kez

@@ -26,38 +26,38 @@ constexpr std::int8_t low8(std::int64_t value)
 }
 
 /// One zone's audio settings. Every number is held by its low 8 bits.
-struct ZoneAudioRec
+struct ZoneAudio
 {
-    bool Present = false; ///< set only by a DSP-mode command; only present zones are written
-    BandLevels Bands{};   ///< dB, as in the zone EQ command
-    std::int8_t Bass = 0; ///< minus the dB figure of the tone command
-    std::int8_t Treble = 0;
-    std::int8_t Volume = 0;
-    std::int8_t Balance = 0; ///< negative for left
-    std::int8_t DspMode = 0; ///< -1: no mode chosen
-    std::int8_t SystemEq = 0;
+    bool present = false; ///< set only by a DSP-mode command; only present zones are written
+    BandLevels bands{};   ///< dB, as in the zone EQ command
+    std::int8_t bass = 0; ///< minus the dB figure of the tone command
+    std::int8_t treble = 0;
+    std::int8_t volume = 0;
+    std::int8_t balance = 0; ///< negative for left
+    std::int8_t dspMode = 0; ///< -1: no mode chosen
+    std::int8_t systemEq = 0;
 
-    friend bool operator==(const ZoneAudioRec &, const ZoneAudioRec &) = default;
+    friend bool operator==(const ZoneAudio &, const ZoneAudio &) = default;
 };
 
-struct EQPresetsRec
+struct EqPreset
 {
-    BandLevels Bands{};
-    QByteArray Name; ///< kept whole, no length limit
+    BandLevels bands{};
+    QByteArray name; ///< kept whole, no length limit
 
-    friend bool operator==(const EQPresetsRec &, const EQPresetsRec &) = default;
+    friend bool operator==(const EqPreset &, const EqPreset &) = default;
 };
 
 struct NetworkSettings
 {
-    bool DhcpEnabled = false;
-    QByteArray IpText = "IPAddress";
-    QByteArray NetmaskText = "Netmask";
-    QByteArray GatewayText = "Gateway";
-    bool FrontPanelLocked = false;
-    bool IrLocked = false;
-    int DisplayLevel = 0;             ///< 0 to 4
-    std::int8_t DisplayLevelRead = 0; ///< as last read, not limited
+    bool dhcpEnabled = false;
+    QByteArray ipText = "IPAddress";
+    QByteArray netmaskText = "Netmask";
+    QByteArray gatewayText = "Gateway";
+    bool frontPanelLocked = false;
+    bool irLocked = false;
+    int displayLevel = 0;             ///< 0 to 4
+    std::int8_t displayLevelRead = 0; ///< as last read, not limited
 
     friend bool operator==(const NetworkSettings &, const NetworkSettings &) = default;
 };
@@ -79,41 +79,41 @@ using GroupMembersTable = std::array<std::array<bool, MaxZones>, GroupCount>;
 /// arrays here are indexed from 0, and the accessors taking an item number do the shift.
 struct ConfigModel
 {
-    std::array<ZoneAudioRec, MaxZones> Zones{};
-    std::array<EQPresetsRec, PresetCount> Presets{};
-    FavoriteRoutesTable FavoriteRoutes{};
-    GroupMembersTable GroupMembers{};
-    std::array<QByteArray, MaxSources> SourceNames{};
-    std::array<QByteArray, MaxZones> ZoneNames{};
-    std::array<QByteArray, FavoriteCount> FavoriteNames{};
-    std::array<QByteArray, GroupCount> GroupNames{};
-    NetworkSettings Network{};
+    std::array<ZoneAudio, MaxZones> zones{};
+    std::array<EqPreset, PresetCount> presets{};
+    FavoriteRoutesTable favoriteRoutes{};
+    GroupMembersTable groupMembers{};
+    std::array<QByteArray, MaxSources> sourceNames{};
+    std::array<QByteArray, MaxZones> zoneNames{};
+    std::array<QByteArray, FavoriteCount> favoriteNames{};
+    std::array<QByteArray, GroupCount> groupNames{};
+    NetworkSettings network{};
 
-    int ZoneCount = -1;   ///< highest zone named since the reset, at most 16; -1: none
-    int SourceCount = -1; ///< likewise for sources
-    int CurrentZone = 1;
-    int CurrentFavorite = 1;
-    int CurrentPreset = 1;
+    int zoneCount = -1;   ///< highest zone named since the reset, at most 16; -1: none
+    int sourceCount = -1; ///< likewise for sources
+    int currentZone = 1;
+    int currentFavorite = 1;
+    int currentPreset = 1;
 
-    ZoneAudioRec &zone(int zoneNumber) { return Zones[zoneNumber - 1]; }
-    const ZoneAudioRec &zone(int zoneNumber) const { return Zones[zoneNumber - 1]; }
-    EQPresetsRec &preset(int presetNumber) { return Presets[presetNumber - 1]; }
-    const EQPresetsRec &preset(int presetNumber) const { return Presets[presetNumber - 1]; }
+    ZoneAudio &zone(int zoneNumber) { return zones[zoneNumber - 1]; }
+    const ZoneAudio &zone(int zoneNumber) const { return zones[zoneNumber - 1]; }
+    EqPreset &preset(int presetNumber) { return presets[presetNumber - 1]; }
+    const EqPreset &preset(int presetNumber) const { return presets[presetNumber - 1]; }
     RouteCode &route(int favorite, int source, int zoneNumber)
     {
-        return FavoriteRoutes[favorite - 1][source - 1][zoneNumber - 1];
+        return favoriteRoutes[favorite - 1][source - 1][zoneNumber - 1];
     }
     RouteCode route(int favorite, int source, int zoneNumber) const
     {
-        return FavoriteRoutes[favorite - 1][source - 1][zoneNumber - 1];
+        return favoriteRoutes[favorite - 1][source - 1][zoneNumber - 1];
     }
     bool isMember(int group, int zoneNumber) const
     {
-        return GroupMembers[group - 1][zoneNumber - 1];
+        return groupMembers[group - 1][zoneNumber - 1];
     }
     void setMember(int group, int zoneNumber, bool member)
     {
-        GroupMembers[group - 1][zoneNumber - 1] = member;
+        groupMembers[group - 1][zoneNumber - 1] = member;
     }
 
     friend bool operator==(const ConfigModel &, const ConfigModel &) = default;
@@ -125,6 +125,6 @@ ConfigModel programStartModel();
 /// The model half of the reset run at start, before every import and before a template:
 /// counts -1, no routes, no members, zone audio cleared, favorite and group names empty,
 /// current items 1. Source and zone names, the EQ presets and the network settings stay.
-void ResetConfiguration(ConfigModel &model);
+void resetConfiguration(ConfigModel &model);
 
 } // namespace kez

@@ -56,7 +56,7 @@ void ConfigurationReader::readLine(QByteArrayView line)
     if (line.isEmpty() || line.front() != '[')
         return;
     ++m_summary.commandLines;
-    switch (ReadCommandLine(m_model, line, m_logLine ? &m_log : nullptr)) {
+    switch (readCommandLine(m_model, line, m_logLine ? &m_log : nullptr)) {
     case LineOutcome::Handled:
         break;
     case LineOutcome::Failed:

@@ -10,7 +10,7 @@
 namespace kez {
 
 /// Reads a configuration text that arrives in pieces: every non-empty line that begins with
-/// "[" goes to ReadCommandLine as soon as it is whole. CR LF, CR, LF and LF CR each end a
+/// "[" goes to readCommandLine as soon as it is whole. CR LF, CR, LF and LF CR each end a
 /// line, also when a piece ends between the two bytes of a pair. Only the unfinished last
 /// line is kept, so a large text costs no more memory than its longest line.
 class ConfigurationReader

@@ -69,43 +69,43 @@ void nameLine(TextWriter &out, const char *keyword, int number, const QByteArray
 
 void writeSystemSettings(const NetworkSettings &network, TextWriter &out)
 {
-    out.line("[SD", network.DisplayLevel, "]");
-    if (network.DhcpEnabled) {
+    out.line("[SD", network.displayLevel, "]");
+    if (network.dhcpEnabled) {
         out.line("[DHCP1]");
     } else {
         out.line("[DHCP0]");
-        out.line("[IP", network.IpText, "]");
-        out.line("[NM", network.NetmaskText, "]");
-        out.line("[GW", network.GatewayText, "]");
+        out.line("[IP", network.ipText, "]");
+        out.line("[NM", network.netmaskText, "]");
+        out.line("[GW", network.gatewayText, "]");
     }
-    out.line(network.FrontPanelLocked ? "[FPL1]" : "[FPL0]");
-    out.line(network.IrLocked ? "[IRL1]" : "[IRL0]");
+    out.line(network.frontPanelLocked ? "[FPL1]" : "[FPL0]");
+    out.line(network.irLocked ? "[IRL1]" : "[IRL0]");
 }
 
 void writePresets(const ConfigModel &model, TextWriter &out)
 {
     for (int p = 1; p <= PresetCount; ++p) {
-        const EQPresetsRec &preset = model.preset(p);
-        out.line("[NEP", p, "\"", preset.Name, "\"]");
+        const EqPreset &preset = model.preset(p);
+        out.line("[NEP", p, "\"", preset.name, "\"]");
         for (int b = 1; b <= BandCount; ++b)
-            out.line("[EP", p, "B", b, "L", int(preset.Bands[b - 1]), "]");
+            out.line("[EP", p, "B", b, "L", int(preset.bands[b - 1]), "]");
     }
 }
 
-void writeZoneAudio(int z, const ZoneAudioRec &zone, TextWriter &out)
+void writeZoneAudio(int z, const ZoneAudio &zone, TextWriter &out)
 {
-    out.line("[VO", z, "R", int(zone.Volume), "]");
+    out.line("[VO", z, "R", int(zone.volume), "]");
     for (int b = 1; b <= BandCount; ++b)
-        out.line("[EO", z, "B", b, "L", int(zone.Bands[b - 1]), "]");
-    if (zone.Balance < 0)
-        out.line("[BO", z, "L", -int(zone.Balance), "]");
+        out.line("[EO", z, "B", b, "L", int(zone.bands[b - 1]), "]");
+    if (zone.balance < 0)
+        out.line("[BO", z, "L", -int(zone.balance), "]");
     else
-        out.line("[BO", z, "R", int(zone.Balance), "]");
-    out.line("[TO", z, "B", -int(zone.Bass), "T", -int(zone.Treble), "]");
-    if (zone.SystemEq > 0)
-        out.line("[EO", z, "P", int(zone.SystemEq), "]");
-    if (zone.DspMode >= 0)
-        out.line("[EO", z, "M", int(zone.DspMode), "]");
+        out.line("[BO", z, "R", int(zone.balance), "]");
+    out.line("[TO", z, "B", -int(zone.bass), "T", -int(zone.treble), "]");
+    if (zone.systemEq > 0)
+        out.line("[EO", z, "P", int(zone.systemEq), "]");
+    if (zone.dspMode >= 0)
+        out.line("[EO", z, "M", int(zone.dspMode), "]");
 }
 
 } // namespace
@@ -114,20 +114,20 @@ namespace {
 
 void writeAll(const ConfigModel &model, TextWriter &out)
 {
-    const int zoneCount = std::min(model.ZoneCount, MaxZones);
-    const int sourceCount = std::min(model.SourceCount, MaxSources);
+    const int zoneCount = std::min(model.zoneCount, MaxZones);
+    const int sourceCount = std::min(model.sourceCount, MaxSources);
 
-    writeSystemSettings(model.Network, out);
+    writeSystemSettings(model.network, out);
     writePresets(model, out);
     out.blankLine();
 
     for (int s = 1; s <= sourceCount; ++s)
-        nameLine(out, "[NI", s, model.SourceNames[s - 1]);
+        nameLine(out, "[NI", s, model.sourceNames[s - 1]);
 
     for (int z = 1; z <= zoneCount; ++z) {
         out.blankLine();
-        nameLine(out, "[NO", z, model.ZoneNames[z - 1]);
-        if (model.zone(z).Present)
+        nameLine(out, "[NO", z, model.zoneNames[z - 1]);
+        if (model.zone(z).present)
             writeZoneAudio(z, model.zone(z), out);
     }
 
@@ -150,14 +150,14 @@ void writeAll(const ConfigModel &model, TextWriter &out)
         }
     }
     for (int f = 1; f <= FavoriteCount; ++f)
-        nameLine(out, "[NF", f, model.FavoriteNames[f - 1]);
+        nameLine(out, "[NF", f, model.favoriteNames[f - 1]);
     for (int g = 1; g <= GroupCount; ++g)
-        nameLine(out, "[NG", g, model.GroupNames[g - 1]);
+        nameLine(out, "[NG", g, model.groupNames[g - 1]);
 }
 
 } // namespace
 
-QByteArrayList WriteConfiguration(const ConfigModel &model)
+QByteArrayList writeConfiguration(const ConfigModel &model)
 {
     TextWriter out;
     writeAll(model, out);

@@ -25,13 +25,13 @@ bool isDottedIpv4Address(QByteArrayView text)
 QStringList unusableAddressFields(const NetworkSettings &settings)
 {
     QStringList fields;
-    if (settings.DhcpEnabled)
+    if (settings.dhcpEnabled)
         return fields;
-    if (!isDottedIpv4Address(settings.IpText))
+    if (!isDottedIpv4Address(settings.ipText))
         fields << QStringLiteral("IP address");
-    if (!isDottedIpv4Address(settings.NetmaskText))
+    if (!isDottedIpv4Address(settings.netmaskText))
         fields << QStringLiteral("Netmask");
-    if (!isDottedIpv4Address(settings.GatewayText))
+    if (!isDottedIpv4Address(settings.gatewayText))
         fields << QStringLiteral("Gateway");
     return fields;
 }

@@ -4,22 +4,22 @@ namespace kez {
 
 bool EndMarkerRecognizer::step(char c)
 {
-    if (EndMarkerState == 0) {
+    if (state == 0) {
         if (c == '[')
-            EndMarkerState = 1;
+            state = 1;
         return false;
     }
-    if (EndMarkerState == 5) {
+    if (state == 5) {
         if (c == ']')
             return true;
-        EndMarkerState = 0;
+        state = 0;
         return false;
     }
     // A byte that breaks the match is not looked at again as the start of a new one.
-    if (c == DumpRequest[EndMarkerState])
-        ++EndMarkerState;
+    if (c == DumpRequest[state])
+        ++state;
     else
-        EndMarkerState = 0;
+        state = 0;
     return false;
 }
 

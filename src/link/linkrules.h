@@ -16,7 +16,7 @@ inline constexpr QByteArrayView HelloRequest = "[]";
 struct EndMarkerRecognizer
 {
     /// How many bytes of the marker have been seen, 0 to 5. Not reset after a match.
-    int EndMarkerState = 0;
+    int state = 0;
 
     /// Takes the next byte; true when it completes the marker.
     bool step(char c);

@@ -58,8 +58,8 @@ ConfigurationReport::ConfigurationReport(const ConfigModel &model, QString title
 QList<int> ConfigurationReport::zonesWithCurves() const
 {
     QList<int> zones;
-    for (int z = 1; z <= std::min(m_model.ZoneCount, MaxZones); ++z) {
-        if (m_model.zone(z).Present && m_model.zone(z).DspMode == ZqMode)
+    for (int z = 1; z <= std::min(m_model.zoneCount, MaxZones); ++z) {
+        if (m_model.zone(z).present && m_model.zone(z).dspMode == ZqMode)
             zones << z;
     }
     return zones;
@@ -72,7 +72,8 @@ QByteArray ConfigurationReport::curveSvg(const BandLevels &levels)
     };
     QStringList points;
     for (int band = 0; band < BandCount; ++band)
-        points << QStringLiteral("%1,%2").arg(8 + band * (CurveWidth - 16) / 9.0).arg(y(levels[band]));
+        points
+            << QStringLiteral("%1,%2").arg(8 + band * (CurveWidth - 16) / 9.0).arg(y(levels[band]));
     return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
                           "viewBox=\"0 0 %1 %2\"><rect width=\"%1\" height=\"%2\" fill=\"#fafafa\" "
                           "stroke=\"#bbb\"/><line x1=\"0\" y1=\"%3\" x2=\"%1\" y2=\"%3\" "
@@ -100,8 +101,8 @@ QString ConfigurationReport::curve(const BandLevels &levels, const QString &reso
 QByteArray ConfigurationReport::html(Curves curves) const
 {
     const ConfigModel &m = m_model;
-    const int sources = std::clamp(m.SourceCount, 0, MaxSources);
-    const int zones = std::clamp(m.ZoneCount, 0, MaxZones);
+    const int sources = std::clamp(m.sourceCount, 0, MaxSources);
+    const int zones = std::clamp(m.zoneCount, 0, MaxZones);
     QString out;
     out += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
            m_title.toHtmlEscaped() + QStringLiteral("</title><style>") +
@@ -113,46 +114,50 @@ QByteArray ConfigurationReport::html(Curves curves) const
     for (int s = 1; s <= sources; ++s)
         out += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n")
                    .arg(s)
-                   .arg(escaped(m.SourceNames[size_t(s - 1)]));
+                   .arg(escaped(m.sourceNames[size_t(s - 1)]));
     out += QStringLiteral("</table>\n");
 
-    out += QStringLiteral("<h2>Zones</h2>\n<table width=\"100%\"><tr><th>#</th><th>Name</th><th>Volume</th>"
-                          "<th>Balance</th><th>Bass</th><th>Treble</th><th>DSP mode</th>"
-                          "<th>System EQ</th><th>EQ curve</th></tr>\n");
+    out += QStringLiteral(
+        "<h2>Zones</h2>\n<table width=\"100%\"><tr><th>#</th><th>Name</th><th>Volume</th>"
+        "<th>Balance</th><th>Bass</th><th>Treble</th><th>DSP mode</th>"
+        "<th>System EQ</th><th>EQ curve</th></tr>\n");
     for (int z = 1; z <= zones; ++z) {
-        const ZoneAudioRec &zone = m.zone(z);
-        out += QStringLiteral("<tr><td>%1</td><td>%2</td>").arg(z).arg(escaped(m.ZoneNames[size_t(z - 1)]));
-        if (!zone.Present) {
-            out += QStringLiteral("<td colspan=\"7\" class=\"muted\">no audio settings</td></tr>\n");
+        const ZoneAudio &zone = m.zone(z);
+        out += QStringLiteral("<tr><td>%1</td><td>%2</td>")
+                   .arg(z)
+                   .arg(escaped(m.zoneNames[size_t(z - 1)]));
+        if (!zone.present) {
+            out +=
+                QStringLiteral("<td colspan=\"7\" class=\"muted\">no audio settings</td></tr>\n");
             continue;
         }
-        const QString systemEq = zone.SystemEq > 0 && zone.SystemEq <= PresetCount
-                                     ? escaped(m.preset(zone.SystemEq).Name)
+        const QString systemEq = zone.systemEq > 0 && zone.systemEq <= PresetCount
+                                     ? escaped(m.preset(zone.systemEq).name)
                                      : QStringLiteral("none");
         out += QStringLiteral("<td>%1 dB</td><td>%2</td><td>%3 dB</td><td>%4 dB</td><td>%5</td>"
                               "<td>%6</td><td>%7</td></tr>\n")
-                   .arg(zone.Volume)
-                   .arg(balance(zone.Balance))
-                   .arg(-zone.Bass)
-                   .arg(-zone.Treble)
-                   .arg(dspMode(zone.DspMode), systemEq,
-                        zone.DspMode == ZqMode
-                            ? curve(zone.Bands, QStringLiteral("curve:zone%1").arg(z), curves)
+                   .arg(zone.volume)
+                   .arg(balance(zone.balance))
+                   .arg(-zone.bass)
+                   .arg(-zone.treble)
+                   .arg(dspMode(zone.dspMode), systemEq,
+                        zone.dspMode == ZqMode
+                            ? curve(zone.bands, QStringLiteral("curve:zone%1").arg(z), curves)
                             : QString());
     }
     out += QStringLiteral("</table>\n");
 
     out += QStringLiteral("<h2>Favorites</h2>\n<table><tr><th>Zone</th>");
     for (int f = 1; f <= FavoriteCount; ++f)
-        out += QStringLiteral("<th>%1</th>").arg(escaped(m.FavoriteNames[size_t(f - 1)]));
+        out += QStringLiteral("<th>%1</th>").arg(escaped(m.favoriteNames[size_t(f - 1)]));
     out += QStringLiteral("</tr>\n");
     for (int z = 1; z <= zones; ++z) {
-        out += QStringLiteral("<tr><td>%1</td>").arg(escaped(m.ZoneNames[size_t(z - 1)]));
+        out += QStringLiteral("<tr><td>%1</td>").arg(escaped(m.zoneNames[size_t(z - 1)]));
         for (int f = 1; f <= FavoriteCount; ++f) {
             QStringList routed;
             for (int s = 1; s <= sources; ++s) {
                 if (m.route(f, s, z) == AudioRoute)
-                    routed << escaped(m.SourceNames[size_t(s - 1)]);
+                    routed << escaped(m.sourceNames[size_t(s - 1)]);
             }
             out += QStringLiteral("<td>%1</td>")
                        .arg(routed.isEmpty() ? QStringLiteral("<span class=\"muted\">no "
@@ -163,16 +168,17 @@ QByteArray ConfigurationReport::html(Curves curves) const
     }
     out += QStringLiteral("</table>\n");
 
-    out += QStringLiteral("<h2>Groups</h2>\n<table><tr><th>#</th><th>Name</th><th>Zones</th></tr>\n");
+    out +=
+        QStringLiteral("<h2>Groups</h2>\n<table><tr><th>#</th><th>Name</th><th>Zones</th></tr>\n");
     for (int g = 1; g <= GroupCount; ++g) {
         QStringList members;
         for (int z = 1; z <= zones; ++z) {
             if (m.isMember(g, z))
-                members << escaped(m.ZoneNames[size_t(z - 1)]);
+                members << escaped(m.zoneNames[size_t(z - 1)]);
         }
         out += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n")
                    .arg(g)
-                   .arg(escaped(m.GroupNames[size_t(g - 1)]),
+                   .arg(escaped(m.groupNames[size_t(g - 1)]),
                         members.isEmpty() ? QStringLiteral("<span class=\"muted\">none</span>")
                                           : members.join(QStringLiteral(", ")));
     }
@@ -181,28 +187,29 @@ QByteArray ConfigurationReport::html(Curves curves) const
     out += QStringLiteral("<h2>EQ presets</h2>\n<table><tr><th>#</th><th>Name</th><th>Bands "
                           "(dB)</th><th>Curve</th></tr>\n");
     for (int p = 1; p <= PresetCount; ++p) {
-        const EQPresetsRec &preset = m.preset(p);
+        const EqPreset &preset = m.preset(p);
         QStringList levels;
-        for (int level : preset.Bands)
+        for (int level : preset.bands)
             levels << QString::number(level);
         out += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
                    .arg(p)
-                   .arg(escaped(preset.Name), levels.join(QStringLiteral(" ")),
-                        curve(preset.Bands, QStringLiteral("curve:preset%1").arg(p), curves));
+                   .arg(escaped(preset.name), levels.join(QStringLiteral(" ")),
+                        curve(preset.bands, QStringLiteral("curve:preset%1").arg(p), curves));
     }
     out += QStringLiteral("</table>\n");
 
-    const NetworkSettings &n = m.Network;
+    const NetworkSettings &n = m.network;
     out += QStringLiteral("<h2>Network and lockouts</h2>\n<table>");
-    out += QStringLiteral("<tr><th>DHCP</th><td>%1</td></tr>").arg(onOff(n.DhcpEnabled));
-    if (!n.DhcpEnabled) {
-        out += QStringLiteral("<tr><th>IP address</th><td>%1</td></tr>").arg(escaped(n.IpText));
-        out += QStringLiteral("<tr><th>Netmask</th><td>%1</td></tr>").arg(escaped(n.NetmaskText));
-        out += QStringLiteral("<tr><th>Gateway</th><td>%1</td></tr>").arg(escaped(n.GatewayText));
+    out += QStringLiteral("<tr><th>DHCP</th><td>%1</td></tr>").arg(onOff(n.dhcpEnabled));
+    if (!n.dhcpEnabled) {
+        out += QStringLiteral("<tr><th>IP address</th><td>%1</td></tr>").arg(escaped(n.ipText));
+        out += QStringLiteral("<tr><th>Netmask</th><td>%1</td></tr>").arg(escaped(n.netmaskText));
+        out += QStringLiteral("<tr><th>Gateway</th><td>%1</td></tr>").arg(escaped(n.gatewayText));
     }
-    out += QStringLiteral("<tr><th>Front panel locked</th><td>%1</td></tr>").arg(onOff(n.FrontPanelLocked));
-    out += QStringLiteral("<tr><th>IR locked</th><td>%1</td></tr>").arg(onOff(n.IrLocked));
-    out += QStringLiteral("<tr><th>Display brightness</th><td>%1</td></tr>").arg(n.DisplayLevel);
+    out += QStringLiteral("<tr><th>Front panel locked</th><td>%1</td></tr>")
+               .arg(onOff(n.frontPanelLocked));
+    out += QStringLiteral("<tr><th>IR locked</th><td>%1</td></tr>").arg(onOff(n.irLocked));
+    out += QStringLiteral("<tr><th>Display brightness</th><td>%1</td></tr>").arg(n.displayLevel);
     out += QStringLiteral("</table>\n</body></html>\n");
     return out.toUtf8();
 }

@@ -47,11 +47,11 @@ bool writeReportPdf(const ConfigurationReport &report, const ConfigModel &model,
     for (int z : report.zonesWithCurves())
         document.addResource(QTextDocument::ImageResource,
                              QUrl(QStringLiteral("curve:zone%1").arg(z)),
-                             curveImage(model.zone(z).Bands));
+                             curveImage(model.zone(z).bands));
     for (int p = 1; p <= PresetCount; ++p)
         document.addResource(QTextDocument::ImageResource,
                              QUrl(QStringLiteral("curve:preset%1").arg(p)),
-                             curveImage(model.preset(p).Bands));
+                             curveImage(model.preset(p).bands));
     document.setHtml(QString::fromUtf8(report.html(ConfigurationReport::Curves::ImageResources)));
 
     QBuffer pdf;

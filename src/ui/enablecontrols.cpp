@@ -4,12 +4,12 @@
 
 namespace kez {
 
-void EnableControls(QWidget *container, bool enabled)
+void enableControls(QWidget *container, bool enabled)
 {
     const auto children = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
         child->setEnabled(enabled);
-        EnableControls(child, enabled);
+        enableControls(child, enabled);
     }
 }
 

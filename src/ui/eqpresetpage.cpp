@@ -70,42 +70,42 @@ EqPresetPage::EqPresetPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidg
     m_quickPresets->move(Left, 236);
 }
 
-void EqPresetPage::LoadPreset(int preset)
+void EqPresetPage::loadPreset(int preset)
 {
     setUpdatesEnabled(false);
-    const EQPresetsRec &record = m_model.preset(preset);
+    const EqPreset &record = m_model.preset(preset);
     QList<int> positions;
-    for (std::int8_t gain : record.Bands)
+    for (std::int8_t gain : record.bands)
         positions << -gain;
     m_bands->setPositions(positions);
-    m_name->showName(fromBytes(record.Name));
+    m_name->showName(fromBytes(record.name));
     m_bands->refreshValueTexts();
     setUpdatesEnabled(true);
     if (isVisible())
         m_presetList->setFocus();
 }
 
-void EqPresetPage::StorePreset(int preset)
+void EqPresetPage::storePreset(int preset)
 {
-    EQPresetsRec &record = m_model.preset(preset);
+    EqPreset &record = m_model.preset(preset);
     const EqCurve positions = m_bands->positions();
     for (int band = 0; band < BandCount; ++band)
-        record.Bands[band] = low8(-positions[band]);
+        record.bands[band] = low8(-positions[band]);
 
     const QByteArray name = toBytes(m_name->text());
-    if (name == record.Name)
+    if (name == record.name)
         return;
-    record.Name = name;
+    record.name = name;
     const int row = m_presetList->selectedRow();
-    FillPresetLists();
+    fillPresetLists();
     m_presetList->selectRow(row);
 }
 
-void EqPresetPage::FillPresetLists()
+void EqPresetPage::fillPresetLists()
 {
     QStringList names;
-    for (const EQPresetsRec &preset : m_model.Presets)
-        names << fromBytes(preset.Name);
+    for (const EqPreset &preset : m_model.presets)
+        names << fromBytes(preset.name);
     m_presetList->setItems(names);
     emit presetNamesChanged(names);
 }
@@ -115,9 +115,9 @@ void EqPresetPage::onPresetSelected(int row)
     if (row < 0 || row >= PresetCount)
         return;
     setUpdatesEnabled(false);
-    StorePreset(m_model.CurrentPreset);
-    LoadPreset(row + 1);
-    m_model.CurrentPreset = row + 1;
+    storePreset(m_model.currentPreset);
+    loadPreset(row + 1);
+    m_model.currentPreset = row + 1;
 }
 
 } // namespace kez

@@ -32,7 +32,7 @@ private:
 };
 
 /// "EQ Presets": one preset's ten band levels and name. Edits live in the controls until
-/// StorePreset writes them into the preset's record.
+/// storePreset writes them into the preset's record.
 class EqPresetPage : public QWidget
 {
     Q_OBJECT
@@ -46,12 +46,12 @@ public:
     QuickPresetGroup *quickPresets() const { return m_quickPresets; }
 
     /// Shows a preset (1 .. 10).
-    void LoadPreset(int preset);
+    void loadPreset(int preset);
     /// Writes the controls into a preset (1 .. 10); a changed name refills the preset lists.
-    void StorePreset(int preset);
+    void storePreset(int preset);
     /// Refills the preset list and, through presetNamesChanged, the zone page's system EQ
     /// list from the ten names.
-    void FillPresetLists();
+    void fillPresetLists();
 
 signals:
     void presetNamesChanged(const QStringList &names);

@@ -115,8 +115,8 @@ void FavoritesPage::reset()
 
 void FavoritesPage::markUnavailable()
 {
-    const int firstSource = std::max(m_model.SourceCount + 1, 1);
-    const int firstZone = std::max(m_model.ZoneCount + 1, 1);
+    const int firstSource = std::max(m_model.sourceCount + 1, 1);
+    const int firstZone = std::max(m_model.zoneCount + 1, 1);
     for (int c = 1; c <= MaxSources; ++c) {
         for (int z = 1; z <= MaxZones; ++z) {
             if (c >= firstSource || z >= firstZone)
@@ -125,7 +125,7 @@ void FavoritesPage::markUnavailable()
     }
 }
 
-void FavoritesPage::LoadFavorite(int favorite)
+void FavoritesPage::loadFavorite(int favorite)
 {
     for (int c = 1; c <= MaxSources; ++c) {
         for (int z = 1; z <= MaxZones; ++z) {
@@ -137,14 +137,14 @@ void FavoritesPage::LoadFavorite(int favorite)
     }
 }
 
-void FavoritesPage::StoreFavorite()
+void FavoritesPage::storeFavorite()
 {
     for (int c = 1; c <= MaxSources; ++c) {
         for (int z = 1; z <= MaxZones; ++z) {
             const QChar code = m_matrix->code({c, z});
             if (code == Marker)
                 continue;
-            m_model.route(m_model.CurrentFavorite, c, z) =
+            m_model.route(m_model.currentFavorite, c, z) =
                 code.isNull() ? NoRoute : code.toLatin1();
         }
     }
@@ -161,8 +161,8 @@ void FavoritesPage::setFavoriteEntries(const QStringList &entries)
 
 bool FavoritesPage::isAvailable(QPoint cell) const
 {
-    return cell.x() >= 1 && cell.y() >= 1 && cell.x() <= m_model.SourceCount &&
-           cell.y() <= m_model.ZoneCount;
+    return cell.x() >= 1 && cell.y() >= 1 && cell.x() <= m_model.sourceCount &&
+           cell.y() <= m_model.zoneCount;
 }
 
 bool FavoritesPage::showsMarker(QPoint cell) const
@@ -185,14 +185,14 @@ void FavoritesPage::onMatrixClicked()
     m_markerSaved = m_matrix->code(selected);
     m_marker = selected;
     m_matrix->setCode(selected, Marker);
-    m_matrix->setCornerText(fromBytes(m_model.SourceNames[selected.x() - 1]));
+    m_matrix->setCornerText(fromBytes(m_model.sourceNames[selected.x() - 1]));
 }
 
 /// Empties the row's cells in the configuration's source columns; with `keepRoutes` the
 /// cells holding "A" stay.
 void FavoritesPage::clearRow(int row, bool keepRoutes)
 {
-    for (int c = 1; c <= m_model.SourceCount; ++c) {
+    for (int c = 1; c <= m_model.sourceCount; ++c) {
         if (!(keepRoutes && m_matrix->code({c, row}) == Route))
             m_matrix->setCode({c, row}, QChar());
     }
@@ -251,9 +251,9 @@ void FavoritesPage::onFavoriteSelected(int position)
 {
     if (position < 0)
         return;
-    StoreFavorite();
-    m_model.CurrentFavorite = position + 1;
-    LoadFavorite(m_model.CurrentFavorite);
+    storeFavorite();
+    m_model.currentFavorite = position + 1;
+    loadFavorite(m_model.currentFavorite);
 }
 
 } // namespace kez

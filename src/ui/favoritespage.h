@@ -58,10 +58,10 @@ public:
     /// Marks with "X" the cells of sources above SourceCount and zones above ZoneCount.
     void markUnavailable();
     /// Shows favorite `favorite` (1 to 10); "X" cells keep "X".
-    void LoadFavorite(int favorite);
+    void loadFavorite(int favorite);
     /// Stores the matrix into FavoriteRoutes for CurrentFavorite; a marked cell keeps the
     /// code stored before.
-    void StoreFavorite();
+    void storeFavorite();
     /// Refills the favorites list, keeping the selected position.
     void setFavoriteEntries(const QStringList &entries);
 

@@ -70,19 +70,19 @@ void GroupsPage::reset()
 
 void GroupsPage::markUnavailable()
 {
-    m_matrix->setUnavailableFromRow(std::max(m_model.ZoneCount + 1, 1));
+    m_matrix->setUnavailableFromRow(std::max(m_model.zoneCount + 1, 1));
 }
 
 void GroupsPage::onMatrixClicked()
 {
     const QPoint selected = m_matrix->selectedCell();
-    m_matrix->setCornerText(fromBytes(m_model.GroupNames[selected.x() - 1]));
+    m_matrix->setCornerText(fromBytes(m_model.groupNames[selected.x() - 1]));
 }
 
 void GroupsPage::onMatrixDoubleClicked()
 {
     const QPoint selected = m_matrix->selectedCell();
-    if (selected.y() > m_model.ZoneCount)
+    if (selected.y() > m_model.zoneCount)
         return;
     m_model.setMember(selected.x(), selected.y(), !m_model.isMember(selected.x(), selected.y()));
     m_matrix->viewport()->update();

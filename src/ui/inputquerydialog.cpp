@@ -9,7 +9,7 @@
 
 namespace kez {
 
-QSize AverageCharSize(const QFontMetrics &metrics)
+QSize averageCharSize(const QFontMetrics &metrics)
 {
     QString letters;
     for (char c = 'A'; c <= 'Z'; ++c)
@@ -26,7 +26,7 @@ InputQueryDialog::InputQueryDialog(const QString &caption, const QString &prompt
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(caption);
-    const QSize unit = AverageCharSize(fontMetrics());
+    const QSize unit = averageCharSize(fontMetrics());
     // Horizontal measures are quarters of the average width, vertical ones eighths of
     // the height.
     const auto across = [&unit](int n) { return qRound(n * unit.width() / 4.0); };
@@ -60,7 +60,7 @@ InputQueryDialog::InputQueryDialog(const QString &caption, const QString &prompt
         move(screen->availableGeometry().center() - rect().center());
 }
 
-bool InputQueryDialog::InputQuery(QWidget *parent, const QString &caption, const QString &prompt,
+bool InputQueryDialog::inputQuery(QWidget *parent, const QString &caption, const QString &prompt,
                                   QString &value, QChar passwordChar)
 {
     InputQueryDialog dialog(caption, prompt, value, passwordChar, parent);

@@ -10,7 +10,7 @@ namespace kez {
 
 /// The average character width and the character height of a font, measured over the
 /// letters A to Z and a to z.
-QSize AverageCharSize(const QFontMetrics &metrics);
+QSize averageCharSize(const QFontMetrics &metrics);
 
 /// A small modal prompt for one line of text, laid out in units of the average character
 /// size of its font so that it suits any font.
@@ -28,7 +28,7 @@ public:
 
     /// Shows the prompt modally. On OK, `value` takes the field's text and the result is
     /// true; on any other close `value` stays as it was.
-    static bool InputQuery(QWidget *parent, const QString &caption, const QString &prompt,
+    static bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt,
                            QString &value, QChar passwordChar = {});
 
 private:

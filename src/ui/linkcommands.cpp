@@ -96,7 +96,7 @@ void LinkCommands::selectTelnetMode()
     checkMode(Mode::Telnet);
     // The last host is offered again, selected, so Enter reuses it and typing replaces it.
     QString host = QSettings().value(SettingsKeys::LastHost).toString();
-    if (!InputQueryDialog::InputQuery(&m_window, tr("Enter the address for the KEZ"),
+    if (!InputQueryDialog::inputQuery(&m_window, tr("Enter the address for the KEZ"),
                                       tr("Hostname or IP Address: "), host))
         host.clear();
     if (!host.isEmpty()) {
@@ -264,7 +264,7 @@ void LinkCommands::exportConfiguration()
     if (busy())
         return;
     m_window.commitPages();
-    const QByteArrayList lines = WriteConfiguration(m_window.model());
+    const QByteArrayList lines = writeConfiguration(m_window.model());
     m_window.showOutputLines(lines);
 
     const ConfigModel sent = m_window.model();
@@ -346,7 +346,7 @@ bool LinkCommands::confirmSending(const QByteArrayList &lines)
     if (!m_window.isLoaded())
         warnings << tr("No configuration was loaded: this sends the empty one the program "
                        "starts with.");
-    const QStringList unusable = unusableAddressFields(m_window.model().Network);
+    const QStringList unusable = unusableAddressFields(m_window.model().network);
     if (!unusable.isEmpty())
         warnings << tr("DHCP is off and these settings hold no IPv4 address, so the unit may "
                        "no longer be reachable on the network: %1.")

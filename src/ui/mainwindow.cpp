@@ -409,22 +409,22 @@ void MainWindow::resetConfiguration()
     m_savedText.clear();
     setConfigText({});
     m_outputPane->clear();
-    ResetConfiguration(m_model);
+    kez::resetConfiguration(m_model);
     m_favoritesPage->reset();
     m_groupsPage->reset();
     m_zoneAudioPage->showNumberedZones();
     m_zoneAudioPage->zoneList()->selectRow(0);
     m_eqPresetPage->presetList()->selectRow(0);
     m_favoriteGroupNaming->refresh();
-    m_quickEqFiles->ScanEqFiles();
+    m_quickEqFiles->scanEqFiles();
     for (int page = SourceZoneNaming; page <= Network; ++page)
-        EnableControls(m_pages->widget(page), false);
+        enableControls(m_pages->widget(page), false);
 }
 
 void MainWindow::loadConfiguration()
 {
     for (int page = SourceZoneNaming; page <= Network; ++page)
-        EnableControls(m_pages->widget(page), true);
+        enableControls(m_pages->widget(page), true);
 
     QByteArrayList log;
     readConfigurationText(m_model, m_configText, &log);
@@ -454,7 +454,7 @@ void MainWindow::restoreConfiguration(const OpenConfiguration &configuration, bo
     m_outputPane->setPlainText(configuration.log);
     m_model = configuration.model;
     for (int page = SourceZoneNaming; page <= Network; ++page)
-        EnableControls(m_pages->widget(page), true);
+        enableControls(m_pages->widget(page), true);
     showLoadedModel();
     m_documentName = configuration.documentName;
     m_savedText = configuration.savedText;
@@ -466,16 +466,16 @@ void MainWindow::showLoadedModel()
 {
     m_loaded = true;
     m_favoritesPage->markUnavailable();
-    m_sourceZoneNaming->showLoadedCounts(m_model.ZoneCount, m_model.SourceCount);
+    m_sourceZoneNaming->showLoadedCounts(m_model.zoneCount, m_model.sourceCount);
     m_groupsPage->markUnavailable();
     m_zoneAudioPage->zoneList()->selectRow(0);
-    m_model.CurrentZone = 1;
-    m_zoneAudioPage->LoadZoneControls(1);
-    m_model.CurrentFavorite = 1;
-    m_favoritesPage->LoadFavorite(1);
-    m_model.CurrentPreset = 1;
-    m_eqPresetPage->LoadPreset(1);
-    m_eqPresetPage->FillPresetLists();
+    m_model.currentZone = 1;
+    m_zoneAudioPage->loadZoneControls(1);
+    m_model.currentFavorite = 1;
+    m_favoritesPage->loadFavorite(1);
+    m_model.currentPreset = 1;
+    m_eqPresetPage->loadPreset(1);
+    m_eqPresetPage->fillPresetLists();
     m_favoriteGroupNaming->refresh();
     m_networkPage->showSettings();
     commitPages();
@@ -484,24 +484,24 @@ void MainWindow::showLoadedModel()
 
 void MainWindow::commitPages()
 {
-    m_zoneAudioPage->StoreZoneControls(m_model.CurrentZone);
-    m_eqPresetPage->StorePreset(m_model.CurrentPreset);
-    m_favoritesPage->StoreFavorite();
+    m_zoneAudioPage->storeZoneControls(m_model.currentZone);
+    m_eqPresetPage->storePreset(m_model.currentPreset);
+    m_favoritesPage->storeFavorite();
 
-    refreshZoneLabels(m_model.ZoneCount, true, true);
+    refreshZoneLabels(m_model.zoneCount, true, true);
     QStringList zones;
-    for (int zone = 1; zone <= std::min(m_model.ZoneCount, MaxZones); ++zone)
-        zones << fromBytes(m_model.ZoneNames[zone - 1]);
+    for (int zone = 1; zone <= std::min(m_model.zoneCount, MaxZones); ++zone)
+        zones << fromBytes(m_model.zoneNames[zone - 1]);
     m_zoneAudioPage->showZoneNames(zones);
 
     QStringList favorites;
-    for (const QByteArray &name : m_model.FavoriteNames)
+    for (const QByteArray &name : m_model.favoriteNames)
         favorites << fromBytes(name);
     m_favoritesPage->setFavoriteEntries(favorites);
 
     const int onTop = m_pages->currentIndex();
     if (onTop == ZoneAudioControls || onTop == EqPresets)
-        m_quickEqFiles->ScanEqFiles();
+        m_quickEqFiles->scanEqFiles();
 }
 
 void MainWindow::loadTemplate(UnitModel unit)
@@ -554,7 +554,7 @@ void MainWindow::updateTitle()
 void MainWindow::refreshZoneLabels(int lastZone, bool favorites, bool groups)
 {
     for (int z = 1; z <= std::min(lastZone, MaxZones); ++z) {
-        const QString name = fromBytes(m_model.ZoneNames[z - 1]);
+        const QString name = fromBytes(m_model.zoneNames[z - 1]);
         if (favorites)
             m_favoritesPage->matrix()->setRowLabel(z, name);
         if (groups)

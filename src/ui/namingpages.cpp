@@ -26,9 +26,9 @@ NameGrid *addGrid(QWidget *page, const QString &caption, int left, NameTableMode
 SourceZoneNamingPage::SourceZoneNamingPage(ConfigModel &model, QWidget *parent) : QWidget(parent)
 {
     m_zones = addGrid(this, tr("Zone Names"), 8,
-                      new NameTableModel(model.ZoneNames, tr("Zone %1"), this), ZoneNames);
+                      new NameTableModel(model.zoneNames, tr("Zone %1"), this), ZoneNames);
     m_sources = addGrid(this, tr("Source Names"), 330,
-                        new NameTableModel(model.SourceNames, tr("Source %1"), this), WideNames);
+                        new NameTableModel(model.sourceNames, tr("Source %1"), this), WideNames);
 }
 
 void SourceZoneNamingPage::showLoadedCounts(int zoneCount, int sourceCount)
@@ -44,9 +44,9 @@ FavoriteGroupNamingPage::FavoriteGroupNamingPage(ConfigModel &model, QWidget *pa
 {
     m_favorites =
         addGrid(this, tr("Favorite Names"), 8,
-                new NameTableModel(model.FavoriteNames, tr("Favorite %1"), this), WideNames);
+                new NameTableModel(model.favoriteNames, tr("Favorite %1"), this), WideNames);
     m_groups = addGrid(this, tr("Group Names"), 330,
-                       new NameTableModel(model.GroupNames, tr("Group %1"), this), WideNames);
+                       new NameTableModel(model.groupNames, tr("Group %1"), this), WideNames);
 }
 
 void FavoriteGroupNamingPage::refresh()

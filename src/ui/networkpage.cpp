@@ -36,9 +36,9 @@ NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent),
         field->setValidator(new Latin1Validator(field));
         field->setAccessibleName(caption);
         connect(field, &QLineEdit::textEdited, this, [this] {
-            m_model.Network.IpText = toBytes(m_ip->text());
-            m_model.Network.NetmaskText = toBytes(m_netmask->text());
-            m_model.Network.GatewayText = toBytes(m_gateway->text());
+            m_model.network.ipText = toBytes(m_ip->text());
+            m_model.network.netmaskText = toBytes(m_netmask->text());
+            m_model.network.gatewayText = toBytes(m_gateway->text());
             markUnusableAddresses();
         });
     };
@@ -72,16 +72,16 @@ NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent),
 
 void NetworkPage::showSettings()
 {
-    const NetworkSettings &settings = m_model.Network;
+    const NetworkSettings &settings = m_model.network;
     const QSignalBlocker blockSlider(m_brightness);
-    m_dhcp->setChecked(settings.DhcpEnabled);
-    m_frontPanel->setChecked(settings.FrontPanelLocked);
-    m_ir->setChecked(settings.IrLocked);
-    m_ip->setText(fromBytes(settings.IpText));
-    m_netmask->setText(fromBytes(settings.NetmaskText));
-    m_gateway->setText(fromBytes(settings.GatewayText));
-    m_brightness->setValue(std::clamp(settings.DisplayLevel, 0, 4));
-    m_level->setText(levelText(settings.DisplayLevelRead));
+    m_dhcp->setChecked(settings.dhcpEnabled);
+    m_frontPanel->setChecked(settings.frontPanelLocked);
+    m_ir->setChecked(settings.irLocked);
+    m_ip->setText(fromBytes(settings.ipText));
+    m_netmask->setText(fromBytes(settings.netmaskText));
+    m_gateway->setText(fromBytes(settings.gatewayText));
+    m_brightness->setValue(std::clamp(settings.displayLevel, 0, 4));
+    m_level->setText(levelText(settings.displayLevelRead));
     markUnusableAddresses();
 }
 
@@ -111,15 +111,15 @@ void NetworkPage::applyDhcpRule()
 
 void NetworkPage::onCheckBoxClicked()
 {
-    m_model.Network.DhcpEnabled = m_dhcp->isChecked();
-    m_model.Network.FrontPanelLocked = m_frontPanel->isChecked();
-    m_model.Network.IrLocked = m_ir->isChecked();
+    m_model.network.dhcpEnabled = m_dhcp->isChecked();
+    m_model.network.frontPanelLocked = m_frontPanel->isChecked();
+    m_model.network.irLocked = m_ir->isChecked();
     applyDhcpRule();
 }
 
 void NetworkPage::onBrightnessMoved(int level)
 {
-    m_model.Network.DisplayLevel = level;
+    m_model.network.displayLevel = level;
     m_level->setText(levelText(level));
 }
 

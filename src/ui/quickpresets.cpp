@@ -30,10 +30,10 @@ QString QuickEqFiles::defaultFolder(const QString &programFolder)
 void QuickEqFiles::setFolder(const QString &folder)
 {
     m_folder = folder;
-    ScanEqFiles();
+    scanEqFiles();
 }
 
-void QuickEqFiles::ScanEqFiles()
+void QuickEqFiles::scanEqFiles()
 {
     m_entries = listEqFiles(m_folder);
     emit entriesChanged();
@@ -69,7 +69,7 @@ void QuickEqFiles::save(const EqCurve &curve, QWidget *dialogParent)
                   tr("Cannot save %1: %2").arg(QDir::toNativeSeparators(path), error));
         return;
     }
-    ScanEqFiles();
+    scanEqFiles();
 }
 
 void QuickEqFiles::remove(int index, QWidget *dialogParent)
@@ -80,7 +80,7 @@ void QuickEqFiles::remove(int index, QWidget *dialogParent)
     const QString path = pathOf(entry);
     if (QFileInfo::exists(path) && confirm(dialogParent, tr("Delete EQ: ") + entry.name + u'?'))
         QFile::remove(path);
-    ScanEqFiles();
+    scanEqFiles();
 }
 
 QuickPresetGroup::QuickPresetGroup(QuickEqFiles &files, BandSliderBank &bands, QWidget *parent)

@@ -32,7 +32,7 @@ public:
     const QList<EqFileEntry> &entries() const { return m_entries; }
 
     /// Lists the folder again; every group refills its list and loses its selection.
-    void ScanEqFiles();
+    void scanEqFiles();
 
     /// Moves the sliders to the curve of the file at `index` of the listing. A missing,
     /// unreadable, short or damaged file moves as many bands as it gives, quietly.

@@ -54,7 +54,7 @@ void enableGroup(const QList<QWidget *> &group)
 {
     for (QWidget *widget : group) {
         widget->setEnabled(true);
-        EnableControls(widget, true);
+        enableControls(widget, true);
     }
 }
 
@@ -180,52 +180,52 @@ void ZoneAudioPage::showPresetNames(const QStringList &names)
 
 // Position p of the system EQ list names preset p + 1, the preset that SystemEq p + 1
 // stands for; nothing selected is SystemEq 0, which is not written.
-void ZoneAudioPage::LoadZoneControls(int zone)
+void ZoneAudioPage::loadZoneControls(int zone)
 {
     setUpdatesEnabled(false);
-    const ZoneAudioRec &record = m_model.zone(zone);
+    const ZoneAudio &record = m_model.zone(zone);
     QList<int> bandPositions;
-    for (std::int8_t gain : record.Bands)
+    for (std::int8_t gain : record.bands)
         bandPositions << -gain;
     m_bands->setPositions(bandPositions);
-    m_bass->setValue(record.Bass);
-    m_treble->setValue(record.Treble);
-    m_volume->setValue(record.Volume);
-    m_balance->setValue(record.Balance);
+    m_bass->setValue(record.bass);
+    m_treble->setValue(record.treble);
+    m_volume->setValue(record.volume);
+    m_balance->setValue(record.balance);
     refreshValueTexts();
 
     const auto select = [](QComboBox *list, int index) {
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
     };
-    select(m_modeList, record.DspMode);
-    select(m_systemEqList, record.SystemEq - 1);
+    select(m_modeList, record.dspMode);
+    select(m_systemEqList, record.systemEq - 1);
     applyEnablingRule();
     setUpdatesEnabled(true);
     if (isVisible())
         m_zoneList->setFocus();
 }
 
-void ZoneAudioPage::StoreZoneControls(int zone)
+void ZoneAudioPage::storeZoneControls(int zone)
 {
-    ZoneAudioRec &record = m_model.zone(zone);
+    ZoneAudio &record = m_model.zone(zone);
     const EqCurve positions = m_bands->positions();
     for (int band = 0; band < BandCount; ++band)
-        record.Bands[band] = low8(-positions[band]);
-    record.Bass = low8(m_bass->value());
-    record.Treble = low8(m_treble->value());
-    record.Volume = low8(m_volume->value());
-    record.Balance = low8(m_balance->value());
-    record.DspMode = low8(m_modeList->currentIndex());
-    record.SystemEq = low8(m_systemEqList->currentIndex() + 1);
+        record.bands[band] = low8(-positions[band]);
+    record.bass = low8(m_bass->value());
+    record.treble = low8(m_treble->value());
+    record.volume = low8(m_volume->value());
+    record.balance = low8(m_balance->value());
+    record.dspMode = low8(m_modeList->currentIndex());
+    record.systemEq = low8(m_systemEqList->currentIndex() + 1);
 }
 
 void ZoneAudioPage::onZoneSelected(int row)
 {
     if (row < 0 || row >= MaxZones)
         return;
-    StoreZoneControls(m_model.CurrentZone);
-    LoadZoneControls(row + 1);
-    m_model.CurrentZone = row + 1;
+    storeZoneControls(m_model.currentZone);
+    loadZoneControls(row + 1);
+    m_model.currentZone = row + 1;
 }
 
 void ZoneAudioPage::refreshValueTexts()
@@ -239,10 +239,10 @@ void ZoneAudioPage::refreshValueTexts()
 
 void ZoneAudioPage::applyEnablingRule()
 {
-    EnableControls(this, false);
+    enableControls(this, false);
     enableGroup(m_zoneGroup);
     const int row = m_zoneList->selectedRow();
-    if (row >= 0 && row < MaxZones && m_model.zone(row + 1).Present)
+    if (row >= 0 && row < MaxZones && m_model.zone(row + 1).present)
         enableGroup(m_levelGroup);
     switch (m_modeList->currentIndex()) {
     case 1:

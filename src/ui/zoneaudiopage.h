@@ -18,7 +18,7 @@ class QuickPresetGroup;
 class SelectionList;
 
 /// "Zone Audio Controls": one zone's EQ bands, bass and treble, volume, balance, DSP mode
-/// and system EQ preset. Edits live in the controls until StoreZoneControls writes them into
+/// and system EQ preset. Edits live in the controls until storeZoneControls writes them into
 /// the zone's record; the DSP mode decides which controls can be used.
 class ZoneAudioPage : public QWidget
 {
@@ -42,9 +42,9 @@ public:
     QuickPresetGroup *quickPresets() const { return m_quickPresets; }
 
     /// Shows a zone's record (zone 1 .. 16) and applies the enabling rule.
-    void LoadZoneControls(int zone);
-    /// Writes the controls into a zone's record (zone 1 .. 16); Present stays as it is.
-    void StoreZoneControls(int zone);
+    void loadZoneControls(int zone);
+    /// Writes the controls into a zone's record (zone 1 .. 16); its `present` flag stays as it is.
+    void storeZoneControls(int zone);
 
     /// The reset labels: " Zone 1" .. " Zone 16".
     void showNumberedZones();

@@ -17,7 +17,7 @@ QByteArray formatted(const QByteArray &text)
 {
     ConfigModel model = programStartModel();
     readConfigurationText(model, text, nullptr);
-    return joinKezLines(WriteConfiguration(model));
+    return joinKezLines(writeConfiguration(model));
 }
 
 QByteArray kez16()

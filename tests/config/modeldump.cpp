@@ -22,24 +22,24 @@ QByteArray bands(const BandLevels &levels)
 QByteArrayList dumpModel(const ConfigModel &model)
 {
     QByteArrayList out;
-    out << "ZoneCount " + num(model.ZoneCount) << "SourceCount " + num(model.SourceCount)
-        << "Current " + num(model.CurrentZone) + ' ' + num(model.CurrentFavorite) + ' ' +
-               num(model.CurrentPreset);
+    out << "ZoneCount " + num(model.zoneCount) << "SourceCount " + num(model.sourceCount)
+        << "Current " + num(model.currentZone) + ' ' + num(model.currentFavorite) + ' ' +
+               num(model.currentPreset);
     for (int z = 1; z <= MaxZones; ++z) {
-        const ZoneAudioRec &zone = model.zone(z);
+        const ZoneAudio &zone = model.zone(z);
         const QByteArray head = "zone " + num(z) + ' ';
-        out << head + "Present " + num(zone.Present) << head + "Bands" + bands(zone.Bands)
-            << head + "Bass " + num(zone.Bass) << head + "Treble " + num(zone.Treble)
-            << head + "Volume " + num(zone.Volume) << head + "Balance " + num(zone.Balance)
-            << head + "DspMode " + num(zone.DspMode) << head + "SystemEq " + num(zone.SystemEq)
-            << head + "Name " + model.ZoneNames[z - 1]
-            << head + "SourceName " + model.SourceNames[z - 1];
+        out << head + "Present " + num(zone.present) << head + "Bands" + bands(zone.bands)
+            << head + "Bass " + num(zone.bass) << head + "Treble " + num(zone.treble)
+            << head + "Volume " + num(zone.volume) << head + "Balance " + num(zone.balance)
+            << head + "DspMode " + num(zone.dspMode) << head + "SystemEq " + num(zone.systemEq)
+            << head + "Name " + model.zoneNames[z - 1]
+            << head + "SourceName " + model.sourceNames[z - 1];
     }
     for (int p = 1; p <= PresetCount; ++p) {
-        out << "preset " + num(p) + " Bands" + bands(model.preset(p).Bands)
-            << "preset " + num(p) + " Name " + model.preset(p).Name
-            << "favorite " + num(p) + " Name " + model.FavoriteNames[p - 1]
-            << "group " + num(p) + " Name " + model.GroupNames[p - 1];
+        out << "preset " + num(p) + " Bands" + bands(model.preset(p).bands)
+            << "preset " + num(p) + " Name " + model.preset(p).name
+            << "favorite " + num(p) + " Name " + model.favoriteNames[p - 1]
+            << "group " + num(p) + " Name " + model.groupNames[p - 1];
     }
     for (int f = 1; f <= FavoriteCount; ++f)
         for (int s = 1; s <= MaxSources; ++s)
@@ -51,10 +51,10 @@ QByteArrayList dumpModel(const ConfigModel &model)
         for (int z = 1; z <= MaxZones; ++z)
             if (model.isMember(g, z))
                 out << "member g" + num(g) + " z" + num(z);
-    const NetworkSettings &n = model.Network;
-    out << "Dhcp " + num(n.DhcpEnabled) << "Ip " + n.IpText << "Netmask " + n.NetmaskText
-        << "Gateway " + n.GatewayText << "FrontPanelLocked " + num(n.FrontPanelLocked)
-        << "IrLocked " + num(n.IrLocked) << "DisplayLevel " + num(n.DisplayLevel)
-        << "DisplayLevelRead " + num(n.DisplayLevelRead);
+    const NetworkSettings &n = model.network;
+    out << "Dhcp " + num(n.dhcpEnabled) << "Ip " + n.ipText << "Netmask " + n.netmaskText
+        << "Gateway " + n.gatewayText << "FrontPanelLocked " + num(n.frontPanelLocked)
+        << "IrLocked " + num(n.irLocked) << "DisplayLevel " + num(n.displayLevel)
+        << "DisplayLevelRead " + num(n.displayLevelRead);
     return out;
 }

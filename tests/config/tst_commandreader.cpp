@@ -174,7 +174,7 @@ void TestCommandReader::logLines()
 
     ConfigModel model = programStartModel();
     QByteArrayList actual;
-    ReadCommandLine(model, line, &actual);
+    readCommandLine(model, line, &actual);
     QCOMPARE(actual, log);
 }
 
@@ -190,84 +190,84 @@ void TestCommandReader::stores_data()
 
     QTest::newRow("volume low 8 bits")
         << QByteArrayList{"[VO3R-300]"} << ok
-        << ModelChange([](ConfigModel &m) { m.zone(3).Volume = -44; });
+        << ModelChange([](ConfigModel &m) { m.zone(3).volume = -44; });
     QTest::newRow("band low 8 bits")
         << QByteArrayList{"[EO2B1L200]"} << ok
-        << ModelChange([](ConfigModel &m) { m.zone(2).Bands[0] = -56; });
+        << ModelChange([](ConfigModel &m) { m.zone(2).bands[0] = -56; });
     QTest::newRow("tone held negated")
         << QByteArrayList{"[TO2B6T-4]"} << ok << ModelChange([](ConfigModel &m) {
-               m.zone(2).Bass = -6;
-               m.zone(2).Treble = 4;
+               m.zone(2).bass = -6;
+               m.zone(2).treble = 4;
            });
     QTest::newRow("tone negation without overflow")
         << QByteArrayList{"[TO1B-2147483648T2147483647]"} << ok << ModelChange([](ConfigModel &m) {
-               m.zone(1).Bass = 0;   // 2147483648 keeps low byte 0x00
-               m.zone(1).Treble = 1; // -2147483647 keeps low byte 0x01
+               m.zone(1).bass = 0;   // 2147483648 keeps low byte 0x00
+               m.zone(1).treble = 1; // -2147483647 keeps low byte 0x01
            });
     QTest::newRow("tone keeps bass when treble fails")
         << QByteArrayList{"[TO1B5T99999999999]"} << failed
-        << ModelChange([](ConfigModel &m) { m.zone(1).Bass = -5; });
+        << ModelChange([](ConfigModel &m) { m.zone(1).bass = -5; });
     QTest::newRow("left balance negated")
         << QByteArrayList{"[BO1L7]"} << ok
-        << ModelChange([](ConfigModel &m) { m.zone(1).Balance = -7; });
+        << ModelChange([](ConfigModel &m) { m.zone(1).balance = -7; });
     QTest::newRow("left balance of the smallest number")
         << QByteArrayList{"[BO1R9]", "[BO1L-2147483648]"} << ok
-        << ModelChange([](ConfigModel &m) { m.zone(1).Balance = 0; });
+        << ModelChange([](ConfigModel &m) { m.zone(1).balance = 0; });
     QTest::newRow("right balance") << QByteArrayList{"[BO4R-3]"} << ok
-                                   << ModelChange([](ConfigModel &m) { m.zone(4).Balance = -3; });
+                                   << ModelChange([](ConfigModel &m) { m.zone(4).balance = -3; });
     QTest::newRow("dsp mode makes the zone present")
         << QByteArrayList{"[EO5M2]"} << ok << ModelChange([](ConfigModel &m) {
-               m.zone(5).Present = true;
-               m.zone(5).DspMode = 2;
+               m.zone(5).present = true;
+               m.zone(5).dspMode = 2;
            });
     QTest::newRow("dsp mode keeps present when the mode fails")
         << QByteArrayList{"[EO5M99999999999]"} << failed
-        << ModelChange([](ConfigModel &m) { m.zone(5).Present = true; });
+        << ModelChange([](ConfigModel &m) { m.zone(5).present = true; });
     QTest::newRow("system eq") << QByteArrayList{"[EO1P7]"} << ok
-                               << ModelChange([](ConfigModel &m) { m.zone(1).SystemEq = 7; });
+                               << ModelChange([](ConfigModel &m) { m.zone(1).systemEq = 7; });
     QTest::newRow("preset band") << QByteArrayList{"[EP10B10L-9]"} << ok
-                                 << ModelChange([](ConfigModel &m) { m.preset(10).Bands[9] = -9; });
+                                 << ModelChange([](ConfigModel &m) { m.preset(10).bands[9] = -9; });
     QTest::newRow("preset name whole")
         << QByteArrayList{"[NEP2\"A very long preset name\"]"} << ok
-        << ModelChange([](ConfigModel &m) { m.preset(2).Name = "A very long preset name"; });
+        << ModelChange([](ConfigModel &m) { m.preset(2).name = "A very long preset name"; });
     QTest::newRow("empty preset name keeps the old one")
         << QByteArrayList{"[NEP1\"Keep\"]", "[NEP1\"\"]"} << ok
-        << ModelChange([](ConfigModel &m) { m.preset(1).Name = "Keep"; });
+        << ModelChange([](ConfigModel &m) { m.preset(1).name = "Keep"; });
     QTest::newRow("favorite name cut to 16")
         << QByteArrayList{"[NF10\"abcdefghijklmnopqrst\"]"} << ok
-        << ModelChange([](ConfigModel &m) { m.FavoriteNames[9] = "abcdefghijklmnop"; });
+        << ModelChange([](ConfigModel &m) { m.favoriteNames[9] = "abcdefghijklmnop"; });
     QTest::newRow("group name") << QByteArrayList{"[NG1\"Up\"]"} << ok
-                                << ModelChange([](ConfigModel &m) { m.GroupNames[0] = "Up"; });
+                                << ModelChange([](ConfigModel &m) { m.groupNames[0] = "Up"; });
     QTest::newRow("name with quotes and brackets")
         << QByteArrayList{"[NO2\"a\"]b\"]"} << ok << ModelChange([](ConfigModel &m) {
-               m.ZoneNames[1] = "a\"]b";
-               m.ZoneCount = 2;
+               m.zoneNames[1] = "a\"]b";
+               m.zoneCount = 2;
            });
     QTest::newRow("name of one blank is a name")
         << QByteArrayList{"[NO1\"Old\"]", "[NO1\" \"]"} << ok << ModelChange([](ConfigModel &m) {
-               m.ZoneNames[0] = " ";
-               m.ZoneCount = 1;
+               m.zoneNames[0] = " ";
+               m.zoneCount = 1;
            });
     QTest::newRow("name cut at byte FF") << QByteArrayList{"[NI3\"ab\xFF"
                                                            "cd\"]"}
                                          << ok << ModelChange([](ConfigModel &m) {
-                                                m.SourceNames[2] = "ab";
-                                                m.SourceCount = 3;
+                                                m.sourceNames[2] = "ab";
+                                                m.sourceCount = 3;
                                             });
     QTest::newRow("zone above 16 raises the count to 16 only")
         << QByteArrayList{"[NO1\"a\"]", "[NO8\"h\"]", "[NO20\"t\"]"} << ok
         << ModelChange([](ConfigModel &m) {
-               m.ZoneNames[0] = "a";
-               m.ZoneNames[7] = "h";
-               m.ZoneCount = 16;
+               m.zoneNames[0] = "a";
+               m.zoneNames[7] = "h";
+               m.zoneCount = 16;
            });
     QTest::newRow("empty zone name raises the count")
         << QByteArrayList{"[NO5\"\"]"} << ok
-        << ModelChange([](ConfigModel &m) { m.ZoneCount = 5; });
+        << ModelChange([](ConfigModel &m) { m.zoneCount = 5; });
     QTest::newRow("counts never fall") << QByteArrayList{"[NI8\"\"]", "[NI3\"\"]"} << ok
-                                       << ModelChange([](ConfigModel &m) { m.SourceCount = 8; });
+                                       << ModelChange([](ConfigModel &m) { m.sourceCount = 8; });
     QTest::newRow("source above 16") << QByteArrayList{"[NI2147483647\"x\"]"} << ok
-                                     << ModelChange([](ConfigModel &m) { m.SourceCount = 16; });
+                                     << ModelChange([](ConfigModel &m) { m.sourceCount = 16; });
     QTest::newRow("zone 0 leaves the count")
         << QByteArrayList{"[NO0\"Zero\"]"} << failed << nothing;
     QTest::newRow("membership") << QByteArrayList{"[G2AO5]"} << ok
@@ -277,9 +277,9 @@ void TestCommandReader::stores_data()
         << ModelChange([](ConfigModel &m) { m.route(1, 3, 2) = AudioRoute; });
     QTest::newRow("flag is exactly 1")
         << QByteArrayList{"[FPL1]", "[IRL1]", "[FPL01]"} << ok
-        << ModelChange([](ConfigModel &m) { m.Network.IrLocked = true; });
+        << ModelChange([](ConfigModel &m) { m.network.irLocked = true; });
     QTest::newRow("dhcp") << QByteArrayList{"[DHCP1]"} << ok
-                          << ModelChange([](ConfigModel &m) { m.Network.DhcpEnabled = true; });
+                          << ModelChange([](ConfigModel &m) { m.network.dhcpEnabled = true; });
 
     const struct
     {
@@ -290,15 +290,15 @@ void TestCommandReader::stores_data()
     for (const auto &display : displays) {
         QTest::newRow(display.line)
             << QByteArrayList{display.line} << ok << ModelChange([display](ConfigModel &m) {
-                   m.Network.DisplayLevel = display.level;
-                   m.Network.DisplayLevelRead = std::int8_t(display.read);
+                   m.network.displayLevel = display.level;
+                   m.network.displayLevelRead = std::int8_t(display.read);
                });
     }
     QTest::newRow("addresses") << QByteArrayList{"[IP10.0.0.2]", "[NM255.0.0.0]", "[GW10.0.0.1]"}
                                << ok << ModelChange([](ConfigModel &m) {
-                                      m.Network.IpText = "10.0.0.2";
-                                      m.Network.NetmaskText = "255.0.0.0";
-                                      m.Network.GatewayText = "10.0.0.1";
+                                      m.network.ipText = "10.0.0.2";
+                                      m.network.netmaskText = "255.0.0.0";
+                                      m.network.gatewayText = "10.0.0.1";
                                   });
     QTest::newRow("empty address keeps the old one")
         << QByteArrayList{"[IP]", "[NM]", "[GW]"} << ok << nothing;
@@ -321,7 +321,7 @@ void TestCommandReader::stores()
     ConfigModel actual = programStartModel();
     LineOutcome outcome = LineOutcome::NotHandled;
     for (const QByteArray &line : lines)
-        outcome = ReadCommandLine(actual, line, nullptr);
+        outcome = readCommandLine(actual, line, nullptr);
     ConfigModel expected = programStartModel();
     change(expected);
 
@@ -359,7 +359,7 @@ void TestCommandReader::splitFields()
     QFETCH(QByteArray, joined);
     QFETCH(QByteArrayList, fields);
 
-    const CommandFields actual = SplitFields(joined);
+    const CommandFields actual = kez::splitFields(joined);
     QCOMPARE(
         (QByteArrayList{actual[0].toByteArray(), actual[1].toByteArray(), actual[2].toByteArray()}),
         fields);
@@ -385,7 +385,7 @@ void TestCommandReader::lineEnds()
     const ReadSummary summary = readConfigurationText(model, text, &log);
     QCOMPARE(log, (QByteArrayList{"Zone: 1 Name: a", "Zone: 2 Name: b"}));
     QCOMPARE(summary.commandLines, 2);
-    QCOMPARE(model.ZoneNames[1], QByteArray("b"));
+    QCOMPARE(model.zoneNames[1], QByteArray("b"));
 }
 
 void TestCommandReader::onlyBracketLinesAreRead()
@@ -405,7 +405,7 @@ void TestCommandReader::onlyBracketLinesAreRead()
     QCOMPARE(summary.commandLines, 3);
     QCOMPARE(summary.notHandled, 2);
     QCOMPARE(summary.failed, 0);
-    QCOMPARE(model.zone(1).Volume, std::int8_t(-4));
+    QCOMPARE(model.zone(1).volume, std::int8_t(-4));
 }
 
 // The matcher is a purpose-built engine; a general regular-expression engine must find the
@@ -488,7 +488,7 @@ void TestCommandReader::hostileLinesFinish()
 
     ConfigModel model = programStartModel();
     QByteArrayList log;
-    QCOMPARE(ReadCommandLine(model, line, &log), outcome);
+    QCOMPARE(readCommandLine(model, line, &log), outcome);
 }
 
 QTEST_APPLESS_MAIN(TestCommandReader)

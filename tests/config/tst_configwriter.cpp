@@ -37,9 +37,9 @@ QByteArrayList zoneBlock(const QByteArrayList &text, int z)
 ConfigModel oneZoneModel()
 {
     ConfigModel model = programStartModel();
-    model.ZoneCount = 1;
-    model.SourceCount = 1;
-    model.zone(1).Present = true;
+    model.zoneCount = 1;
+    model.sourceCount = 1;
+    model.zone(1).present = true;
     return model;
 }
 
@@ -107,7 +107,7 @@ void TestConfigWriter::programStartText()
     for (int g = 1; g <= GroupCount; ++g)
         expected << "[NG" + QByteArray::number(g) + "\" \"]";
 
-    QCOMPARE(WriteConfiguration(programStartModel()), expected);
+    QCOMPARE(writeConfiguration(programStartModel()), expected);
 }
 
 void TestConfigWriter::zoneBlocks_data()
@@ -120,42 +120,42 @@ void TestConfigWriter::zoneBlocks_data()
         << ModelChange([](ConfigModel &) {})
         << (QByteArrayList{"[NO1\" \"]", "[VO1R0]"} + zoneBands(1) + tail);
     QTest::newRow("not present: name only") << ModelChange([](ConfigModel &m) {
-        m.zone(1).Present = false;
-        m.zone(1).Volume = -20;
+        m.zone(1).present = false;
+        m.zone(1).volume = -20;
     }) << QByteArrayList{"[NO1\" \"]"};
     QTest::newRow("values widened with their sign")
         << ModelChange([](ConfigModel &m) {
-               m.zone(1).Volume = -44;
-               m.zone(1).Bands.fill(-56);
-               m.zone(1).Bass = -6;
-               m.zone(1).Treble = 4;
+               m.zone(1).volume = -44;
+               m.zone(1).bands.fill(-56);
+               m.zone(1).bass = -6;
+               m.zone(1).treble = 4;
            })
         << (QByteArrayList{"[NO1\" \"]", "[VO1R-44]"} + zoneBands(1, -56) +
             QByteArrayList{"[BO1R0]", "[TO1B6T-4]", "[EO1M0]"});
-    QTest::newRow("left balance") << ModelChange([](ConfigModel &m) { m.zone(1).Balance = -7; })
+    QTest::newRow("left balance") << ModelChange([](ConfigModel &m) { m.zone(1).balance = -7; })
                                   << (QByteArrayList{"[NO1\" \"]", "[VO1R0]"} + zoneBands(1) +
                                       QByteArrayList{"[BO1L7]", "[TO1B0T0]", "[EO1M0]"});
     QTest::newRow("balance -128 has amount 128")
-        << ModelChange([](ConfigModel &m) { m.zone(1).Balance = -128; })
+        << ModelChange([](ConfigModel &m) { m.zone(1).balance = -128; })
         << (QByteArrayList{"[NO1\" \"]", "[VO1R0]"} + zoneBands(1) +
             QByteArrayList{"[BO1L128]", "[TO1B0T0]", "[EO1M0]"});
     QTest::newRow("system eq before the mode")
         << ModelChange([](ConfigModel &m) {
-               m.zone(1).SystemEq = 3;
-               m.zone(1).DspMode = 2;
+               m.zone(1).systemEq = 3;
+               m.zone(1).dspMode = 2;
            })
         << (QByteArrayList{"[NO1\" \"]", "[VO1R0]"} + zoneBands(1) +
             QByteArrayList{"[BO1R0]", "[TO1B0T0]", "[EO1P3]", "[EO1M2]"});
     QTest::newRow("no mode, negative system eq")
         << ModelChange([](ConfigModel &m) {
-               m.zone(1).SystemEq = -1;
-               m.zone(1).DspMode = -1;
+               m.zone(1).systemEq = -1;
+               m.zone(1).dspMode = -1;
            })
         << (QByteArrayList{"[NO1\" \"]", "[VO1R0]"} + zoneBands(1) +
             QByteArrayList{"[BO1R0]", "[TO1B0T0]"});
     QTest::newRow("name cut to 16, quotes kept") << ModelChange([](ConfigModel &m) {
-        m.zone(1).Present = false;
-        m.ZoneNames[0] = "\"Big\" room\xE9\xFF 1234567890";
+        m.zone(1).present = false;
+        m.zoneNames[0] = "\"Big\" room\xE9\xFF 1234567890";
     }) << QByteArrayList{"[NO1\"\"Big\" room\xE9\xFF 123\"]"};
 }
 
@@ -166,7 +166,7 @@ void TestConfigWriter::zoneBlocks()
 
     ConfigModel model = oneZoneModel();
     change(model);
-    QCOMPARE(zoneBlock(WriteConfiguration(model), 1), block);
+    QCOMPARE(zoneBlock(writeConfiguration(model), 1), block);
 }
 
 void TestConfigWriter::linesOutsideZones_data()
@@ -176,31 +176,31 @@ void TestConfigWriter::linesOutsideZones_data()
     QTest::addColumn<QByteArrayList>("absent");
 
     QTest::newRow("dhcp on drops the addresses")
-        << ModelChange([](ConfigModel &m) { m.Network.DhcpEnabled = true; })
+        << ModelChange([](ConfigModel &m) { m.network.dhcpEnabled = true; })
         << QByteArrayList{"[DHCP1]"} << QByteArrayList{"[DHCP0]", "[IPIPAddress]", "[NMNetmask]"};
     QTest::newRow("system settings") << ModelChange([](ConfigModel &m) {
-        m.Network.DisplayLevel = 3;
-        m.Network.FrontPanelLocked = true;
-        m.Network.IrLocked = true;
-        m.Network.IpText = "10.0.0.5 ";
+        m.network.displayLevel = 3;
+        m.network.frontPanelLocked = true;
+        m.network.irLocked = true;
+        m.network.ipText = "10.0.0.5 ";
     }) << QByteArrayList{"[SD3]", "[IP10.0.0.5 ]", "[FPL1]", "[IRL1]"}
                                      << QByteArrayList{};
     QTest::newRow("preset name whole")
-        << ModelChange([](ConfigModel &m) { m.preset(4).Name = "Twenty characters!!!"; })
+        << ModelChange([](ConfigModel &m) { m.preset(4).name = "Twenty characters!!!"; })
         << QByteArrayList{"[NEP4\"Twenty characters!!!\"]"} << QByteArrayList{};
     QTest::newRow("source name cut to 16")
-        << ModelChange([](ConfigModel &m) { m.SourceNames[0] = "Twenty characters!!!"; })
+        << ModelChange([](ConfigModel &m) { m.sourceNames[0] = "Twenty characters!!!"; })
         << QByteArrayList{"[NI1\"Twenty character\"]"} << QByteArrayList{};
     QTest::newRow("routes within the counts only") << ModelChange([](ConfigModel &m) {
-        m.SourceCount = 8;
-        m.ZoneCount = 2;
+        m.sourceCount = 8;
+        m.zoneCount = 2;
         m.route(1, 8, 2) = AudioRoute;
         m.route(1, 12, 1) = AudioRoute;
         m.route(2, 1, 3) = AudioRoute;
         m.route(3, 1, 1) = 'X';
     }) << QByteArrayList{"[F1AO2I8]"} << QByteArrayList{"[F1AO1I12]", "[F2AO3I1]", "[F3AO1I1]"};
     QTest::newRow("no zones, no memberships") << ModelChange([](ConfigModel &m) {
-        m.ZoneCount = -1;
+        m.zoneCount = -1;
         m.setMember(1, 1, true);
     }) << QByteArrayList{"[GAR]"} << QByteArrayList{"[G1AO1]", "[NO1\" \"]"};
 }
@@ -213,7 +213,7 @@ void TestConfigWriter::linesOutsideZones()
 
     ConfigModel model = oneZoneModel();
     change(model);
-    const QByteArrayList text = WriteConfiguration(model);
+    const QByteArrayList text = writeConfiguration(model);
     for (const QByteArray &line : present)
         QVERIFY2(text.contains(line), line.constData());
     for (const QByteArray &line : absent)
@@ -265,11 +265,11 @@ void TestConfigWriter::readWriteFixedPoint()
 
     ConfigModel first = programStartModel();
     read(text, first);
-    const QByteArrayList written = WriteConfiguration(first);
+    const QByteArrayList written = writeConfiguration(first);
 
     ConfigModel second = programStartModel();
     const QByteArrayList log = read(written, second);
-    QCOMPARE(WriteConfiguration(second), written);
+    QCOMPARE(writeConfiguration(second), written);
     QCOMPARE(writeConfigurationText(second), joinKezLines(written));
 
     // Only the markers are not understood, and nothing the writer cannot write comes back.
@@ -332,7 +332,7 @@ void TestConfigWriter::templateZonesWrittenBack()
 {
     ConfigModel model = programStartModel();
     read(templateLines(UnitModel::Kez8), model);
-    const QByteArrayList text = WriteConfiguration(model);
+    const QByteArrayList text = writeConfiguration(model);
     for (int z = 1; z <= 8; ++z) {
         const QByteArray n = QByteArray::number(z);
         const QByteArrayList expected =
@@ -353,19 +353,19 @@ void TestConfigWriter::resetKeepsNamesPresetsAndNetwork()
     read({"[EO12B3L5]", "[G1AO12]", "[F1AO12I12]", "[SD2]"}, model);
     ConfigModel expected = model;
 
-    ResetConfiguration(model);
+    resetConfiguration(model);
     read(templateLines(UnitModel::Kez8), model);
 
     // What the KEZ-8 text sets, on top of what a reset keeps.
-    QCOMPARE(model.ZoneCount, 8);
-    QCOMPARE(model.zone(12), ZoneAudioRec{});
+    QCOMPARE(model.zoneCount, 8);
+    QCOMPARE(model.zone(12), ZoneAudio{});
     QVERIFY(!model.isMember(1, 12));
     QCOMPARE(model.route(1, 12, 12), NoRoute);
-    QCOMPARE(model.ZoneNames[11], expected.ZoneNames[11]);
-    QCOMPARE(model.SourceNames[15], QByteArray("Source Name 16"));
-    QCOMPARE(model.Presets, expected.Presets);
-    QCOMPARE(model.Network.DisplayLevel, 0);
-    QCOMPARE(model.Network.DhcpEnabled, true);
+    QCOMPARE(model.zoneNames[11], expected.zoneNames[11]);
+    QCOMPARE(model.sourceNames[15], QByteArray("Source Name 16"));
+    QCOMPARE(model.presets, expected.presets);
+    QCOMPARE(model.network.displayLevel, 0);
+    QCOMPARE(model.network.dhcpEnabled, true);
 }
 
 void TestConfigWriter::joinedWithCrLf()

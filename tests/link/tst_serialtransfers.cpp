@@ -114,7 +114,7 @@ void TestSerialTransfers::downloadFromUnit()
     QVERIFY(shown.text.endsWith("\r\n[QXSB]"));
     ConfigModel read = programStartModel();
     readConfigurationText(read, shown.text, nullptr);
-    QCOMPARE(WriteConfiguration(read), WriteConfiguration(configuration));
+    QCOMPARE(writeConfiguration(read), writeConfiguration(configuration));
 }
 
 void TestSerialTransfers::bytesAfterTheMarkerStayUnread()
@@ -157,16 +157,16 @@ void TestSerialTransfers::uploadToUnit()
     QVERIFY2(link.open(path, error), qPrintable(error));
 
     ConfigModel edited = templateModel(UnitModel::Kez8);
-    edited.zone(2).Balance = -20;
-    edited.Presets[4].Name = "Jazz";
-    const QByteArrayList lines = WriteConfiguration(edited);
+    edited.zone(2).balance = -20;
+    edited.presets[4].name = "Jazz";
+    const QByteArrayList lines = writeConfiguration(edited);
     SerialUpload upload(link, lines, quickTimings());
     Report report;
     report.attach(upload);
     QVERIFY(runToEnd(upload));
 
     QCOMPARE(upload.outcome(), Transfer::Outcome::Completed);
-    QCOMPARE(WriteConfiguration(unit.configuration()), lines);
+    QCOMPARE(writeConfiguration(unit.configuration()), lines);
     QCOMPARE(report.logged.mid(0, 2), (QByteArrayList{"Sending: [SD0]", "Waiting for: (SD0)"}));
     QCOMPARE(report.statuses.back(), " Complete");
 }

@@ -91,7 +91,7 @@ void TestTelnetTransfers::downloadFromUnit()
 
     ConfigModel read = programStartModel();
     readConfigurationText(read, download.text(), nullptr);
-    QCOMPARE(WriteConfiguration(read), WriteConfiguration(configuration));
+    QCOMPARE(writeConfiguration(read), writeConfiguration(configuration));
 }
 
 void TestTelnetTransfers::downloadEndings_data()
@@ -169,17 +169,17 @@ void TestTelnetTransfers::uploadToUnit()
     QVERIFY(unit.listen(0, error));
 
     ConfigModel edited = templateModel(UnitModel::Kez16);
-    edited.zone(3).Volume = -30;
-    edited.ZoneNames[0] = "Lobby [A]";
+    edited.zone(3).volume = -30;
+    edited.zoneNames[0] = "Lobby [A]";
     edited.setMember(2, 4, true);
-    const QByteArrayList lines = WriteConfiguration(edited);
+    const QByteArrayList lines = writeConfiguration(edited);
     TelnetUpload upload(loopback(unit.port()), lines, quickTimings());
     Report report;
     report.attach(upload);
     QVERIFY(runToEnd(upload));
 
     QCOMPARE(upload.outcome(), Transfer::Outcome::Completed);
-    QCOMPARE(WriteConfiguration(unit.configuration()), lines);
+    QCOMPARE(writeConfiguration(unit.configuration()), lines);
     QCOMPARE(unit.commandsReceived().front(), "[]");
     QCOMPARE(unit.commandsReceived().size(), 1 + lines.size() - lines.count(QByteArray()));
     QCOMPARE(report.logged.mid(0, 2), (QByteArrayList{"Sending: [SD0]", "Waiting for: (SD0)"}));
@@ -199,7 +199,7 @@ void TestTelnetTransfers::uploadFaults_data()
     QTest::addColumn<int>("commands"); // how many lines reached the unit, "[]" included
     QTest::addColumn<QString>("summary");
 
-    const int n = int(WriteConfiguration(templateModel(UnitModel::Kez8)).size());
+    const int n = int(writeConfiguration(templateModel(UnitModel::Kez8)).size());
     QTest::newRow("ERROR refuses a line")
         << QByteArray("NEP2") << -1 << -1 << int(Transfer::Outcome::Refused)
         << QByteArray("Got ERROR response.  Aborting.") << 1 + 4 + 11 + 1
@@ -237,7 +237,7 @@ void TestTelnetTransfers::uploadFaults()
     sim::SimulatedUnit unit(templateModel(UnitModel::Kez8), faults);
     QString error;
     QVERIFY(unit.listen(0, error));
-    const QByteArrayList lines = WriteConfiguration(templateModel(UnitModel::Kez8));
+    const QByteArrayList lines = writeConfiguration(templateModel(UnitModel::Kez8));
     TelnetUpload upload(loopback(unit.port()), lines, quickTimings());
     Report report;
     report.attach(upload);

@@ -122,8 +122,8 @@ void TestEditingCycle::templateCommand()
     QCOMPARE(shown.front(), "[SD0]");
     QCOMPARE(shown.back(), QString("[VO%1R-12]").arg(count));
     QCOMPARE(window->statusText(), status);
-    QCOMPARE(window->model().ZoneCount, count);
-    QCOMPARE(window->model().SourceCount, count);
+    QCOMPARE(window->model().zoneCount, count);
+    QCOMPARE(window->model().sourceCount, count);
     QCOMPARE(itemsOf(window->zoneAudioPage()->zoneList()), numbered("Zone Name ", count));
     QCOMPARE(itemsOf(window->favoritesPage()->favoritesList()), numbered("Favorite Name ", 10));
     QCOMPARE(itemsOf(window->eqPresetPage()->presetList()), numbered("Preset Name ", 10));
@@ -135,8 +135,8 @@ void TestEditingCycle::templateCommand()
     QVERIFY(window->eqPresetPage()->nameField()->isEnabled());
 
     // The template goes through the model unchanged.
-    QCOMPARE(WriteConfiguration(window->model()).count("[VO1R-12]"), 1);
-    QCOMPARE(window->model().preset(1).Name, QByteArray("Preset Name 1"));
+    QCOMPARE(writeConfiguration(window->model()).count("[VO1R-12]"), 1);
+    QCOMPARE(window->model().preset(1).name, QByteArray("Preset Name 1"));
 }
 
 void TestEditingCycle::resetReturnsToTheEmptyState()
@@ -146,8 +146,8 @@ void TestEditingCycle::resetReturnsToTheEmptyState()
     QCOMPARE(itemsOf(window->zoneAudioPage()->zoneList()), numbered(" Zone ", 16));
     QCOMPARE(window->zoneAudioPage()->zoneList()->selectedRow(), 0);
     QCOMPARE(window->eqPresetPage()->presetList()->selectedRow(), 0);
-    QCOMPARE(window->model().CurrentZone, 1);
-    QCOMPARE(window->model().CurrentPreset, 1);
+    QCOMPARE(window->model().currentZone, 1);
+    QCOMPARE(window->model().currentPreset, 1);
     QVERIFY(!window->zoneAudioPage()->zoneList()->isEnabled());
     QVERIFY(!window->eqPresetPage()->bands()->slider(1)->isEnabled());
     QVERIFY(window->configPane()->toPlainText().isEmpty());
@@ -177,8 +177,8 @@ void TestEditingCycle::pageChangeStoresEveryEditor()
     window->favoritesPage()->matrix()->setCode({2, 3}, u'A');
 
     clickTab(*window, MainWindow::Page(to));
-    QCOMPARE(window->model().zone(1).Volume, -30);
-    QCOMPARE(window->model().preset(1).Bands[0], 4);
+    QCOMPARE(window->model().zone(1).volume, -30);
+    QCOMPARE(window->model().preset(1).bands[0], 4);
     QCOMPARE(window->model().route(1, 2, 3), AudioRoute);
 }
 
@@ -187,7 +187,7 @@ void TestEditingCycle::codeBroughtPageDoesNotCommit()
     auto window = loadedWindow(kez8With());
     window->zoneAudioPage()->volumeSlider()->setValue(-30);
     window->showPage(MainWindow::Network);
-    QCOMPARE(window->model().zone(1).Volume, -12);
+    QCOMPARE(window->model().zone(1).volume, -12);
 }
 
 void TestEditingCycle::noFavoriteNamesGivesEmptyEntries()
@@ -289,7 +289,7 @@ void TestEditingCycle::unsavedChangesAreNeverLostUnasked()
 
     QCOMPARE(question, "Discard the changes to New KEZ-8?");
     QVERIFY(window.isVisible());
-    QCOMPARE(window.model().zone(1).Volume, -13);
+    QCOMPARE(window.model().zone(1).volume, -13);
     QCOMPARE(window.windowTitle(), "KEZ Configuration - New KEZ-8*");
     QCOMPARE(window.statusText(), " Loaded New KEZ-8 Template");
 

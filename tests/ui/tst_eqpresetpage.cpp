@@ -61,8 +61,8 @@ void TestEqPresetPage::bandShownAndStored()
     QTest::keyClick(leftmost, Qt::Key_End);
     QCOMPARE(page->bands()->valueText(1)->text(), "-10");
     clickRow(page->presetList(), 1);
-    QCOMPARE(window->model().preset(1).Bands[0], -10);
-    QCOMPARE(window->model().CurrentPreset, 2);
+    QCOMPARE(window->model().preset(1).bands[0], -10);
+    QCOMPARE(window->model().currentPreset, 2);
     QCOMPARE(page->bands()->valueText(1)->text(), "-3");
     QCOMPARE(page->nameField()->text(), "Preset Name 2");
 }
@@ -79,7 +79,7 @@ void TestEqPresetPage::renameReachesBothLists()
     typeName(page->nameField(), "Jazz");
     clickRow(page->presetList(), 3);
 
-    QCOMPARE(window->model().preset(3).Name, QByteArray("Jazz"));
+    QCOMPARE(window->model().preset(3).name, QByteArray("Jazz"));
     QCOMPARE(page->presetList()->item(2)->text(), "Jazz");
     QCOMPARE(page->presetList()->selectedRow(), 3);
     QCOMPARE(page->presetList()->currentRow(), 3);
@@ -100,7 +100,7 @@ void TestEqPresetPage::sliderOnlyChangeKeepsLists()
 
     QTest::keyClick(page->bands()->slider(4), Qt::Key_Up);
     clickRow(page->presetList(), 1);
-    QCOMPARE(window->model().preset(1).Bands[3], 1);
+    QCOMPARE(window->model().preset(1).bands[3], 1);
     QCOMPARE(presetRefill.count(), 0);
     QCOMPARE(systemRefill.count(), 0);
 }
@@ -138,7 +138,7 @@ void TestEqPresetPage::selectingShownPresetKeepsRename()
     typeName(page->nameField(), "Club");
     clickRow(page->presetList(), 1);
 
-    QCOMPARE(window->model().preset(2).Name, QByteArray("Club"));
+    QCOMPARE(window->model().preset(2).name, QByteArray("Club"));
     QCOMPARE(page->presetList()->item(1)->text(), "Club");
     QCOMPARE(page->presetList()->selectedRow(), 1);
     QCOMPARE(page->nameField()->text(), "Club");
@@ -202,7 +202,7 @@ void TestEqPresetPage::nameField()
     for (QChar c : typed)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), {});
     clickTab(*window, MainWindow::Network);
-    QCOMPARE(window->model().preset(1).Name, stored);
+    QCOMPARE(window->model().preset(1).name, stored);
 }
 
 QTEST_MAIN(TestEqPresetPage)

@@ -242,7 +242,7 @@ void TestFavoritesPage::switchingFavoritesStoresAndLoads()
     doubleClickCell(matrix, {5, 3}); // favorite 1: zone 3 takes source 5
     clickCell(matrix, {2, 2});       // marker on a cell that favorite 2 routes
     runStep(page, QStringLiteral("favorite 2"));
-    QCOMPARE(window->model().CurrentFavorite, 2);
+    QCOMPARE(window->model().currentFavorite, 2);
     QCOMPARE(window->model().route(1, 5, 3), AudioRoute);
     QCOMPARE(window->model().route(1, 2, 2), NoRoute); // the marked cell kept its entry
     QCOMPARE(matrix->code({2, 2}), QChar(u'A'));       // favorite 2's code replaced the "?"
@@ -255,7 +255,7 @@ void TestFavoritesPage::switchingFavoritesStoresAndLoads()
 
     runStep(page, QStringLiteral("favorite 1"));
     QCOMPARE(rowCodes(matrix, 3), QStringLiteral("....A...XXXXXXXX"));
-    const QByteArrayList text = WriteConfiguration(window->model());
+    const QByteArrayList text = writeConfiguration(window->model());
     QVERIFY(text.contains("[F1AO3I5]"));
     QVERIFY(text.contains("[F2AO2I2]"));
 }

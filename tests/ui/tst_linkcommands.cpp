@@ -208,7 +208,7 @@ void TestLinkCommands::hostPrompt()
 void TestLinkCommands::hostPromptLayout()
 {
     InputQueryDialog prompt("Enter the address for the KEZ", "Hostname or IP Address: ", "x");
-    const QSize unit = AverageCharSize(prompt.fontMetrics());
+    const QSize unit = averageCharSize(prompt.fontMetrics());
     QVERIFY(unit.width() > 0 && unit.height() > 0);
     QCOMPARE(prompt.windowTitle(), "Enter the address for the KEZ");
     QCOMPARE(prompt.size(),
@@ -258,13 +258,13 @@ void TestLinkCommands::importWithoutMode()
     window->action("Telnet Mode")->trigger();
     QVERIFY(runCommand(*window, "Import"));
     QCOMPARE(paneText(*window), QString());
-    QCOMPARE(window->model().ZoneCount, -1);
+    QCOMPARE(window->model().zoneCount, -1);
     QVERIFY(window->zoneAudioPage()->zoneList()->isEnabled()); // loaded, if from nothing
     QCOMPARE(window->zoneAudioPage()->zoneList()->count(), 0);
 
     QVERIFY(runCommand(*window, "Export"));
     QCOMPARE(window->outputPane()->toPlainText().toLatin1(),
-             WriteConfiguration(window->model()).join('\n'));
+             writeConfiguration(window->model()).join('\n'));
 }
 
 void TestLinkCommands::fileImportAndExport()
@@ -279,7 +279,7 @@ void TestLinkCommands::fileImportAndExport()
     answerFileDialog(source);
     QVERIFY(runCommand(window, "Import"));
     QCOMPARE(window.statusText(), " Imported complete from file: " + source);
-    QCOMPARE(window.model().ZoneNames[1], QByteArray("Bar"));
+    QCOMPARE(window.model().zoneNames[1], QByteArray("Bar"));
     QVERIFY(paneText(window).startsWith("[SD0]\n[DHCP1]\n"));
 
     // Export proposes the imported file and asks before replacing it.
@@ -366,8 +366,8 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
         QVERIFY2(window->statusText().startsWith(
                      QStringLiteral(" Import from host: 127.0.0.1:%1 failed: ").arg(port)),
                  qPrintable(window->statusText()));
-    QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
-    QCOMPARE(window->model().zone(1).Volume, -40);
+    QCOMPARE(window->model().zoneNames[2], QByteArray("Patio"));
+    QCOMPARE(window->model().zone(1).volume, -40);
     QCOMPARE(window->zoneAudioPage()->volumeText()->text(), "Volume: -40db");
     QVERIFY(window->zoneAudioPage()->zoneList()->isEnabled());
     QVERIFY(window->isLoaded());
@@ -441,7 +441,7 @@ void TestLinkCommands::telnetRoundTrip()
     QCOMPARE(window->statusText(),
              QStringLiteral(" Import complete from host: 127.0.0.1:%1").arg(unit.port()));
     QVERIFY(paneText(*window).endsWith("\n[QXSB]"));
-    QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
+    QCOMPARE(window->model().zoneNames[2], QByteArray("Patio"));
     QCOMPARE(itemsOf(window->zoneAudioPage()->zoneList()).value(2), "Patio");
 
     // An edit on the zone page reaches the unit.
@@ -453,14 +453,14 @@ void TestLinkCommands::telnetRoundTrip()
     QVERIFY(runCommand(*window, "Export"));
     QCOMPARE(question, QStringLiteral("Send %1 lines to 127.0.0.1:%2? This replaces the unit's "
                                       "configuration.")
-                           .arg(WriteConfiguration(window->model()).size())
+                           .arg(writeConfiguration(window->model()).size())
                            .arg(unit.port()));
     QCOMPARE(window->statusText(), " Complete");
     QCOMPARE(window->windowTitle(),
              QStringLiteral("KEZ Configuration - 127.0.0.1:%1").arg(unit.port()));
     QVERIFY(paneText(*window).contains("Sending: [SD0]\nWaiting for: (SD0)\n"));
-    QCOMPARE(unit.configuration().zone(2).Volume, -33);
-    QCOMPARE(WriteConfiguration(unit.configuration()), WriteConfiguration(window->model()));
+    QCOMPARE(unit.configuration().zone(2).volume, -33);
+    QCOMPARE(writeConfiguration(unit.configuration()), writeConfiguration(window->model()));
 }
 
 void TestLinkCommands::telnetImportCannotConnect()
@@ -491,7 +491,7 @@ void TestLinkCommands::telnetExportRefusedAndClosed_data()
     QTest::addColumn<QString>("paneEnd");
     QTest::addColumn<QString>("stopped"); // the status and the message box's first line
 
-    const int n = int(WriteConfiguration(modelOf(kez8With())).size());
+    const int n = int(writeConfiguration(modelOf(kez8With())).size());
     QTest::newRow("refused")
         << QByteArray("NEP3") << -1 << -1 << "Got ERROR response.  Aborting."
         << QStringLiteral("Export stopped at line 27 of %1: the unit refused it").arg(n);
@@ -634,7 +634,7 @@ void TestLinkCommands::cancel()
     timings.responseMs = 60000;
     window->linkCommands()->setTimings(timings);
     window->action("New KEZ-8")->trigger();
-    window->model().ZoneNames[2] = "Patio";
+    window->model().zoneNames[2] = "Patio";
 
     QSignalSpy finished(window->linkCommands(), &LinkCommands::commandFinished);
     answerNextQuestion(QMessageBox::Ok); // discard the edit, or send
@@ -653,7 +653,7 @@ void TestLinkCommands::cancel()
     QVERIFY(!cancelButton->isVisible());
     QVERIFY(window->action("Import")->isEnabled());
     QVERIFY2(window->statusText().endsWith(": cancelled"), qPrintable(window->statusText()));
-    QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
+    QCOMPARE(window->model().zoneNames[2], QByteArray("Patio"));
     if (command == "Export")
         QVERIFY(window->statusText().startsWith(" Export stopped at line "));
 }
@@ -671,15 +671,15 @@ void TestLinkCommands::serialRoundTrip()
     window.action("Serial Mode")->trigger();
 
     QVERIFY(runCommand(window, "Import"));
-    QCOMPARE(window.model().SourceNames[1], QByteArray("Tuner"));
+    QCOMPARE(window.model().sourceNames[1], QByteArray("Tuner"));
     QVERIFY(window.statusText().startsWith(" Importing "));
     QVERIFY(window.statusText().contains(" lines from serial port: "));
 
-    window.model().GroupNames[0] = "Upstairs";
+    window.model().groupNames[0] = "Upstairs";
     answerNextQuestion(QMessageBox::Ok);
     QVERIFY(runCommand(window, "Export"));
     QCOMPARE(window.statusText(), " Complete");
-    QCOMPARE(unit.configuration().GroupNames[0], QByteArray("Upstairs"));
+    QCOMPARE(unit.configuration().groupNames[0], QByteArray("Upstairs"));
 }
 
 // The last host, serial port and folder come back in the next run; it still starts in File
@@ -774,7 +774,7 @@ void TestLinkCommands::verifyAfterExportFindsWhatTheUnitDropped()
     auto window = telnetWindow(unit.port());
     window->action("Verify After Export")->setChecked(true);
     window->action("New KEZ-8")->trigger();
-    window->model().ZoneNames[2] = "Patio";
+    window->model().zoneNames[2] = "Patio";
 
     QSignalSpy finished(window->linkCommands(), &LinkCommands::commandFinished);
     QStringList shown;
@@ -815,7 +815,7 @@ void TestLinkCommands::fileGivenAtStart()
     window.action("Telnet Mode")->trigger();
     window.linkCommands()->importFile(file);
     QCOMPARE(window.linkCommands()->mode(), LinkCommands::Mode::File);
-    QCOMPARE(window.model().ZoneNames[2], QByteArray("Patio"));
+    QCOMPARE(window.model().zoneNames[2], QByteArray("Patio"));
     QCOMPARE(window.statusText(),
              " Imported complete from file: " + QFileInfo(file).absoluteFilePath());
     QCOMPARE(window.windowTitle(), "KEZ Configuration - site.kez");

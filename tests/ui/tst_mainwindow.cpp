@@ -124,13 +124,13 @@ void TestMainWindow::enableControlsReachesNestedControls()
     auto *inner = new QLineEdit(frame);
     auto *direct = new QCheckBox(&page);
 
-    EnableControls(&page, false);
+    enableControls(&page, false);
     QVERIFY(page.isEnabled());
     QVERIFY(!frame->isEnabled());
     QVERIFY(!inner->isEnabled());
     QVERIFY(!direct->isEnabled());
 
-    EnableControls(&page, true);
+    enableControls(&page, true);
     QVERIFY(inner->isEnabled());
     QVERIFY(direct->isEnabled());
 }
@@ -218,7 +218,7 @@ void TestMainWindow::groupsMatrix()
     QCOMPARE(matrix->cellText(cell), shown);
     const QByteArray line =
         "[G" + QByteArray::number(cell.x()) + "AO" + QByteArray::number(cell.y()) + "]";
-    QCOMPARE(WriteConfiguration(window->model()).contains(line), written);
+    QCOMPARE(writeConfiguration(window->model()).contains(line), written);
 }
 
 void TestMainWindow::groupsColours()
@@ -302,7 +302,7 @@ void TestMainWindow::networkEdits()
     QTest::sendKeyEvent(QTest::Click, page->gatewayField(), Qt::Key_unknown,
                         QString::fromUtf8("\u20ac"), {});
 
-    const QByteArrayList text = WriteConfiguration(window->model());
+    const QByteArrayList text = writeConfiguration(window->model());
     for (const char *line :
          {"[SD1]", "[DHCP0]", "[IP192.168.5.5]", "[NM0.0.0.0]", "[IRL1]", "[GW10.0.0.1]"})
         QVERIFY2(text.contains(line), line);

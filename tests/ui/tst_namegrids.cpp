@@ -40,15 +40,15 @@ QByteArray &nameInModel(MainWindow &window, Grid grid, int row)
     ConfigModel &m = window.model();
     switch (grid) {
     case Zones:
-        return m.ZoneNames[row];
+        return m.zoneNames[row];
     case Sources:
-        return m.SourceNames[row];
+        return m.sourceNames[row];
     case Favorites:
-        return m.FavoriteNames[row];
+        return m.favoriteNames[row];
     case Groups:
-        return m.GroupNames[row];
+        return m.groupNames[row];
     }
-    return m.ZoneNames[row];
+    return m.zoneNames[row];
 }
 
 void showGridOf(MainWindow &window, Grid grid)
@@ -147,12 +147,12 @@ void TestNameGrids::typingOverAFullCellIsRefused()
     selectName(zones, 0);
     QTest::keyClick(zones, Qt::Key_X);
     QVERIFY(!zones->findChild<QLineEdit *>() || !zones->findChild<QLineEdit *>()->isVisible());
-    QCOMPARE(window->model().ZoneNames[0], QByteArray("abcdefghijklmnop"));
+    QCOMPARE(window->model().zoneNames[0], QByteArray("abcdefghijklmnop"));
 
     // Delete is no character: it opens nothing here but is never filtered.
     selectName(zones, 1);
     QTest::keyClick(zones, Qt::Key_Y); // typing over a shorter name replaces it
-    QCOMPARE(window->model().ZoneNames[1], QByteArray("y"));
+    QCOMPARE(window->model().zoneNames[1], QByteArray("y"));
 }
 
 void TestNameGrids::rowCounts_data()
@@ -191,17 +191,17 @@ void TestNameGrids::zoneNamesReachTheMatricesAndLists()
     editor->selectAll();
     QTest::keyClicks(editor, "Patio");
     QTest::keyClick(editor, Qt::Key_Return);
-    QCOMPARE(window->model().ZoneNames[2], QByteArray("Patio"));
+    QCOMPARE(window->model().zoneNames[2], QByteArray("Patio"));
 
     // A page change commits: the groups matrix label and the favorites list follow.
-    window->model().FavoriteNames[4] = "";
+    window->model().favoriteNames[4] = "";
     QTest::mouseClick(window->pages()->tabBar(), Qt::LeftButton, {},
                       window->pages()->tabBar()->tabRect(MainWindow::Groups).center());
     QCOMPARE(window->pages()->currentIndex(), int(MainWindow::Groups));
     QCOMPARE(window->groupsPage()->matrix()->rowLabel(3), "Patio");
     QCOMPARE(window->favoritesPage()->matrix()->rowLabel(3), "Patio");
     QCOMPARE(window->favoritesPage()->favoritesList()->item(4)->text(), QString());
-    QVERIFY(WriteConfiguration(window->model()).contains("[NO3\"Patio\"]"));
+    QVERIFY(writeConfiguration(window->model()).contains("[NO3\"Patio\"]"));
 }
 
 void TestNameGrids::labelsShowHiddenNamesOnceTheGridPaints()
@@ -233,8 +233,8 @@ void TestNameGrids::typingEditsTheClickedCell()
         QTest::keyClick(QApplication::focusWidget(), c);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
-    QCOMPARE(window->model().ZoneNames[0], QByteArray("Gxx"));
-    QCOMPARE(window->model().ZoneNames[4], QByteArray("Garage"));
+    QCOMPARE(window->model().zoneNames[0], QByteArray("Gxx"));
+    QCOMPARE(window->model().zoneNames[4], QByteArray("Garage"));
 }
 
 void TestNameGrids::escapeRestoresTheName()
@@ -248,10 +248,10 @@ void TestNameGrids::escapeRestoresTheName()
     auto *editor = zones->findChild<QLineEdit *>();
     QVERIFY(editor && editor->isVisible());
     QTest::keyClicks(editor, "abc");
-    QVERIFY(window->model().ZoneNames[1] != "Kitchen"); // every change goes through at once
+    QVERIFY(window->model().zoneNames[1] != "Kitchen"); // every change goes through at once
     QTest::keyClick(editor, Qt::Key_Escape);
 
-    QCOMPARE(window->model().ZoneNames[1], QByteArray("Kitchen"));
+    QCOMPARE(window->model().zoneNames[1], QByteArray("Kitchen"));
     QCOMPARE(zones->model()->index(1, 1).data().toString(), "Kitchen");
 }
 

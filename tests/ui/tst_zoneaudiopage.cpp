@@ -43,15 +43,15 @@ QLabel *textOf(ZoneAudioPage *page, const QString &name)
     return page->balanceText();
 }
 
-int fieldNamed(const ZoneAudioRec &zone, const QString &name)
+int fieldNamed(const ZoneAudio &zone, const QString &name)
 {
     if (name == "band1")
-        return zone.Bands[0];
+        return zone.bands[0];
     if (name == "volume")
-        return zone.Volume;
+        return zone.volume;
     if (name == "mode")
-        return zone.DspMode;
-    return zone.SystemEq;
+        return zone.dspMode;
+    return zone.systemEq;
 }
 
 /// Which control groups are usable, as a word per group.
@@ -201,12 +201,12 @@ void TestZoneAudioPage::userModeChange()
 
     pickItem(page->modeList(), 1);
     QCOMPARE(enabledGroups(page), "zone level eq");
-    QCOMPARE(window->model().zone(1).DspMode, 3); // not stored before the next store
+    QCOMPARE(window->model().zone(1).dspMode, 3); // not stored before the next store
     pickItem(page->modeList(), 0);
     QCOMPARE(enabledGroups(page), "zone level");
 
     clickTab(*window, MainWindow::Groups);
-    QCOMPARE(window->model().zone(1).DspMode, 0);
+    QCOMPARE(window->model().zone(1).dspMode, 0);
     QVERIFY(writtenText(*window).contains("[EO1M0]\r\n"));
 }
 
@@ -217,7 +217,7 @@ void TestZoneAudioPage::zoneSelectionKeepsEdits()
     clickTab(*window, MainWindow::ZoneAudioControls);
 
     clickRow(page->zoneList(), 1);
-    QCOMPARE(window->model().CurrentZone, 2);
+    QCOMPARE(window->model().currentZone, 2);
     QTest::keyClick(page->volumeSlider(), Qt::Key_Left);
     QCOMPARE(page->volumeText()->text(), "Volume: -13db");
 
@@ -230,8 +230,8 @@ void TestZoneAudioPage::zoneSelectionKeepsEdits()
 
     // The keyboard selects too, and the edit reaches the writer through a page change.
     QTest::keyClick(page->zoneList(), Qt::Key_Down);
-    QCOMPARE(window->model().CurrentZone, 3);
-    QCOMPARE(window->model().zone(2).Volume, -13);
+    QCOMPARE(window->model().currentZone, 3);
+    QCOMPARE(window->model().zone(2).volume, -13);
     clickTab(*window, MainWindow::Network);
     QVERIFY(writtenText(*window).contains("[VO2R-13]\r\n"));
 }
@@ -274,7 +274,7 @@ void TestZoneAudioPage::clickedZoneDecidesTheEnabling()
     QTest::keyClick(page->volumeSlider(), Qt::Key_Left);
     clickRow(page->zoneList(), 0);
     QCOMPARE(enabledGroups(page), "zone level");
-    QCOMPARE(window->model().zone(3).Volume, -13);
+    QCOMPARE(window->model().zone(3).volume, -13);
 }
 
 // A band at 0 dB shows no coloured fill, so a flat curve looks flat.
@@ -340,7 +340,7 @@ void TestZoneAudioPage::presetNamesKeepSystemEqSelection()
     clickTab(*window, MainWindow::ZoneAudioControls);
     pickItem(systemEq, 4);
     clickTab(*window, MainWindow::Network);
-    QCOMPARE(window->model().zone(1).SystemEq, 5);
+    QCOMPARE(window->model().zone(1).systemEq, 5);
     QVERIFY(writtenText(*window).contains("[EO1P5]\r\n"));
 }
 

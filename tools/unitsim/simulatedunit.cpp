@@ -54,7 +54,7 @@ QByteArrayList SimulatedUnit::answer(const QByteArray &command)
         return {"()"};
     if (command == "[QXSB]") {
         QByteArrayList dump;
-        for (const QByteArray &line : WriteConfiguration(m_configuration)) {
+        for (const QByteArray &line : writeConfiguration(m_configuration)) {
             if (!line.isEmpty())
                 dump.append(line);
         }
@@ -68,11 +68,11 @@ QByteArrayList SimulatedUnit::answer(const QByteArray &command)
     if (!m_faults.ignoreOn.isEmpty() && command.contains(m_faults.ignoreOn))
         return {echo}; // acknowledged, never applied
     if (command == "[GAR]")
-        m_configuration.GroupMembers = {};
+        m_configuration.groupMembers = {};
     else if (command == "[FAR]")
-        m_configuration.FavoriteRoutes = {};
+        m_configuration.favoriteRoutes = {};
     else
-        ReadCommandLine(m_configuration, command, nullptr);
+        readCommandLine(m_configuration, command, nullptr);
     save();
     return {echo};
 }
@@ -82,7 +82,7 @@ void SimulatedUnit::save()
     if (m_savePath.isEmpty())
         return;
     QString error;
-    if (!writeKezFile(m_savePath, WriteConfiguration(m_configuration), error))
+    if (!writeKezFile(m_savePath, writeConfiguration(m_configuration), error))
         qWarning("kez-unit-sim: cannot save %s: %s", qPrintable(m_savePath), qPrintable(error));
 }
 
