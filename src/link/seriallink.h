@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linkrules.h"
+#include "receivefilter.h"
 
 #include <QObject>
 #include <QSerialPort>

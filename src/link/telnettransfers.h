@@ -1,6 +1,9 @@
 #pragma once
 
 #include "linkrules.h"
+#include "hostaddress.h"
+#include "receivefilter.h"
+#include "telnetreply.h"
 #include "transfer.h"
 
 #include <QByteArrayList>

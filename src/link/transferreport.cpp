@@ -1,6 +1,6 @@
 #include "transferreport.h"
 
-#include "linkrules.h"
+#include "receivefilter.h"
 #include "transfer.h"
 
 namespace kez {

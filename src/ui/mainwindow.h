@@ -3,6 +3,7 @@
 #include "config/configmodel.h"
 #include "config/templates.h"
 #include "link/linkrules.h"
+#include "link/linecount.h"
 
 #include <QByteArray>
 #include <QMainWindow>

@@ -1,4 +1,9 @@
 #include "link/linkrules.h"
+#include "link/endmarkerrecognizer.h"
+#include "link/hostaddress.h"
+#include "link/linecount.h"
+#include "link/receivefilter.h"
+#include "link/telnetreply.h"
 
 #include <QTest>
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace kez {
+
+/// What a batch of received bytes gives under the character rule.
+struct ReceivedText
+{
+    QByteArray shown;           ///< what the pane gains: printable bytes, CR LF for each line end
+    qsizetype lastBracket = -1; ///< offset in `shown` of the last "[", or -1
+    bool echoSeen = false;      ///< a ")" or "]" was among the bytes
+    bool endMarker = false;     ///< the bytes completed the end marker
+    qsizetype consumed = 0;     ///< bytes taken; fewer than given only after the marker
+};
+
+} // namespace kez

@@ -1,0 +1,31 @@
+#include "receivefilter.h"
+
+namespace kez {
+
+ReceivedText ReceiveFilter::take(QByteArrayView bytes, bool stopAtMarker)
+{
+    ReceivedText received;
+    received.shown.reserve(bytes.size() + bytes.size() / 8);
+    for (char c : bytes) {
+        ++received.consumed;
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte <= 126) {
+            if (c == '[')
+                received.lastBracket = received.shown.size();
+            received.shown += c;
+        } else if (c == '\r' || (c == '\n' && !m_afterCr)) {
+            received.shown += "\r\n";
+        }
+        m_afterCr = c == '\r';
+        if (c == ')' || c == ']')
+            received.echoSeen = true;
+        if (m_marker.step(c)) {
+            received.endMarker = true;
+            if (stopAtMarker)
+                break;
+        }
+    }
+    return received;
+}
+
+} // namespace kez

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "endmarkerrecognizer.h"
+#include "receivedtext.h"
+
+#include <QByteArrayView>
+
+namespace kez {
+
+/// The character rule over a stream that arrives in batches, followed by the end-marker
+/// step for every byte. Printable bytes are shown; a CR ends a line, and so does an LF that
+/// does not follow a CR, both shown as CR LF; every other byte is dropped.
+class ReceiveFilter
+{
+public:
+    /// Takes `bytes` in order. With `stopAtMarker` the bytes after a completed marker are
+    /// not taken.
+    ReceivedText take(QByteArrayView bytes, bool stopAtMarker);
+    /// Starts looking for the end marker afresh, as a new download does.
+    void resetMarker() { m_marker = {}; }
+
+private:
+    EndMarkerRecognizer m_marker;
+    bool m_afterCr = false;
+};
+
+/// A download that has not seen the end marker in this many bytes is given up: the largest
+/// configuration is about 12 KiB, so a unit still sending past this is not sending one.
+inline constexpr qint64 MaxDumpBytes = 256 * 1024;
+
+} // namespace kez
