@@ -7,8 +7,8 @@
 #include "config/commandreader.h"
 #include "config/configurationreader.h"
 #include "config/configwriter.h"
-#include "config/kezfile.h"
 #include "config/templates.h"
+#include "config/wholefile.h"
 #include "report/configurationreport.h"
 #include "report/reportpdf.h"
 

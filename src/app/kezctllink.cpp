@@ -6,7 +6,7 @@
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"
-#include "config/kezfile.h"
+#include "config/wholefile.h"
 #include "link/seriallink.h"
 #include "link/serialtransfers.h"
 #include "link/telnettransfers.h"

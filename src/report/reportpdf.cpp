@@ -1,6 +1,6 @@
 #include "reportpdf.h"
 
-#include "config/kezfile.h"
+#include "config/wholefile.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -2,34 +2,15 @@
 
 #include "config/configmodel.h"
 
-#include <QLineEdit>
 #include <QWidget>
 
 namespace kez {
 
 class BandSliderBank;
+class PresetNameField;
 class QuickEqFiles;
 class QuickPresetGroup;
 class SelectionList;
-
-/// The preset name field: the user cannot type beyond 15 characters, yet a longer name
-/// from a configuration is shown whole and kept until the user shortens it.
-class PresetNameField : public QLineEdit
-{
-    Q_OBJECT
-
-public:
-    static constexpr int TypedLength = 15;
-
-    explicit PresetNameField(QWidget *parent = nullptr);
-
-    void showName(const QString &name);
-
-private:
-    void keepToTheLimit(const QString &edited);
-
-    QString m_shown; ///< the text before the user's edit now being handled
-};
 
 /// "EQ Presets": one preset's ten band levels and name. Edits live in the controls until
 /// storePreset writes them into the preset's record.

@@ -1,5 +1,7 @@
 #include "favoritespage.h"
 
+#include "favoritesmatrix.h"
+
 #include "captions.h"
 #include "latin1.h"
 #include "uicolors.h"
@@ -9,62 +11,6 @@
 #include <QMenu>
 
 namespace kez {
-
-namespace {
-
-constexpr QChar Route = u'A';
-constexpr QChar Unavailable = u'X';
-constexpr QChar Marker = u'?';
-
-} // namespace
-
-FavoritesMatrix::FavoritesMatrix(QWidget *parent) : MatrixGrid(MaxSources, MaxZones, parent) {}
-
-void FavoritesMatrix::setCode(QPoint cell, QChar code)
-{
-    m_codes[cell.x() - 1][cell.y() - 1] = code;
-    viewport()->update();
-}
-
-QString FavoritesMatrix::bodyText(QPoint cell) const
-{
-    const QChar c = code(cell);
-    return c.isNull() ? QString() : QString(c);
-}
-
-QString FavoritesMatrix::columnNoun() const
-{
-    return tr("source");
-}
-
-QString FavoritesMatrix::cellMeaning(QPoint cell) const
-{
-    switch (code(cell).unicode()) {
-    case '?':
-        return tr("selected");
-    case 'A':
-        return tr("routed");
-    case 'X':
-        return tr("not available");
-    default:
-        return tr("no connection");
-    }
-}
-
-QColor FavoritesMatrix::bodyBackground(QPoint, const QString &text, QColor &textColor) const
-{
-    switch (text.front().unicode()) {
-    case '?':
-        textColor = colors::White;
-        return colors::MarkerBlue;
-    case 'A':
-        return colors::RouteAqua;
-    case 'X':
-        return colors::buttonFace(palette());
-    default:
-        return colors::White;
-    }
-}
 
 FavoritesPage::FavoritesPage(ConfigModel &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_matrix(new FavoritesMatrix(this)),
@@ -120,7 +66,7 @@ void FavoritesPage::markUnavailable()
     for (int c = 1; c <= MaxSources; ++c) {
         for (int z = 1; z <= MaxZones; ++z) {
             if (c >= firstSource || z >= firstZone)
-                m_matrix->setCode({c, z}, Unavailable);
+                m_matrix->setCode({c, z}, FavoritesMatrix::Unavailable);
         }
     }
 }
@@ -129,7 +75,7 @@ void FavoritesPage::loadFavorite(int favorite)
 {
     for (int c = 1; c <= MaxSources; ++c) {
         for (int z = 1; z <= MaxZones; ++z) {
-            if (m_matrix->code({c, z}) == Unavailable)
+            if (m_matrix->code({c, z}) == FavoritesMatrix::Unavailable)
                 continue;
             const RouteCode route = m_model.route(favorite, c, z);
             m_matrix->setCode({c, z}, route == NoRoute ? QChar() : QChar::fromLatin1(route));
@@ -142,7 +88,7 @@ void FavoritesPage::storeFavorite()
     for (int c = 1; c <= MaxSources; ++c) {
         for (int z = 1; z <= MaxZones; ++z) {
             const QChar code = m_matrix->code({c, z});
-            if (code == Marker)
+            if (code == FavoritesMatrix::Marker)
                 continue;
             m_model.route(m_model.currentFavorite, c, z) =
                 code.isNull() ? NoRoute : code.toLatin1();
@@ -167,7 +113,7 @@ bool FavoritesPage::isAvailable(QPoint cell) const
 
 bool FavoritesPage::showsMarker(QPoint cell) const
 {
-    return cell.x() >= 1 && cell.y() >= 1 && m_matrix->code(cell) == Marker;
+    return cell.x() >= 1 && cell.y() >= 1 && m_matrix->code(cell) == FavoritesMatrix::Marker;
 }
 
 void FavoritesPage::onMatrixClicked()
@@ -184,7 +130,7 @@ void FavoritesPage::onMatrixClicked()
         m_matrix->setCode(m_marker, m_markerSaved);
     m_markerSaved = m_matrix->code(selected);
     m_marker = selected;
-    m_matrix->setCode(selected, Marker);
+    m_matrix->setCode(selected, FavoritesMatrix::Marker);
     m_matrix->setCornerText(fromBytes(m_model.sourceNames[selected.x() - 1]));
 }
 
@@ -193,7 +139,7 @@ void FavoritesPage::onMatrixClicked()
 void FavoritesPage::clearRow(int row, bool keepRoutes)
 {
     for (int c = 1; c <= m_model.sourceCount; ++c) {
-        if (!(keepRoutes && m_matrix->code({c, row}) == Route))
+        if (!(keepRoutes && m_matrix->code({c, row}) == FavoritesMatrix::Route))
             m_matrix->setCode({c, row}, QChar());
     }
 }
@@ -204,10 +150,10 @@ void FavoritesPage::onMatrixDoubleClicked()
     if (!isAvailable(selected))
         return;
     const QChar code = m_matrix->code(selected);
-    if (code.isNull() || code == Marker) {
+    if (code.isNull() || code == FavoritesMatrix::Marker) {
         clearRow(selected.y(), false);
-        m_matrix->setCode(selected, Route);
-    } else if (code == Route) {
+        m_matrix->setCode(selected, FavoritesMatrix::Route);
+    } else if (code == FavoritesMatrix::Route) {
         clearRow(selected.y(), true);
         m_matrix->setCode(selected, QChar());
     }
@@ -237,7 +183,7 @@ void FavoritesPage::onAudioOnly()
     if (!isAvailable(target))
         return;
     clearRow(target.y(), false);
-    m_matrix->setCode(target, Route);
+    m_matrix->setCode(target, FavoritesMatrix::Route);
 }
 
 void FavoritesPage::onNoConnection()

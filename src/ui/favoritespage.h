@@ -1,12 +1,8 @@
 #pragma once
 
-#include "matrixgrid.h"
-
 #include "config/configmodel.h"
 
 #include <QWidget>
-
-#include <array>
 
 class QAction;
 class QListWidget;
@@ -14,28 +10,7 @@ class QMenu;
 
 namespace kez {
 
-/// The favorites matrix: sources in columns 1 to 16, zones in rows 1 to 16. Its body cells
-/// hold the page's own one-character codes: "A" route, "X" unavailable, "?" the marker.
-class FavoritesMatrix : public MatrixGrid
-{
-    Q_OBJECT
-
-public:
-    explicit FavoritesMatrix(QWidget *parent = nullptr);
-
-    QChar code(QPoint cell) const { return m_codes[cell.x() - 1][cell.y() - 1]; }
-    void setCode(QPoint cell, QChar code);
-
-protected:
-    QString bodyText(QPoint cell) const override;
-    QColor bodyBackground(QPoint cell, const QString &text, QColor &textColor) const override;
-    QString columnNoun() const override;
-    QString cellMeaning(QPoint cell) const override;
-
-private:
-    /// [source - 1][zone - 1]; a null QChar is the empty cell.
-    std::array<std::array<QChar, MaxZones>, MaxSources> m_codes{};
-};
+class FavoritesMatrix;
 
 /// The "Favorites" page: one favorite's routing as a matrix, the favorites list that picks
 /// the favorite, and the context menu of the matrix.
@@ -86,10 +61,10 @@ private:
     QAction *m_audioOnly;
     QAction *m_noConnection;
 
-    QPoint m_marker{0, 0}; ///< MarkerCol, MarkerRow: (0, 0) is no marker
-    QChar m_markerSaved;   ///< MarkerSaved
+    QPoint m_marker{0, 0}; ///< the cell that shows the marker; (0, 0) when none does
+    QChar m_markerSaved;   ///< the code that cell showed before the marker covered it
     bool m_rightClickSeen = false;
-    QPoint m_rightClick{0, 0}; ///< RightClickCol, RightClickRow
+    QPoint m_rightClick{0, 0}; ///< the cell of the last right-click
 };
 
 } // namespace kez

@@ -7,7 +7,7 @@
 #include "serialportdialog.h"
 
 #include "config/configwriter.h"
-#include "config/kezfile.h"
+#include "config/wholefile.h"
 #include "link/serialtransfers.h"
 #include "link/telnettransfers.h"
 #include "link/transferreport.h"

@@ -2,13 +2,15 @@
 
 #include "enablecontrols.h"
 #include "eqpresetpage.h"
+#include "favoritesmatrix.h"
 #include "favoritespage.h"
+#include "groupsmatrix.h"
 #include "groupspage.h"
 #include "latin1.h"
 #include "linkcommands.h"
 #include "namingpages.h"
 #include "networkpage.h"
-#include "quickpresets.h"
+#include "quickeqfiles.h"
 #include "selectionlist.h"
 #include "zoneaudiopage.h"
 
@@ -16,7 +18,7 @@
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
-#include "config/kezfile.h"
+#include "config/wholefile.h"
 #include "report/configurationreport.h"
 #include "report/reportpdf.h"
 

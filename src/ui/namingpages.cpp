@@ -1,4 +1,5 @@
 #include "namingpages.h"
+#include "nametablemodel.h"
 
 #include "captions.h"
 

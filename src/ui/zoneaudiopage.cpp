@@ -3,7 +3,8 @@
 #include "bandsliders.h"
 #include "captions.h"
 #include "enablecontrols.h"
-#include "quickpresets.h"
+#include "quickeqfiles.h"
+#include "quickpresetgroup.h"
 #include "selectionlist.h"
 #include "sliders.h"
 

@@ -1,8 +1,8 @@
 #include "common/filecontents.h"
 #include "config/commandreader.h"
 #include "config/configwriter.h"
-#include "config/kezfile.h"
 #include "config/templates.h"
+#include "config/wholefile.h"
 #include "kezctlrun.h"
 
 #include <QFile>

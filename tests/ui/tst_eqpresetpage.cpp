@@ -1,3 +1,5 @@
+#include "ui/presetnamefield.h"
+#include "ui/quickpresetgroup.h"
 #include "uitesthelpers.h"
 
 #include "config/configwriter.h"

@@ -1,3 +1,4 @@
+#include "ui/favoritesmatrix.h"
 #include "uitesthelpers.h"
 
 #include "ui/favoritespage.h"

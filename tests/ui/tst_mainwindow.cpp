@@ -1,3 +1,6 @@
+#include "ui/favoritesmatrix.h"
+#include "ui/groupsmatrix.h"
+#include "ui/presetnamefield.h"
 #include "uitesthelpers.h"
 
 #include "ui/enablecontrols.h"

@@ -1,6 +1,8 @@
 #include "uitesthelpers.h"
 
+#include "ui/favoritesmatrix.h"
 #include "ui/favoritespage.h"
+#include "ui/groupsmatrix.h"
 #include "ui/groupspage.h"
 #include "ui/namingpages.h"
 

@@ -3,7 +3,10 @@
 
 #include "ui/bandsliders.h"
 #include "ui/eqpresetpage.h"
-#include "ui/quickpresets.h"
+#include "ui/favoritesmatrix.h"
+#include "ui/groupsmatrix.h"
+#include "ui/quickeqfiles.h"
+#include "ui/quickpresetgroup.h"
 #include "ui/zoneaudiopage.h"
 
 #include <QComboBox>

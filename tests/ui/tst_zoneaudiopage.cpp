@@ -2,7 +2,10 @@
 
 #include "config/configwriter.h"
 #include "ui/bandsliders.h"
-#include "ui/quickpresets.h"
+#include "ui/favoritesmatrix.h"
+#include "ui/groupsmatrix.h"
+#include "ui/quickeqfiles.h"
+#include "ui/quickpresetgroup.h"
 #include "ui/selectionlist.h"
 #include "ui/sliders.h"
 #include "ui/zoneaudiopage.h"

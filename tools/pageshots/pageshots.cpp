@@ -4,8 +4,10 @@
 //   pageshots OUTPUT_FOLDER [FILE.kez]
 
 #include "config/configwriter.h"
-#include "config/kezfile.h"
 #include "config/templates.h"
+#include "config/wholefile.h"
+#include "ui/favoritesmatrix.h"
+#include "ui/groupsmatrix.h"
 #include "ui/mainwindow.h"
 #include "ui/welcomewindow.h"
 

@@ -5,8 +5,8 @@
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
-#include "config/kezfile.h"
 #include "config/templates.h"
+#include "config/wholefile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
-#include "config/kezfile.h"
+#include "config/wholefile.h"
 
 #include <QTcpSocket>
 

@@ -1,4 +1,4 @@
-#include "kezfile.h"
+#include "wholefile.h"
 
 #include "configwriter.h"
 

@@ -52,27 +52,4 @@ private:
     QList<EqFileEntry> m_entries;
 };
 
-/// "Quick EQ Presets": the list of preset files with "Save" and "Delete", acting on one
-/// page's band sliders.
-class QuickPresetGroup : public QWidget
-{
-    Q_OBJECT
-
-public:
-    QuickPresetGroup(QuickEqFiles &files, BandSliderBank &bands, QWidget *parent = nullptr);
-
-    QComboBox *list() const { return m_list; }
-    QPushButton *saveButton() const { return m_save; }
-    QPushButton *deleteButton() const { return m_delete; }
-
-private:
-    void showEntries();
-
-    QuickEqFiles &m_files;
-    BandSliderBank &m_bands;
-    QComboBox *m_list;
-    QPushButton *m_save;
-    QPushButton *m_delete;
-};
-
 } // namespace kez

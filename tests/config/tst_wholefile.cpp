@@ -1,5 +1,5 @@
 #include "common/filecontents.h"
-#include "config/kezfile.h"
+#include "config/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,7 @@ QByteArray everyByteExceptLineEnds()
 
 } // namespace
 
-class TestKezFile : public QObject
+class TestWholeFile : public QObject
 {
     Q_OBJECT
 
@@ -46,7 +46,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestKezFile::writesBytesWithCrLf()
+void TestWholeFile::writesBytesWithCrLf()
 {
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath(QStringLiteral("unit.kez"));
@@ -63,7 +63,7 @@ void TestKezFile::writesBytesWithCrLf()
     QCOMPARE(readBack, QByteArray("[SD1]\r\n"));
 }
 
-void TestKezFile::failedWriteLeavesTheOldFile_data()
+void TestWholeFile::failedWriteLeavesTheOldFile_data()
 {
     QTest::addColumn<QString>("relativePath");
 
@@ -71,7 +71,7 @@ void TestKezFile::failedWriteLeavesTheOldFile_data()
     QTest::newRow("path is a folder") << QStringLiteral("folder.kez");
 }
 
-void TestKezFile::failedWriteLeavesTheOldFile()
+void TestWholeFile::failedWriteLeavesTheOldFile()
 {
     QFETCH(QString, relativePath);
 
@@ -86,7 +86,7 @@ void TestKezFile::failedWriteLeavesTheOldFile()
              QStringList{QStringLiteral("folder.kez")});
 }
 
-void TestKezFile::readFailures_data()
+void TestWholeFile::readFailures_data()
 {
     QTest::addColumn<QString>("relativePath");
 
@@ -94,7 +94,7 @@ void TestKezFile::readFailures_data()
     QTest::newRow("folder") << QStringLiteral(".");
 }
 
-void TestKezFile::readFailures()
+void TestWholeFile::readFailures()
 {
     QFETCH(QString, relativePath);
 
@@ -106,7 +106,7 @@ void TestKezFile::readFailures()
 }
 
 // A full disk refuses small outputs only when they are flushed; the old file must survive.
-void TestKezFile::fullDiskKeepsTheOldFile()
+void TestWholeFile::fullDiskKeepsTheOldFile()
 {
     if (geteuid() != 0)
         QSKIP("needs root to mount a tiny tmpfs as a full disk");
@@ -133,7 +133,7 @@ void TestKezFile::fullDiskKeepsTheOldFile()
     QCOMPARE(contentsOf(path), QByteArray("[SD0]\r\n"));
 }
 
-void TestKezFile::specialFilesAreWrittenInPlace()
+void TestWholeFile::specialFilesAreWrittenInPlace()
 {
     QTemporaryDir dir;
     QString error;
@@ -158,13 +158,13 @@ void TestKezFile::specialFilesAreWrittenInPlace()
     QVERIFY(QFileInfo(link).isSymLink());
 }
 
-void TestKezFile::emptyNameIsRefused()
+void TestWholeFile::emptyNameIsRefused()
 {
     QString error;
     QVERIFY(!writeWholeFile(QString(), "[SD0]\r\n", error));
     QVERIFY(!error.isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestKezFile)
+QTEST_APPLESS_MAIN(TestWholeFile)
 
-#include "tst_kezfile.moc"
+#include "tst_wholefile.moc"

@@ -1,0 +1,71 @@
+#include "namedelegate.h"
+
+#include "celltext.h"
+#include "latin1.h"
+#include "namegrid.h"
+#include "uicolors.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+namespace kez {
+
+namespace {
+
+constexpr char OriginalName[] = "originalName";
+constexpr char EditedRow[] = "editedRow";
+
+} // namespace
+
+NameDelegate::NameDelegate(NameGrid *grid) : QStyledItemDelegate(grid), m_grid(grid)
+{
+    connect(this, &QAbstractItemDelegate::closeEditor, this, &NameDelegate::onCloseEditor);
+}
+
+void NameDelegate::onCloseEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::RevertModelCache)
+        return;
+    const QModelIndex cell = m_grid->nameModel()->index(editor->property(EditedRow).toInt(), 1);
+    m_grid->nameModel()->setData(cell, editor->property(OriginalName), Qt::EditRole);
+}
+
+void NameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    const QPalette &palette = m_grid->palette();
+    const bool label = index.column() == 0;
+    const QRect rect = option.rect;
+    painter->fillRect(rect, label ? colors::buttonFace(palette) : colors::White);
+    painter->setPen(m_grid->isEnabled() ? colors::Black : colors::inactiveText(palette));
+
+    painter->setFont(option.font);
+    drawCellText(*painter, rect, index.data().toString(), label);
+
+    if ((option.state & QStyle::State_HasFocus) && !label) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = rect.adjusted(1, 1, -1, -1);
+        m_grid->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_grid);
+    }
+}
+
+QWidget *NameDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                    const QModelIndex &index) const
+{
+    auto *editor = new QLineEdit(parent);
+    editor->setProperty(OriginalName, index.data(Qt::EditRole));
+    editor->setProperty(EditedRow, index.row());
+    editor->setFrame(false);
+    editor->setValidator(new Latin1Validator(editor));
+    editor->installEventFilter(m_grid);
+    // The name in the table follows the editor on every change.
+    const QPersistentModelIndex cell(index);
+    connect(editor, &QLineEdit::textChanged, m_grid, [this, cell](const QString &text) {
+        if (cell.isValid())
+            m_grid->nameModel()->setData(cell, text, Qt::EditRole);
+    });
+    return editor;
+}
+
+} // namespace kez

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QWidget;
+
+namespace kez {
+
+class NameGrid;
+
+/// Paints name-grid cells (label column in the button-face colour and centred, names 10
+/// pixels from the left) and gives the editor that writes every change through; Escape
+/// puts back the name the cell held when the editor opened.
+class NameDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit NameDelegate(NameGrid *grid);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+
+private:
+    void onCloseEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
+
+    NameGrid *m_grid;
+};
+
+} // namespace kez
