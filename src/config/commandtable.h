@@ -22,7 +22,7 @@ struct CommandPattern
     bool (*store)(ConfigModel &model, const CommandFields &fields);
 };
 
-/// The 25 entries in the order that decides which one handles a line.
+/// The entries in the order that decides which one handles a line.
 const std::array<CommandPattern, 25> &commandPatterns();
 
 /// The table compiled once: its matchers in table order, and which entries can match at

@@ -4,7 +4,7 @@
 
 namespace kez {
 
-/// What a batch of received bytes gives under the character rule.
+/// What a batch of received bytes gives under the character rule (ReceiveFilter).
 struct ReceivedText
 {
     QByteArray shown;           ///< what the pane gains: printable bytes, CR LF for each line end

@@ -43,7 +43,7 @@ public:
     bool echoSeen() const { return m_echoSeen; }
 
 signals:
-    /// Received bytes under the character rule (see Transfer::received).
+    /// Received bytes under the character rule (ReceiveFilter) (see Transfer::received).
     void received(const QByteArray &shown, qsizetype lastBracket);
     /// The received bytes completed the end marker; the bytes after it stay unread.
     void dumpCompleted();

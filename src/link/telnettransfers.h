@@ -26,7 +26,7 @@ public:
     void cancel() override;
     Direction direction() const override { return Direction::Download; }
     QString target() const override;
-    /// Received bytes under the character rule, as the pane shows them.
+    /// Received bytes under the character rule (ReceiveFilter), as the pane shows them.
     const QByteArray &text() const { return m_text; }
     /// Received bytes as they came, up to the end marker.
     const QByteArray &rawBytes() const { return m_raw; }

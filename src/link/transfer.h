@@ -69,7 +69,7 @@ public:
     int silenceMs() const { return m_silenceMs; }
 
 signals:
-    /// Received bytes under the character rule, for the configuration pane. `lastBracket`
+    /// Received bytes under the character rule (ReceiveFilter), for the configuration pane. `lastBracket`
     /// is the offset of the last "[" in `shown`, -1 without one.
     void received(const QByteArray &shown, qsizetype lastBracket);
     /// Bytes for the end of the configuration pane, exactly as the unit sent them.

@@ -97,7 +97,7 @@ public:
     static QMessageBox *createAboutBox(QWidget *parent);
 
     /// Back to the empty state: panes emptied, the model at its reset values, the pages
-    /// showing their reset labels, pages 2 to 8 disabled.
+    /// showing their numbered zones, favorites and presets, pages 2 to 8 disabled.
     void resetConfiguration();
     /// Reads the configuration pane into the model and shows it on every page.
     void loadConfiguration();
@@ -123,7 +123,8 @@ public:
     /// Brings a page to the top without committing, as the program's own commands do.
     void showPage(Page page);
     /// The commit step: stores the open editors into the model and rebuilds the lists
-    /// derived from the names. Runs on every page change by the user and ends every load.
+    /// derived from the names. Runs on every page change by the user, ends every load and
+    /// begins every Export.
     void commitPages();
     /// "New KEZ-8" and "New KEZ-16": a fresh configuration from a built-in template, once
     /// the user agreed to drop unsaved changes.

@@ -15,7 +15,7 @@ class WelcomeWindow : public QWidget
 public:
     explicit WelcomeWindow(QWidget *parent = nullptr);
 
-    /// The 22 lines of the welcome text.
+    /// The lines of the welcome text.
     static QStringList welcomeLines();
 
     QPlainTextEdit *textView() const { return m_text; }

@@ -42,7 +42,7 @@ QLabel *label(const QString &text, const QRect &geometry, QWidget *parent,
 }
 
 /// A frame drawn behind a set of controls; it holds none of them, so disabling it (as the
-/// enabling rule does) never disables what lies on it.
+/// applyEnablingRule does) never disables what lies on it.
 void backgroundFrame(const QRect &geometry, QWidget *parent)
 {
     auto *frame = new QFrame(parent);

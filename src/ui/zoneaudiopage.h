@@ -41,12 +41,12 @@ public:
     QComboBox *systemEqList() const { return m_systemEqList; }
     QuickPresetGroup *quickPresets() const { return m_quickPresets; }
 
-    /// Shows a zone's record (zone 1 .. 16) and applies the enabling rule.
+    /// Shows a zone's record (zone 1 .. 16) and enables its controls (applyEnablingRule).
     void loadZoneControls(int zone);
     /// Writes the controls into a zone's record (zone 1 .. 16); its `present` flag stays as it is.
     void storeZoneControls(int zone);
 
-    /// The reset labels: " Zone 1" .. " Zone 16".
+    /// Numbers the zone list " Zone 1" .. " Zone 16", as after a reset.
     void showNumberedZones();
     /// Shows the given names in the zone list, keeping its selected position.
     void showZoneNames(const QStringList &names);
@@ -58,6 +58,9 @@ private:
     void createLevelFrame(QuickEqFiles &quickPresets);
     void createSelectors();
     void onZoneSelected(int row);
+    /// The enabling rule: the zone list always; volume, balance and the DSP mode list when
+    /// the selected zone has audio settings; then the EQ, system EQ or tone controls that
+    /// the chosen DSP mode uses.
     void applyEnablingRule();
     void refreshValueTexts();
 
@@ -76,7 +79,7 @@ private:
     QComboBox *m_systemEqList;
     QuickPresetGroup *m_quickPresets;
 
-    // The controls that the enabling rule switches together.
+    // The controls that applyEnablingRule switches together.
     QList<QWidget *> m_zoneGroup;
     QList<QWidget *> m_levelGroup;
     QList<QWidget *> m_eqGroup;

@@ -35,7 +35,7 @@ inline LinkTimings quickTimings()
 /// What a transfer reported.
 struct Report
 {
-    QByteArray shown;    ///< received under the character rule
+    QByteArray shown;    ///< received under the character rule (ReceiveFilter)
     QByteArray appended; ///< unit replies, as sent
     QByteArrayList logged;
     QStringList statuses;

@@ -12,7 +12,7 @@ namespace kez::sim {
 
 namespace {
 
-/// Bytes that the character rule drops and that can never acknowledge a line.
+/// Bytes that the character rule (ReceiveFilter) drops and that can never acknowledge a line.
 constexpr char NoiseBytes[] = {'\x00', '\x07', '\x09', '\x0a', '\x7f', '\x80', '\xfe'};
 
 } // namespace
