@@ -108,8 +108,7 @@ BENCHMARK(BM_ReadTemplate16);
 
 void BM_WriteTemplate16(benchmark::State &state)
 {
-    ConfigModel model = programStartModel();
-    readConfigurationText(model, template16Text(), nullptr);
+    ConfigModel model = readConfiguration(template16Text());
     for (auto _ : state)
         benchmark::DoNotOptimize(writeConfigurationText(model));
 }

@@ -24,8 +24,7 @@ constexpr double SerialBytesPerSecond = 9600.0 / 10.0;
 
 ConfigModel kez16()
 {
-    ConfigModel model = programStartModel();
-    readConfigurationText(model, joinKezLines(templateLines(UnitModel::Kez16)), nullptr);
+    ConfigModel model = readConfiguration(joinKezLines(templateLines(UnitModel::Kez16)));
     return model;
 }
 

@@ -147,8 +147,7 @@ int format(const QString &path)
     int exitCode = Success;
     if (!readInput(path, text, exitCode))
         return exitCode;
-    kez::ConfigModel model = kez::programStartModel();
-    kez::readConfigurationText(model, text, nullptr);
+    kez::ConfigModel model = kez::readConfiguration(text);
     return writeOut(kez::writeConfigurationText(model), Success);
 }
 

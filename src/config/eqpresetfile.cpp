@@ -17,6 +17,22 @@ const QLatin1StringView EqSuffix(".eq");
 
 } // namespace
 
+EqCurve curveOfGains(const BandLevels &gains)
+{
+    EqCurve positions{};
+    for (int band = 0; band < BandCount; ++band)
+        positions[size_t(band)] = -gains[size_t(band)];
+    return positions;
+}
+
+BandLevels gainsOfCurve(const EqCurve &positions)
+{
+    BandLevels gains{};
+    for (int band = 0; band < BandCount; ++band)
+        gains[size_t(band)] = low8(-positions[size_t(band)]);
+    return gains;
+}
+
 QByteArray eqFileText(const EqCurve &positions)
 {
     QByteArray text;

@@ -15,6 +15,11 @@ namespace kez {
 /// band 1 (32 Hz) first. A position is minus the band's gain in dB.
 using EqCurve = std::array<int, BandCount>;
 
+/// The slider positions that show ten band gains (a position is minus the gain).
+EqCurve curveOfGains(const BandLevels &gains);
+/// The band gains a curve's positions stand for, each kept by its low 8 bits.
+BandLevels gainsOfCurve(const EqCurve &positions);
+
 /// The file text of a curve: one decimal position per line, each line ended by CR LF.
 QByteArray eqFileText(const EqCurve &positions);
 

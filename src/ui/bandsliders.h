@@ -33,6 +33,11 @@ public:
     /// Moves the sliders of bands 1 .. positions.size() (at most ten), clamping each into
     /// the sliders' range; the other bands stay where they are.
     void setPositions(const QList<int> &positions);
+    /// Moves all ten sliders.
+    void setCurve(const EqCurve &positions)
+    {
+        setPositions(QList<int>(positions.begin(), positions.end()));
+    }
     /// Rewrites every value text from its slider, band 1 first.
     void refreshValueTexts();
 

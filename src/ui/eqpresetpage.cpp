@@ -41,10 +41,7 @@ void EqPresetPage::loadPreset(int preset)
 {
     setUpdatesEnabled(false);
     const EqPreset &record = m_model.preset(preset);
-    QList<int> positions;
-    for (std::int8_t gain : record.bands)
-        positions << -gain;
-    m_bands->setPositions(positions);
+    m_bands->setCurve(curveOfGains(record.bands));
     m_name->showName(fromBytes(record.name));
     m_bands->refreshValueTexts();
     setUpdatesEnabled(true);
@@ -55,9 +52,7 @@ void EqPresetPage::loadPreset(int preset)
 void EqPresetPage::storePreset(int preset)
 {
     EqPreset &record = m_model.preset(preset);
-    const EqCurve positions = m_bands->positions();
-    for (int band = 0; band < BandCount; ++band)
-        record.bands[band] = low8(-positions[band]);
+    record.bands = gainsOfCurve(m_bands->positions());
 
     const QByteArray name = toBytes(m_name->text());
     if (name == record.name)

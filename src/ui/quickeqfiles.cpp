@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -48,10 +47,11 @@ void QuickEqFiles::load(int index, BandSliderBank &bands) const
 {
     if (index < 0 || index >= m_entries.size())
         return;
-    QFile file(pathOf(m_entries[index]));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    bands.setPositions(readEqPositions(file.readAll()));
+    QByteArray text;
+    QString error;
+    if (!readWholeFile(pathOf(m_entries[index]), text, error))
+        return; // an unreadable file moves nothing, quietly
+    bands.setPositions(readEqPositions(text));
 }
 
 void QuickEqFiles::save(const EqCurve &curve, QWidget *dialogParent)

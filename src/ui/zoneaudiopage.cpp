@@ -185,10 +185,7 @@ void ZoneAudioPage::loadZoneControls(int zone)
 {
     setUpdatesEnabled(false);
     const ZoneAudio &record = m_model.zone(zone);
-    QList<int> bandPositions;
-    for (std::int8_t gain : record.bands)
-        bandPositions << -gain;
-    m_bands->setPositions(bandPositions);
+    m_bands->setCurve(curveOfGains(record.bands));
     m_bass->setValue(record.bass);
     m_treble->setValue(record.treble);
     m_volume->setValue(record.volume);
@@ -209,9 +206,7 @@ void ZoneAudioPage::loadZoneControls(int zone)
 void ZoneAudioPage::storeZoneControls(int zone)
 {
     ZoneAudio &record = m_model.zone(zone);
-    const EqCurve positions = m_bands->positions();
-    for (int band = 0; band < BandCount; ++band)
-        record.bands[band] = low8(-positions[band]);
+    record.bands = gainsOfCurve(m_bands->positions());
     record.bass = low8(m_bass->value());
     record.treble = low8(m_treble->value());
     record.volume = low8(m_volume->value());

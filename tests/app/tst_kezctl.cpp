@@ -15,8 +15,7 @@ namespace {
 
 QByteArray formatted(const QByteArray &text)
 {
-    ConfigModel model = programStartModel();
-    readConfigurationText(model, text, nullptr);
+    ConfigModel model = readConfiguration(text);
     return joinKezLines(writeConfiguration(model));
 }
 

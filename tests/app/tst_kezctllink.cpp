@@ -56,8 +56,7 @@ private:
 
 QByteArray formatted(const QByteArray &text)
 {
-    ConfigModel model = programStartModel();
-    readConfigurationText(model, text, nullptr);
+    ConfigModel model = readConfiguration(text);
     return writeConfigurationText(model);
 }
 

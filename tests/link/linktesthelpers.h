@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/configurations.h"
+#include "common/quicktimings.h"
+
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/templates.h"
@@ -11,26 +14,6 @@
 #include <QTest>
 
 namespace kez::test {
-
-/// A model holding a built-in template, as a unit that was never changed holds it.
-inline ConfigModel templateModel(UnitModel unit)
-{
-    ConfigModel model = programStartModel();
-    readConfigurationText(model, joinKezLines(templateLines(unit)), nullptr);
-    return model;
-}
-
-/// Short waits, so that silence is found out quickly.
-inline LinkTimings quickTimings()
-{
-    LinkTimings timings;
-    timings.responseMs = 1000;
-    timings.handshakeMs = 1000;
-    timings.serialQuietMs = 1000;
-    timings.pauseMs = 10;
-    timings.connectMs = 5000;
-    return timings;
-}
 
 /// What a transfer reported.
 struct Report

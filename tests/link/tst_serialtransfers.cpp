@@ -112,8 +112,7 @@ void TestSerialTransfers::downloadFromUnit()
     QCOMPARE(unit.commandsReceived(), QByteArrayList{"[QXSB]"});
     QVERIFY(shown.text.startsWith("[SD0]\r\n"));
     QVERIFY(shown.text.endsWith("\r\n[QXSB]"));
-    ConfigModel read = programStartModel();
-    readConfigurationText(read, shown.text, nullptr);
+    ConfigModel read = readConfiguration(shown.text);
     QCOMPARE(writeConfiguration(read), writeConfiguration(configuration));
 }
 
@@ -174,20 +173,19 @@ void TestSerialTransfers::uploadToUnit()
 void TestSerialTransfers::uploadAcknowledgements_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<int>("outcome");
+    QTest::addColumn<Transfer::Outcome>("outcome");
 
-    QTest::newRow("echo") << QByteArray("(SD0)\r\n") << int(Transfer::Outcome::Completed);
-    QTest::newRow("any closing parenthesis")
-        << QByteArray("(XX)") << int(Transfer::Outcome::Completed);
-    QTest::newRow("a closing bracket") << QByteArray("]") << int(Transfer::Outcome::Completed);
+    QTest::newRow("echo") << QByteArray("(SD0)\r\n") << Transfer::Outcome::Completed;
+    QTest::newRow("any closing parenthesis") << QByteArray("(XX)") << Transfer::Outcome::Completed;
+    QTest::newRow("a closing bracket") << QByteArray("]") << Transfer::Outcome::Completed;
     QTest::newRow("ERROR alone waits for the time-out")
-        << QByteArray("ERROR\r\n") << int(Transfer::Outcome::TimedOut);
+        << QByteArray("ERROR\r\n") << Transfer::Outcome::TimedOut;
 }
 
 void TestSerialTransfers::uploadAcknowledgements()
 {
     QFETCH(QByteArray, reply);
-    QFETCH(int, outcome);
+    QFETCH(Transfer::Outcome, outcome);
     ScriptedSerialUnit unit;
     unit.replies = {reply};
     SerialLink link;
@@ -198,9 +196,9 @@ void TestSerialTransfers::uploadAcknowledgements()
     report.attach(upload);
     QVERIFY(runToEnd(upload));
 
-    QCOMPARE(int(upload.outcome()), outcome);
+    QCOMPARE(upload.outcome(), outcome);
     QCOMPARE(unit.received, QByteArray("[SD0]"));
-    const bool timedOut = outcome == int(Transfer::Outcome::TimedOut);
+    const bool timedOut = outcome == Transfer::Outcome::TimedOut;
     QCOMPARE(report.logged.back(), timedOut ? QByteArray("Breaking; no response in 30 seconds")
                                             : QByteArray("Waiting for: (SD0)"));
     QCOMPARE(report.statuses.back() == " Complete", !timedOut);

@@ -89,8 +89,7 @@ void TestTelnetTransfers::downloadFromUnit()
     QCOMPARE(report.statuses.back(), " Import complete from host: " + typed);
     QCOMPARE(report.progress, download.rawBytes().size());
 
-    ConfigModel read = programStartModel();
-    readConfigurationText(read, download.text(), nullptr);
+    ConfigModel read = readConfiguration(download.text());
     QCOMPARE(writeConfiguration(read), writeConfiguration(configuration));
 }
 
@@ -98,12 +97,12 @@ void TestTelnetTransfers::downloadEndings_data()
 {
     QTest::addColumn<QByteArray>("dump");
     QTest::addColumn<bool>("close");
-    QTest::addColumn<int>("outcome");
+    QTest::addColumn<Transfer::Outcome>("outcome");
     QTest::addColumn<QByteArray>("shown");
 
-    const auto completed = int(Transfer::Outcome::Completed);
-    const auto timedOut = int(Transfer::Outcome::TimedOut);
-    const auto closed = int(Transfer::Outcome::Closed);
+    const auto completed = Transfer::Outcome::Completed;
+    const auto timedOut = Transfer::Outcome::TimedOut;
+    const auto closed = Transfer::Outcome::Closed;
     QTest::newRow("CR LF lines") << QByteArray("()\r\n[SD0]\r\n[QXSB]\r\n[IRL0]") << false
                                  << completed << QByteArray("()\r\n[SD0]\r\n[QXSB]");
     QTest::newRow("CR lines") << QByteArray("()\r[SD0]\r[QXSB]\r[IRL0]") << false << completed
@@ -113,7 +112,7 @@ void TestTelnetTransfers::downloadEndings_data()
     // A unit that talks without end is given up after MaxDumpBytes, and no more is kept.
     const QByteArray endless = QByteArray("[SD0]\r\n").repeated(MaxDumpBytes / 7 + 100);
     QTest::newRow("no end marker in 256 KiB")
-        << endless << false << int(Transfer::Outcome::TooLong) << endless.left(MaxDumpBytes);
+        << endless << false << Transfer::Outcome::TooLong << endless.left(MaxDumpBytes);
     QTest::newRow("two brackets") << QByteArray("[[QXSB]\r\n") << false << timedOut
                                   << QByteArray("[[QXSB]\r\n");
     QTest::newRow("two brackets, then the marker") << QByteArray("[[QXSB]\r\n[QXSB]\r\n") << false
@@ -129,7 +128,7 @@ void TestTelnetTransfers::downloadEndings()
 {
     QFETCH(QByteArray, dump);
     QFETCH(bool, close);
-    QFETCH(int, outcome);
+    QFETCH(Transfer::Outcome, outcome);
     QFETCH(QByteArray, shown);
 
     ScriptedUnit unit;
@@ -141,13 +140,13 @@ void TestTelnetTransfers::downloadEndings()
     report.attach(download);
     QVERIFY(runToEnd(download));
 
-    QCOMPARE(int(download.outcome()), outcome);
+    QCOMPARE(download.outcome(), outcome);
     QCOMPARE(report.shown, shown);
-    const bool timedOut = outcome == int(Transfer::Outcome::TimedOut);
+    const bool timedOut = outcome == Transfer::Outcome::TimedOut;
     QCOMPARE(report.logged,
              timedOut ? QByteArrayList{"Breaking; no response in 30 seconds"} : QByteArrayList{});
     QCOMPARE(report.statuses.back() == " Import complete from host: 127.0.0.1",
-             outcome == int(Transfer::Outcome::Completed));
+             outcome == Transfer::Outcome::Completed);
     QCOMPARE(unit.received, QByteArray("[][QXSB]"));
 }
 
@@ -194,29 +193,29 @@ void TestTelnetTransfers::uploadFaults_data()
     QTest::addColumn<QByteArray>("errorOn");
     QTest::addColumn<int>("silentAfter");
     QTest::addColumn<int>("closeAfter");
-    QTest::addColumn<int>("outcome");
+    QTest::addColumn<Transfer::Outcome>("outcome");
     QTest::addColumn<QByteArray>("lastLog");
     QTest::addColumn<int>("commands"); // how many lines reached the unit, "[]" included
     QTest::addColumn<QString>("summary");
 
     const int n = int(writeConfiguration(templateModel(UnitModel::Kez8)).size());
     QTest::newRow("ERROR refuses a line")
-        << QByteArray("NEP2") << -1 << -1 << int(Transfer::Outcome::Refused)
+        << QByteArray("NEP2") << -1 << -1 << Transfer::Outcome::Refused
         << QByteArray("Got ERROR response.  Aborting.") << 1 + 4 + 11 + 1
         << QStringLiteral("Export stopped at line 16 of %1: the unit refused it").arg(n);
     QTest::newRow("silent after three lines")
-        << QByteArray() << 3 << -1 << int(Transfer::Outcome::TimedOut)
+        << QByteArray() << 3 << -1 << Transfer::Outcome::TimedOut
         << QByteArray("Command Time out occured.  Aborting.") << 4
         << QStringLiteral("Export stopped at line 3 of %1: the unit did not answer within 1 second")
                .arg(n);
     QTest::newRow("silent to the handshake")
-        << QByteArray() << 0 << -1 << int(Transfer::Outcome::TimedOut)
+        << QByteArray() << 0 << -1 << Transfer::Outcome::TimedOut
         << QByteArray("Breaking; no response in 30 seconds") << 1
         << QStringLiteral("Export stopped before the first line: the unit did not answer \"[]\" "
                           "within 1 second");
     QTest::newRow("closed after three lines")
-        << QByteArray() << -1 << 3 << int(Transfer::Outcome::Closed)
-        << QByteArray("Waiting for: (FPL0)") << 3
+        << QByteArray() << -1 << 3 << Transfer::Outcome::Closed << QByteArray("Waiting for: (FPL0)")
+        << 3
         << QStringLiteral("Export stopped at line 3 of %1: the unit closed the connection").arg(n);
 }
 
@@ -225,7 +224,7 @@ void TestTelnetTransfers::uploadFaults()
     QFETCH(QByteArray, errorOn);
     QFETCH(int, silentAfter);
     QFETCH(int, closeAfter);
-    QFETCH(int, outcome);
+    QFETCH(Transfer::Outcome, outcome);
     QFETCH(QByteArray, lastLog);
     QFETCH(int, commands);
     QFETCH(QString, summary);
@@ -243,10 +242,10 @@ void TestTelnetTransfers::uploadFaults()
     report.attach(upload);
     QVERIFY(runToEnd(upload));
 
-    QCOMPARE(int(upload.outcome()), outcome);
+    QCOMPARE(upload.outcome(), outcome);
     QCOMPARE(report.logged.value(report.logged.size() - 1), lastLog);
     QTRY_COMPARE(unit.commandsReceived().size(), commands);
-    const bool closed = outcome == int(Transfer::Outcome::Closed);
+    const bool closed = outcome == Transfer::Outcome::Closed;
     QVERIFY(!report.statuses.contains(" Complete"));
     QCOMPARE(upload.errorText().isEmpty(), !closed);
     QCOMPARE(failureSummary(upload), summary);
@@ -256,37 +255,37 @@ void TestTelnetTransfers::uploadReplies_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<int>("outcome");
+    QTest::addColumn<Transfer::Outcome>("outcome");
 
     const QByteArray sd0("[SD0]");
-    QTest::newRow("echo") << sd0 << QByteArray("(SD0)\r\n") << int(Transfer::Outcome::Completed);
+    QTest::newRow("echo") << sd0 << QByteArray("(SD0)\r\n") << Transfer::Outcome::Completed;
     QTest::newRow("echo after other bytes")
-        << sd0 << QByteArray("ok (SD0)") << int(Transfer::Outcome::Completed);
+        << sd0 << QByteArray("ok (SD0)") << Transfer::Outcome::Completed;
     QTest::newRow("echo, then ERROR")
-        << sd0 << QByteArray("(SD0)ERROR") << int(Transfer::Outcome::Completed);
+        << sd0 << QByteArray("(SD0)ERROR") << Transfer::Outcome::Completed;
     QTest::newRow("ERROR before the whole echo")
-        << sd0 << QByteArray("(SD0ERROR)") << int(Transfer::Outcome::Refused);
-    QTest::newRow("another echo") << sd0 << QByteArray("(SD1)") << int(Transfer::Outcome::TimedOut);
+        << sd0 << QByteArray("(SD0ERROR)") << Transfer::Outcome::Refused;
+    QTest::newRow("another echo") << sd0 << QByteArray("(SD1)") << Transfer::Outcome::TimedOut;
     QTest::newRow("name holding ERROR")
         << QByteArray("[NO3\"ERROR ROOM\"]") << QByteArray("(NO3\"ERROR ROOM\")\r\n")
-        << int(Transfer::Outcome::Completed);
+        << Transfer::Outcome::Completed;
     QTest::newRow("ERROR to a name holding ERROR")
         << QByteArray("[NO3\"ERROR ROOM\"]") << QByteArray("ERROR\r\n")
-        << int(Transfer::Outcome::Refused);
+        << Transfer::Outcome::Refused;
 }
 
 void TestTelnetTransfers::uploadReplies()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, reply);
-    QFETCH(int, outcome);
+    QFETCH(Transfer::Outcome, outcome);
     ScriptedUnit unit;
     unit.replies = {reply, "(DHCP1)"};
     TelnetUpload upload(loopback(unit.port()), {line}, quickTimings());
     Report report;
     report.attach(upload);
     QVERIFY(runToEnd(upload));
-    QCOMPARE(int(upload.outcome()), outcome);
+    QCOMPARE(upload.outcome(), outcome);
     QCOMPARE(unit.received, "[]" + line + "\n");
     QVERIFY(report.appended.startsWith(reply.left(5)));
 }

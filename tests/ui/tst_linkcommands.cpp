@@ -1,4 +1,6 @@
+#include "common/configurations.h"
 #include "common/filecontents.h"
+#include "common/quicktimings.h"
 #include "uitesthelpers.h"
 
 #include "config/commandreader.h"
@@ -36,23 +38,6 @@ using namespace kez;
 using namespace kez::test;
 
 namespace {
-
-ConfigModel modelOf(const QByteArrayList &lines)
-{
-    ConfigModel model = programStartModel();
-    readConfigurationText(model, joinKezLines(lines), nullptr);
-    return model;
-}
-
-LinkTimings quickTimings()
-{
-    LinkTimings timings;
-    timings.responseMs = 1000;
-    timings.handshakeMs = 1000;
-    timings.serialQuietMs = 1000;
-    timings.pauseMs = 10;
-    return timings;
-}
 
 /// Answers the host prompt with `text`, or cancels it for a null text.
 void answerHostPrompt(const QString &text, QString *shownText = nullptr)
@@ -301,58 +286,78 @@ void TestLinkCommands::fileImportAndExport()
 void TestLinkCommands::failedImportKeepsTheOpenConfiguration_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QStringList>("faults"); // for the simulated unit
-    QTest::addColumn<QString>("message");    // empty: none is shown
-    QTest::addColumn<QString>("paneEnd");    // empty: the pane is as it was
+    QTest::addColumn<QString>("asks");    // what the mode asks for: "host", "port" or "file"
+    QTest::addColumn<int>("silentAfter"); // the simulated unit's faults, -1 for none
+    QTest::addColumn<int>("closeAfter");
+    QTest::addColumn<bool>("unreachable"); // nothing listens where the host points
+    QTest::addColumn<QString>("message");  // empty: none is shown
+    QTest::addColumn<QString>("status");   // how the status begins; empty: not checked
+    QTest::addColumn<QString>("paneEnd");  // empty: the pane is as it was
 
-    QTest::newRow("file dialog cancelled") << "File Mode" << QStringList() << ""
+    QTest::newRow("file dialog cancelled") << "File Mode"
+                                           << "file" << -1 << -1 << false << ""
+                                           << ""
                                            << "";
     QTest::newRow("no serial port chosen")
-        << "Serial Mode" << QStringList() << "No serial port was chosen."
+        << "Serial Mode"
+        << "port" << -1 << -1 << false << "No serial port was chosen."
+        << ""
         << "";
     QTest::newRow("unit unreachable")
-        << "Telnet Mode" << QStringList{"unreachable"} << "The configuration that was open is kept."
+        << "Telnet Mode"
+        << "host" << -1 << -1 << true << "The configuration that was open is kept."
+        << " Import from host: 127.0.0.1:%1 failed: "
         << "";
     QTest::newRow("unit falls silent")
-        << "Telnet Mode" << QStringList{"silent"} << "the unit stopped answering before the end"
+        << "Telnet Mode"
+        << "host" << 4 << -1 << false << "the unit stopped answering before the end"
+        << " Import from host: 127.0.0.1:%1 failed: "
         << "Breaking; no response in 30 seconds";
     QTest::newRow("unit hangs up")
-        << "Telnet Mode" << QStringList{"close"} << "the unit closed the connection before the end"
+        << "Telnet Mode"
+        << "host" << -1 << 6 << false << "the unit closed the connection before the end"
+        << " Import from host: 127.0.0.1:%1 failed: "
         << "[NEP1";
 }
 
 void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
 {
     QFETCH(QString, mode);
-    QFETCH(QStringList, faults);
+    QFETCH(QString, asks);
+    QFETCH(int, silentAfter);
+    QFETCH(int, closeAfter);
+    QFETCH(bool, unreachable);
     QFETCH(QString, message);
+    QFETCH(QString, status);
     QFETCH(QString, paneEnd);
 
     sim::UnitFaults unitFaults;
-    unitFaults.silentAfter = faults.contains("silent") ? 4 : -1;
-    unitFaults.closeAfter = faults.contains("close") ? 6 : -1;
+    unitFaults.silentAfter = silentAfter;
+    unitFaults.closeAfter = closeAfter;
     sim::SimulatedUnit unit(modelOf(kez8With()), unitFaults);
     QString error;
     QVERIFY(unit.listen(0, error));
-    const quint16 port = faults.contains("unreachable") ? quint16(1) : unit.port();
+    const quint16 port = unreachable ? quint16(1) : unit.port();
 
     auto window = loadedWindow(kez8With({"[NO3\"Patio\"]"}));
     window->linkCommands()->setTimings(quickTimings());
     window->zoneAudioPage()->volumeSlider()->setValue(-40); // an edit not yet committed
     const QString paneBefore = paneText(*window);
-    if (mode == "Telnet Mode")
+    // What the mode asks for is answered so that the Import fails: the host prompt with the
+    // unit's address, the port chooser and the file dialog cancelled.
+    if (asks == "host")
         answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(port));
-    if (mode == "Serial Mode") {
+    if (asks == "port") {
         answerPortChooser({});
-        answerNextQuestion(QMessageBox::Ok);
+        answerNextQuestion(QMessageBox::Ok); // a refused port chooser is told
     }
     window->action(mode)->trigger();
 
     // The edit is unsaved, so Import asks first; then the failure is told.
     QStringList questions;
-    if (mode == "File Mode")
+    if (asks == "file")
         answerFileDialog({});
-    if (mode == "Serial Mode")
+    if (asks == "port")
         answerPortChooser({});
     answerQuestionsInTurn(
         message.isEmpty() ? QList<QMessageBox::StandardButton>{QMessageBox::Ok}
@@ -365,9 +370,8 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
     QVERIFY2(shown.contains(message), qPrintable(shown));
     QVERIFY2(!window->statusText().startsWith(" Import complete"),
              qPrintable(window->statusText()));
-    if (mode == "Telnet Mode")
-        QVERIFY2(window->statusText().startsWith(
-                     QStringLiteral(" Import from host: 127.0.0.1:%1 failed: ").arg(port)),
+    if (!status.isEmpty())
+        QVERIFY2(window->statusText().startsWith(status.arg(port)),
                  qPrintable(window->statusText()));
     QCOMPARE(window->model().zoneNames[2], QByteArray("Patio"));
     QCOMPARE(window->model().zone(1).volume, -40);

@@ -107,8 +107,7 @@ int main(int argc, char *argv[])
         text = joinKezLines(
             templateLines(zones == QLatin1String("8") ? UnitModel::Kez8 : UnitModel::Kez16));
     }
-    ConfigModel configuration = programStartModel();
-    readConfigurationText(configuration, text, nullptr);
+    ConfigModel configuration = readConfiguration(text);
 
     QString wrongOption;
     constexpr int Big = std::numeric_limits<int>::max();
