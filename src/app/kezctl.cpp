@@ -1,6 +1,7 @@
 // kezctl: checks, formats and prints configuration texts, and reads and writes units, from
 // the command line.
 
+#include "commandparser.h"
 #include "kezctllink.h"
 #include "kezctloutput.h"
 
@@ -163,24 +164,21 @@ int printTemplate(const QString &size)
 
 int report(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes a handover document of FILE: HTML, or PDF when OUT ends in .pdf; HTML on\n"
-        "standard output without -o."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+    CommandParser command(QStringLiteral("report"),
+                          QStringLiteral("Writes a handover document of FILE: HTML, or PDF when "
+                                         "OUT ends in .pdf; HTML on\nstandard output without -o."));
+    QCommandLineParser &parser = command.parser();
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("Where the report goes."),
                                     QStringLiteral("OUT"));
-    parser.addOptions({help, output});
+    parser.addOption(output);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A configuration file, or - for standard input."));
-    if (!parser.parse(QStringList{QStringLiteral("report")} + arguments))
-        return fail(UsageError, QStringLiteral("report: ") + parser.errorText());
-    if (parser.isSet(help))
-        return printCommandHelp(parser, QStringLiteral("report"));
+    int parsed = Success;
+    if (!command.parse(arguments, parsed))
+        return parsed;
     if (parser.positionalArguments().size() != 1)
-        return fail(UsageError, QStringLiteral("report: expects exactly one FILE"));
+        return command.wrongCall(QStringLiteral("expects exactly one FILE"));
     const QString path = parser.positionalArguments().front();
     QByteArray text;
     int exitCode = Success;
@@ -205,39 +203,32 @@ int report(const QStringList &arguments)
 }
 
 /// check, format and template: one argument each, and --help.
-int runFileCommand(const QString &command, const QStringList &arguments)
+int runFileCommand(const QString &name, const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    parser.addOption(help);
-    if (command == QLatin1String("template")) {
-        parser.setApplicationDescription(QStringLiteral("Prints the built-in KEZ-8 or KEZ-16 "
-                                                        "template."));
+    const bool isTemplate = name == QLatin1String("template");
+    CommandParser command(
+        name, isTemplate ? QStringLiteral("Prints the built-in KEZ-8 or KEZ-16 template.")
+              : name == QLatin1String("check")
+                  ? QStringLiteral("Prints the reader's log for FILE; exits 1 if a line could "
+                                   "not be parsed.")
+                  : QStringLiteral("Prints the configuration in FILE as an export writes it."));
+    QCommandLineParser &parser = command.parser();
+    if (isTemplate)
         parser.addPositionalArgument(QStringLiteral("8|16"), QStringLiteral("The unit size."));
-    } else {
-        parser.setApplicationDescription(
-            command == QLatin1String("check")
-                ? QStringLiteral("Prints the reader's log for FILE; exits 1 if a line could "
-                                 "not be parsed.")
-                : QStringLiteral("Prints the configuration in FILE as an export writes it."));
+    else
         parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("A configuration file, or - for standard "
                                                     "input."));
-    }
-    if (!parser.parse(QStringList{command} + arguments))
-        return fail(UsageError, command + QStringLiteral(": ") + parser.errorText());
-    if (parser.isSet(help))
-        return printCommandHelp(parser, command);
+    int parsed = Success;
+    if (!command.parse(arguments, parsed))
+        return parsed;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
-        return fail(UsageError, command +
-                                    QStringLiteral(": expects exactly one argument "
-                                                   "(try kezctl ") +
-                                    command + QStringLiteral(" --help)"));
-    if (command == QLatin1String("check"))
+        return command.wrongCall(QStringLiteral("expects exactly one argument (try kezctl ") +
+                                 name + QStringLiteral(" --help)"));
+    if (name == QLatin1String("check"))
         return check(positional[0]);
-    if (command == QLatin1String("format"))
+    if (name == QLatin1String("format"))
         return format(positional[0]);
     return printTemplate(positional[0]);
 }

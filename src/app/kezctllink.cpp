@@ -1,5 +1,6 @@
 #include "kezctllink.h"
 
+#include "commandparser.h"
 #include "interruptwatcher.h"
 #include "kezctloutput.h"
 
@@ -42,34 +43,25 @@ struct LinkOptions
     QStringList positional;
 };
 
-/// Reads --timeout into `timings`; false when its value is no whole number of seconds.
-bool parseTimeout(const QCommandLineParser &parser, const QCommandLineOption &timeout,
-                  kez::LinkTimings &timings)
+/// The link waits as --timeout says: the silence that fails a transfer.
+void applyTimeout(int seconds, kez::LinkTimings &timings)
 {
-    if (!parser.isSet(timeout))
-        return true;
-    bool isNumber = false;
-    const int seconds = parser.value(timeout).toInt(&isNumber);
-    if (!isNumber || seconds < 1 || seconds > 86400)
-        return false;
+    if (seconds <= 0)
+        return;
     timings.responseMs = seconds * 1000;
     timings.handshakeMs = seconds * 1000;
     timings.serialQuietMs = seconds * 1000;
-    return true;
 }
 
 /// Parses a link command's arguments. Returns false with an exit status in `exitCode`
 /// when the command is done: its help was printed, or the call is wrong.
-bool parseOptions(const QString &command, const QStringList &arguments, bool forDownload,
+bool parseOptions(const QString &name, const QStringList &arguments, bool forDownload,
                   LinkOptions &options, int &exitCode)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(forDownload
-                                         ? QStringLiteral("Reads the configuration from a unit.")
-                                         : QStringLiteral("Sends the configuration in FILE to a "
-                                                          "unit, line by line."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+    CommandParser command(name, forDownload ? QStringLiteral("Reads the configuration from a unit.")
+                                            : QStringLiteral("Sends the configuration in FILE to "
+                                                             "a unit, line by line."));
+    QCommandLineParser &parser = command.parser();
     const QCommandLineOption telnet(QStringLiteral("telnet"),
                                     QStringLiteral("The unit's address, with :PORT when it is "
                                                    "not 23 ([ADDRESS]:PORT for IPv6)."),
@@ -77,10 +69,6 @@ bool parseOptions(const QString &command, const QStringList &arguments, bool for
     const QCommandLineOption serial(QStringLiteral("serial"),
                                     QStringLiteral("The serial device the unit is on."),
                                     QStringLiteral("DEVICE"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Give up after this much silence (default "
-                                                    "30 over telnet, 5 for a serial download)."),
-                                     QStringLiteral("SECONDS"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("Save to FILE instead of standard output; - "
                                                    "is standard output."),
@@ -89,7 +77,8 @@ bool parseOptions(const QString &command, const QStringList &arguments, bool for
                                  QStringLiteral("Write the text as the unit sent it."));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("Read the unit back afterwards and compare."));
-    parser.addOptions({help, telnet, serial, timeout});
+    parser.addOptions({telnet, serial});
+    command.addTimeoutOption();
     if (forDownload) {
         parser.addOptions({output, raw});
     } else {
@@ -98,16 +87,12 @@ bool parseOptions(const QString &command, const QStringList &arguments, bool for
                                      QStringLiteral("A configuration file, or - for standard "
                                                     "input."));
     }
+    if (!command.parse(arguments, exitCode))
+        return false;
     const auto wrongCall = [&](const QString &message) {
-        exitCode = fail(UsageError, command + QStringLiteral(": ") + message);
+        exitCode = command.wrongCall(message);
         return false;
     };
-    if (!parser.parse(QStringList{command} + arguments))
-        return wrongCall(parser.errorText());
-    if (parser.isSet(help)) {
-        exitCode = printCommandHelp(parser, command);
-        return false;
-    }
     options.telnet = parser.value(telnet);
     options.serial = parser.value(serial);
     if (forDownload) {
@@ -118,8 +103,7 @@ bool parseOptions(const QString &command, const QStringList &arguments, bool for
         options.verify = parser.isSet(verify);
     }
     options.positional = parser.positionalArguments();
-    if (!parseTimeout(parser, timeout, options.timings))
-        return wrongCall(QStringLiteral("--timeout takes whole seconds from 1 to 86400"));
+    applyTimeout(command.timeoutSeconds(), options.timings);
     if (options.outputGiven && options.output.isEmpty())
         return wrongCall(QStringLiteral("-o needs a file name (- for standard output)"));
     if (options.telnet.isEmpty() == options.serial.isEmpty())
@@ -310,32 +294,25 @@ int upload(const QStringList &arguments)
 
 int diff(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Compares two configurations setting by setting; prints one line per difference.\n"
-        "Exit status 0 when they are the same, 1 when they differ, 2 when one cannot be read."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Give up on a silent unit after SECONDS."),
-                                     QStringLiteral("SECONDS"));
-    parser.addOptions({help, timeout});
-    parser.addPositionalArgument(QStringLiteral("A"),
-                                 QStringLiteral("A .kez file, - (standard input), "
-                                                "telnet:HOST[:PORT] or serial:DEVICE."));
-    parser.addPositionalArgument(QStringLiteral("B"),
-                                 QStringLiteral("The same for the other side."));
-    if (!parser.parse(QStringList{QStringLiteral("diff")} + arguments))
-        return fail(UsageError, QStringLiteral("diff: ") + parser.errorText());
-    if (parser.isSet(help))
-        return printCommandHelp(parser, QStringLiteral("diff"));
-    const QStringList sides = parser.positionalArguments();
+    CommandParser command(QStringLiteral("diff"),
+                          QStringLiteral("Compares two configurations setting by setting; prints "
+                                         "one line per difference.\nExit status 0 when they are "
+                                         "the same, 1 when they differ, 2 when one cannot be "
+                                         "read."));
+    command.addTimeoutOption();
+    command.parser().addPositionalArgument(QStringLiteral("A"),
+                                           QStringLiteral("A .kez file, - (standard input), "
+                                                          "telnet:HOST[:PORT] or serial:DEVICE."));
+    command.parser().addPositionalArgument(QStringLiteral("B"),
+                                           QStringLiteral("The same for the other side."));
+    int exitCode = Success;
+    if (!command.parse(arguments, exitCode))
+        return exitCode;
+    const QStringList sides = command.parser().positionalArguments();
     if (sides.size() != 2)
-        return fail(UsageError, QStringLiteral("diff: expects two configurations, A and B"));
+        return command.wrongCall(QStringLiteral("expects two configurations, A and B"));
     kez::LinkTimings timings;
-    if (!parseTimeout(parser, timeout, timings))
-        return fail(UsageError,
-                    QStringLiteral("diff: --timeout takes whole seconds from 1 to 86400"));
+    applyTimeout(command.timeoutSeconds(), timings);
 
     std::array<kez::ConfigModel, 2> models;
     for (int i = 0; i < 2; ++i) {
@@ -371,38 +348,36 @@ QString backupName(const QString &unit)
 
 int backup(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Downloads every listed unit at once and saves each as DIR/NAME.kez. Exit status 0 when\n"
-        "every unit was read, else 1."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+    CommandParser command(QStringLiteral("backup"),
+                          QStringLiteral("Downloads every listed unit at once and saves each as "
+                                         "DIR/NAME.kez. Exit status 0 when\nevery unit was read, "
+                                         "else 1."));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Where the files go."),
                                  QStringLiteral("DIR"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Give up on a silent unit after SECONDS."),
-                                     QStringLiteral("SECONDS"));
-    parser.addOptions({help, dir, timeout});
-    parser.addPositionalArgument(
-        QStringLiteral("UNIT..."),
-        QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, one or more."));
-    if (!parser.parse(QStringList{QStringLiteral("backup")} + arguments))
-        return fail(UsageError, QStringLiteral("backup: ") + parser.errorText());
-    if (parser.isSet(help))
-        return printCommandHelp(parser, QStringLiteral("backup"));
+    command.parser().addOption(dir);
+    command.addTimeoutOption();
+    command.parser().addPositionalArgument(QStringLiteral("UNIT..."),
+                                           QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, "
+                                                          "one or more."));
+    int exitCode = Success;
+    if (!command.parse(arguments, exitCode))
+        return exitCode;
     kez::LinkTimings timings;
-    if (!parseTimeout(parser, timeout, timings))
-        return fail(UsageError,
-                    QStringLiteral("backup: --timeout takes whole seconds from 1 to 86400"));
-    if (!parser.isSet(dir) || parser.value(dir).isEmpty())
-        return fail(UsageError, QStringLiteral("backup: --dir DIR is needed"));
-    const QDir folder(parser.value(dir));
+    applyTimeout(command.timeoutSeconds(), timings);
+    const QString folderName = command.parser().value(dir);
+    if (folderName.isEmpty())
+        return command.wrongCall(QStringLiteral("--dir DIR is needed"));
+    const QDir folder(folderName);
     if (!folder.exists())
-        return fail(UsageError,
-                    QStringLiteral("backup: %1: no such folder").arg(parser.value(dir)));
-    const QStringList names = parser.positionalArguments();
+        return command.wrongCall(QStringLiteral("%1: no such folder").arg(folderName));
+    const QStringList names = command.parser().positionalArguments();
     if (names.isEmpty())
-        return fail(UsageError, QStringLiteral("backup: name at least one unit"));
+        return command.wrongCall(QStringLiteral("name at least one unit"));
+    for (const QString &name : names) {
+        if (!UnitName::parse(name))
+            return command.wrongCall(
+                QStringLiteral("%1 is not telnet:HOST[:PORT] or serial:DEVICE").arg(name));
+    }
 
     // Every unit downloads at once, on one event loop.
     std::vector<std::unique_ptr<UnitDownload>> downloads;
