@@ -335,6 +335,10 @@ void MainWindow::onAbout()
 void MainWindow::fitOnScreen(const QRect &available)
 {
     QSize frame = frameGeometry().size();
+    // Before the window is first shown its frame is not known yet; allow for a title bar
+    // and borders so that they fit too.
+    if (!isVisible() && frame == size() && !(windowFlags() & Qt::FramelessWindowHint))
+        frame += QSize(2 * 4, 32 + 4);
     if (frame.width() <= available.width() && frame.height() <= available.height()) {
         move(available.center() - QPoint(frame.width() / 2, frame.height() / 2));
         return;
