@@ -100,14 +100,9 @@ int check(const QString &path)
     const bool standardInput = path == QLatin1String("-");
     const QString name = standardInput ? QStringLiteral("standard input") : path;
     QFile file;
-    if (standardInput ? !file.open(stdin, QIODevice::ReadOnly)
-                      : (QFileInfo(path).isDir() || (file.setFileName(path), false) ||
-                         !file.open(QIODevice::ReadOnly))) {
-        return fail(UsageError, name + QStringLiteral(": ") +
-                                    (QFileInfo(path).isDir() && !standardInput
-                                         ? QStringLiteral("Is a directory")
-                                         : file.errorString()));
-    }
+    QString error;
+    if (!kez::openForReading(file, path, error))
+        return fail(UsageError, name + QStringLiteral(": ") + error);
     if (file.size() > MaxInputBytes) // a regular file is refused before anything is printed
         return fail(UsageError, name + QStringLiteral(": longer than 64 MiB, which no "
                                                       "configuration is"));

@@ -161,7 +161,7 @@ private:
                 if (inA != inB)
                     m_differences.append(
                         {QStringLiteral("group %1").arg(g), QStringLiteral("zone %1").arg(z),
-                         inB ? QStringLiteral("added") : QStringLiteral("removed")});
+                         inB ? QStringLiteral("added") : QStringLiteral("removed"), true});
             }
         }
         for (int g = 1; g <= GroupCount; ++g)
@@ -195,7 +195,7 @@ private:
 QString SettingDifference::text() const
 {
     // A group's membership reads as a sentence: "group 5: zone 6 added".
-    if (after == QLatin1String("added") || after == QLatin1String("removed"))
+    if (membership)
         return setting + QStringLiteral(": ") + before + u' ' + after;
     return setting + QStringLiteral(": ") + before + QStringLiteral(" -> ") + after;
 }

@@ -13,6 +13,8 @@ struct SettingDifference
     QString setting; ///< "zone 3 name", "favorite 2, zone 4", "group 5"
     QString before;  ///< the value in the first configuration, in words
     QString after;   ///< and in the second
+    /// A group's member: `before` names the zone, `after` says "added" or "removed".
+    bool membership = false;
 
     /// The difference as one line: `zone 3 name: "Den" -> "Study"`, or for a group's
     /// members `group 5: zone 6 added`.
@@ -26,7 +28,6 @@ struct SettingDifference
 /// when it has any, the addresses only with DHCP off), so line order, letter case, line ends
 /// and lines the reader does not handle make no difference. The differences come in the
 /// writer's order.
-QList<SettingDifference> compareConfigurations(const ConfigModel &before,
-                                               const ConfigModel &after);
+QList<SettingDifference> compareConfigurations(const ConfigModel &before, const ConfigModel &after);
 
 } // namespace kez

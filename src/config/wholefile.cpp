@@ -15,26 +15,29 @@ bool readWholeFile(const QString &path, QByteArray &contents, QString &error)
     return readWholeFile(path, contents, error, -1);
 }
 
-bool readWholeFile(const QString &path, QByteArray &contents, QString &error, qint64 maxBytes)
+bool openForReading(QFile &file, const QString &path, QString &error)
 {
-    QFile file;
-    const bool standardInput = path == QLatin1String("-");
-    if (standardInput) {
-        if (!file.open(stdin, QIODevice::ReadOnly)) {
-            error = file.errorString();
-            return false;
-        }
+    if (path == QLatin1String("-")) {
+        if (file.open(stdin, QIODevice::ReadOnly))
+            return true;
     } else {
         if (QFileInfo(path).isDir()) {
             error = QStringLiteral("Is a directory");
             return false;
         }
         file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = file.errorString();
-            return false;
-        }
+        if (file.open(QIODevice::ReadOnly))
+            return true;
     }
+    error = file.errorString();
+    return false;
+}
+
+bool readWholeFile(const QString &path, QByteArray &contents, QString &error, qint64 maxBytes)
+{
+    QFile file;
+    if (!openForReading(file, path, error))
+        return false;
     if (maxBytes < 0) {
         contents = file.readAll();
     } else {

@@ -4,7 +4,13 @@
 #include <QByteArrayList>
 #include <QString>
 
+class QFile;
+
 namespace kez {
+
+/// Opens a file (or standard input for "-") to read. Returns false and sets `error` to a
+/// one-line reason when it cannot be read.
+bool openForReading(QFile &file, const QString &path, QString &error);
 
 /// Reads a whole file (or standard input for "-") as bytes. Returns false and sets `error`
 /// to a one-line reason when it cannot be read.

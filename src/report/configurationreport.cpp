@@ -6,8 +6,6 @@ namespace kez {
 
 namespace {
 
-constexpr int CurveWidth = 160;
-constexpr int CurveHeight = 48;
 constexpr int ZqMode = 1;
 
 QString escaped(const QByteArray &name)
@@ -65,15 +63,22 @@ QList<int> ConfigurationReport::zonesWithCurves() const
     return zones;
 }
 
+QList<QPointF> ConfigurationReport::curvePoints(const BandLevels &levels)
+{
+    QList<QPointF> points;
+    for (int band = 0; band < BandCount; ++band) {
+        const int level = std::clamp<int>(levels[size_t(band)], -10, 10);
+        points << QPointF(8 + band * (CurveWidth - 16) / 9.0,
+                          CurveHeight / 2.0 - level * (CurveHeight / 2.0 - 4) / 10.0);
+    }
+    return points;
+}
+
 QByteArray ConfigurationReport::curveSvg(const BandLevels &levels)
 {
-    const auto y = [](int level) {
-        return CurveHeight / 2.0 - std::clamp(level, -10, 10) * (CurveHeight / 2.0 - 4) / 10.0;
-    };
     QStringList points;
-    for (int band = 0; band < BandCount; ++band)
-        points
-            << QStringLiteral("%1,%2").arg(8 + band * (CurveWidth - 16) / 9.0).arg(y(levels[band]));
+    for (const QPointF &point : curvePoints(levels))
+        points << QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
     return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
                           "viewBox=\"0 0 %1 %2\"><rect width=\"%1\" height=\"%2\" fill=\"#fafafa\" "
                           "stroke=\"#bbb\"/><line x1=\"0\" y1=\"%3\" x2=\"%1\" y2=\"%3\" "

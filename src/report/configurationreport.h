@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
+#include <QPointF>
 #include <QString>
 
 namespace kez {
@@ -30,7 +32,13 @@ public:
     /// The zones whose curve the report draws (those in ZQ Mode).
     QList<int> zonesWithCurves() const;
 
-    /// The curve drawing as SVG, 10 bands from -10 to +10 dB.
+    /// The size of a curve drawing, and where its ten points lie in it: bands evenly across,
+    /// -10 to +10 dB from bottom to top.
+    static constexpr int CurveWidth = 160;
+    static constexpr int CurveHeight = 48;
+    static QList<QPointF> curvePoints(const BandLevels &levels);
+
+    /// The curve drawing as SVG.
     static QByteArray curveSvg(const BandLevels &levels);
 
 private:

@@ -20,20 +20,19 @@ namespace {
 QImage curveImage(const BandLevels &levels)
 {
     constexpr int Scale = 4;
-    QImage image(160 * Scale, 48 * Scale, QImage::Format_ARGB32);
+    constexpr int Width = ConfigurationReport::CurveWidth;
+    constexpr int Height = ConfigurationReport::CurveHeight;
+    QImage image(Width * Scale, Height * Scale, QImage::Format_ARGB32);
     image.fill(QColor(0xfa, 0xfa, 0xfa));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(Scale, Scale);
     painter.setPen(QColor(0xbb, 0xbb, 0xbb));
-    painter.drawRect(QRectF(0.5, 0.5, 159, 47));
+    painter.drawRect(QRectF(0.5, 0.5, Width - 1, Height - 1));
     painter.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 1, Qt::DashLine));
-    painter.drawLine(QPointF(0, 24), QPointF(160, 24));
-    QPolygonF line;
-    for (int band = 0; band < BandCount; ++band)
-        line << QPointF(8 + band * 144 / 9.0, 24 - std::clamp<int>(levels[band], -10, 10) * 2.0);
+    painter.drawLine(QPointF(0, Height / 2.0), QPointF(Width, Height / 2.0));
     painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 2));
-    painter.drawPolyline(line);
+    painter.drawPolyline(QPolygonF(ConfigurationReport::curvePoints(levels)));
     return image;
 }
 

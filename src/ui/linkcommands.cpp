@@ -139,10 +139,7 @@ void LinkCommands::importConfiguration()
         emit commandFinished();
         return;
     }
-    const std::optional<OpenConfiguration> previous = m_window.openConfiguration();
-    m_window.resetConfiguration();
-    m_window.showPage(MainWindow::ConfigurationFilePage);
-    m_window.setConfigText({});
+    const std::optional<OpenConfiguration> previous = beginImport();
 
     const auto finishDownload = [this, previous](Transfer &transfer) {
         if (transfer.outcome() == Transfer::Outcome::Completed) {
@@ -194,6 +191,17 @@ void LinkCommands::importConfiguration()
     emit commandFinished();
 }
 
+/// The first steps of every Import: the open configuration is kept aside (to be put back
+/// if the import fails), then the window is reset and shows the configuration pane, empty.
+std::optional<OpenConfiguration> LinkCommands::beginImport()
+{
+    std::optional<OpenConfiguration> previous = m_window.openConfiguration();
+    m_window.resetConfiguration();
+    m_window.showPage(MainWindow::ConfigurationFilePage);
+    m_window.setConfigText({});
+    return previous;
+}
+
 void LinkCommands::importFile(const std::optional<OpenConfiguration> &previous)
 {
     const QString path = askOpenFileName(
@@ -210,10 +218,7 @@ void LinkCommands::importFile(const QString &path)
     if (busy())
         return;
     selectFileMode();
-    const std::optional<OpenConfiguration> previous = m_window.openConfiguration();
-    m_window.resetConfiguration();
-    m_window.showPage(MainWindow::ConfigurationFilePage);
-    m_window.setConfigText({});
+    const std::optional<OpenConfiguration> previous = beginImport();
     readFile(path, previous);
     emit commandFinished();
 }

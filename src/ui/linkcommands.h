@@ -84,6 +84,7 @@ private:
     QString unitName() const;
     bool confirmSending(const QByteArrayList &lines);
     bool openSerialPort();
+    std::optional<OpenConfiguration> beginImport();
     void importFile(const std::optional<OpenConfiguration> &previous);
     void readFile(const QString &path, const std::optional<OpenConfiguration> &previous);
     /// Where the .kez dialogs open: beside the last file, or in the folder remembered from
