@@ -10,7 +10,7 @@ struct ReceivedText
     QByteArray shown;           ///< what the pane gains: printable bytes, CR LF for each line end
     qsizetype lastBracket = -1; ///< offset in `shown` of the last "[", or -1
     bool echoSeen = false;      ///< a ")" or "]" was among the bytes
-    bool endMarker = false;     ///< the bytes completed the end marker
+    bool endMarker = false;     ///< the bytes ended the dump (DumpEndRecognizer)
     qsizetype consumed = 0;     ///< bytes taken; fewer than given only after the marker
 };
 

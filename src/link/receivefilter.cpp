@@ -19,7 +19,7 @@ ReceivedText ReceiveFilter::take(QByteArrayView bytes, bool stopAtMarker)
         m_afterCr = c == '\r';
         if (c == ')' || c == ']')
             received.echoSeen = true;
-        if (m_marker.step(c)) {
+        if (m_dumpEnd.step(c)) {
             received.endMarker = true;
             if (stopAtMarker)
                 break;

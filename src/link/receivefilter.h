@@ -1,26 +1,28 @@
 #pragma once
 
-#include "endmarkerrecognizer.h"
+#include "dumpendrecognizer.h"
 #include "receivedtext.h"
 
 #include <QByteArrayView>
 
 namespace kez {
 
-/// The character rule over a stream that arrives in batches, followed by the end-marker
-/// step for every byte. Printable bytes are shown; a CR ends a line, and so does an LF that
+/// The character rule over a stream that arrives in batches, followed by the dump's end
+/// step (DumpEndRecognizer) for every byte. Printable bytes are shown; a CR ends a line, and so does an LF that
 /// does not follow a CR, both shown as CR LF; every other byte is dropped.
 class ReceiveFilter
 {
 public:
-    /// Takes `bytes` in order. With `stopAtMarker` the bytes after a completed marker are
+    /// Takes `bytes` in order. With `stopAtMarker` the bytes after the end of the dump are
     /// not taken.
     ReceivedText take(QByteArrayView bytes, bool stopAtMarker);
-    /// Starts looking for the end marker afresh, as a new download does.
-    void resetMarker() { m_marker = {}; }
+    /// Starts looking for the end of a dump afresh, as a new download does.
+    void resetMarker() { m_dumpEnd = {}; }
+    /// An end marker came before any configuration line and was passed over.
+    bool markerPassedOver() const { return m_dumpEnd.markerPassedOver(); }
 
 private:
-    EndMarkerRecognizer m_marker;
+    DumpEndRecognizer m_dumpEnd;
     bool m_afterCr = false;
 };
 

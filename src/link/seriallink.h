@@ -37,6 +37,9 @@ public:
     /// answer to the request counts, and the end marker is looked for afresh.
     void beginDownload();
     bool dumpComplete() const { return m_dumpComplete; }
+    /// Since beginDownload(), an end marker came before any configuration line (an echo of
+    /// the request) and was passed over.
+    bool markerPassedOver() const { return m_filter.markerPassedOver(); }
     /// Makes ready for an uploaded line's acknowledgement; the first line's wait also
     /// discards the bytes still waiting, which cannot acknowledge a line not yet sent.
     void beginLine(bool firstLine);

@@ -21,7 +21,7 @@ SerialDownload::SerialDownload(SerialLink &link, LinkTimings timings, QObject *p
     m_quietTimer.setInterval(timings.serialQuietMs);
     connect(&m_quietTimer, &QTimer::timeout, this, [this] {
         setSilence(m_timings.serialQuietMs);
-        end(Outcome::TimedOut);
+        end(m_link.markerPassedOver() ? Outcome::NoConfiguration : Outcome::TimedOut);
     });
     connect(&m_link, &SerialLink::received, this,
             [this](const QByteArray &shown, qsizetype lastBracket) {

@@ -61,7 +61,7 @@ TelnetDownload::TelnetDownload(HostAddress address, LinkTimings timings, QObject
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
         emit lineLogged(TimedOutLine);
         setSilence(m_timings.responseMs);
-        end(Outcome::TimedOut);
+        end(m_filter.markerPassedOver() ? Outcome::NoConfiguration : Outcome::TimedOut);
     });
 }
 

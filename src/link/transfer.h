@@ -31,6 +31,7 @@ public:
         Completed,  ///< the download's end marker came, or every line was acknowledged
         Refused,    ///< the unit answered a line with "ERROR"
         TimedOut,   ///< the unit stayed silent
+        NoConfiguration, ///< a download's silence came with nothing but an end marker before it
         Closed,     ///< the unit closed the connection before the transfer ended
         TooLong,    ///< a download brought MaxDumpBytes without the end marker
         DeviceLost, ///< the serial device went away

@@ -45,6 +45,9 @@ QString failureReason(const Transfer &transfer)
             return QObject::tr("the unit did not answer within %1")
                 .arg(seconds(transfer.silenceMs()));
         return QObject::tr("the unit stopped answering before the end of its configuration");
+    case Outcome::NoConfiguration:
+        return QObject::tr("the unit sent no configuration (is the line looped back or "
+                           "echoing?)");
     case Outcome::Closed:
         return upload ? QObject::tr("the unit closed the connection")
                       : QObject::tr("the unit closed the connection before the end of its "

@@ -38,11 +38,11 @@ QString askOpenFileName(QWidget *parent, const FileRequest &request)
     return askFileName(parent, request, QFileDialog::AcceptOpen);
 }
 
-bool confirm(QWidget *parent, const QString &question, bool okByDefault)
+bool confirm(QWidget *parent, const QString &question)
 {
     QMessageBox box(QMessageBox::Question, QObject::tr("Confirm"), question,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
-    box.setDefaultButton(okByDefault ? QMessageBox::Ok : QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -23,8 +23,8 @@ QString askSaveFileName(QWidget *parent, const FileRequest &request);
 QString askOpenFileName(QWidget *parent, const FileRequest &request);
 
 /// A modal question with the buttons OK and Cancel; true for OK. Cancel is the default
-/// answer unless `okByDefault`.
-bool confirm(QWidget *parent, const QString &question, bool okByDefault = false);
+/// answer, so that Enter alone never agrees.
+bool confirm(QWidget *parent, const QString &question);
 
 /// "File <path> exists. Overwrite?"; true when the user answers OK.
 bool confirmOverwrite(QWidget *parent, const QString &path);

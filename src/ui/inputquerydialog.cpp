@@ -21,7 +21,7 @@ QSize averageCharSize(const QFontMetrics &metrics)
 }
 
 InputQueryDialog::InputQueryDialog(const QString &caption, const QString &prompt,
-                                   const QString &value, QChar passwordChar, QWidget *parent)
+                                   const QString &value, const QString &example, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -41,11 +41,8 @@ InputQueryDialog::InputQueryDialog(const QString &caption, const QString &prompt
     m_field->setGeometry(label->x(), down(15), across(164), m_field->sizeHint().height());
     m_field->setText(value);
     m_field->selectAll();
-    if (!passwordChar.isNull()) {
-        m_field->setEchoMode(QLineEdit::Password);
-        m_field->setStyleSheet(
-            QStringLiteral("lineedit-password-character: %1").arg(passwordChar.unicode()));
-    }
+    m_field->setPlaceholderText(example);
+    m_field->setToolTip(example);
 
     auto *ok = new QPushButton(tr("OK"), this);
     ok->setGeometry(across(38), down(31), across(50), down(14));
@@ -61,9 +58,9 @@ InputQueryDialog::InputQueryDialog(const QString &caption, const QString &prompt
 }
 
 bool InputQueryDialog::inputQuery(QWidget *parent, const QString &caption, const QString &prompt,
-                                  QString &value, QChar passwordChar)
+                                  QString &value, const QString &example)
 {
-    InputQueryDialog dialog(caption, prompt, value, passwordChar, parent);
+    InputQueryDialog dialog(caption, prompt, value, example, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.field()->text();

@@ -22,14 +22,15 @@ public:
     static constexpr int MaxLength = 255;
 
     InputQueryDialog(const QString &caption, const QString &prompt, const QString &value,
-                     QChar passwordChar = {}, QWidget *parent = nullptr);
+                     const QString &example = {}, QWidget *parent = nullptr);
 
     QLineEdit *field() const { return m_field; }
 
     /// Shows the prompt modally. On OK, `value` takes the field's text and the result is
-    /// true; on any other close `value` stays as it was.
+    /// true; on any other close `value` stays as it was. An `example` of what to type shows
+    /// in the empty field and as the field's tooltip.
     static bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt,
-                           QString &value, QChar passwordChar = {});
+                           QString &value, const QString &example = {});
 
 private:
     QLineEdit *m_field;

@@ -96,12 +96,19 @@ void LinkCommands::selectTelnetMode()
     checkMode(Mode::Telnet);
     // The last host is offered again, selected, so Enter reuses it and typing replaces it.
     QString host = QSettings().value(SettingsKeys::LastHost).toString();
-    if (!InputQueryDialog::inputQuery(&m_window, tr("Enter the address for the KEZ"),
-                                      tr("Hostname or IP Address: "), host))
-        host.clear();
-    if (!host.isEmpty()) {
+    std::optional<HostAddress> address;
+    // A port that is not one is said at once, and the text is offered again to mend.
+    while (InputQueryDialog::inputQuery(&m_window, tr("Enter the address for the KEZ"),
+                                        tr("Hostname or IP Address: "), host,
+                                        tr("10.0.0.5 or 127.0.0.1:2323"))) {
+        address = parseHostAddress(host);
+        if (address || host.isEmpty())
+            break;
+        showError(&m_window, invalidPortError(host));
+    }
+    if (address && !host.isEmpty()) {
         QSettings().setValue(SettingsKeys::LastHost, host);
-        m_host = host;
+        m_host = *address;
         emit outputLineAppended(tr("Using host: ") + host);
     } else {
         if (QAction *checked = m_window.linkModeGroup()->checkedAction())
@@ -171,7 +178,7 @@ void LinkCommands::importConfiguration()
             return;
         }
     case Mode::Telnet: {
-        auto *download = new TelnetDownload(parseHostAddress(m_host), m_timings);
+        auto *download = new TelnetDownload(m_host, m_timings);
         const QString source = download->sourceLabel();
         connect(download, &Transfer::received, this,
                 [this, source](const QByteArray &shown, qsizetype lastBracket) {
@@ -293,7 +300,7 @@ void LinkCommands::exportConfiguration()
     case Mode::Telnet:
         if (!confirmSending(lines))
             break;
-        run(new TelnetUpload(parseHostAddress(m_host), lines, m_timings), reportFailure);
+        run(new TelnetUpload(m_host, lines, m_timings), reportFailure);
         return;
     case Mode::Serial:
         if (!confirmSending(lines))
@@ -338,13 +345,13 @@ void LinkCommands::rememberFolder(const QString &path)
 QString LinkCommands::unitName() const
 {
     if (mode() == Mode::Telnet)
-        return parseHostAddress(m_host).label();
+        return m_host.label();
     return m_serial.isOpen() ? m_serial.portName() : tr("the serial port");
 }
 
 // A unit's configuration is replaced line by line and cannot be taken back, so the user
-// confirms first; a configuration the unit could not use is pointed out, with Cancel as
-// the default answer.
+// confirms first, with Cancel as the default answer: a stray Enter sends nothing. A
+// configuration the unit could not use is pointed out.
 bool LinkCommands::confirmSending(const QByteArrayList &lines)
 {
     QStringList warnings;
@@ -361,7 +368,7 @@ bool LinkCommands::confirmSending(const QByteArrayList &lines)
                            .arg(unitName());
     if (!warnings.isEmpty())
         question = warnings.join(u'\n') + QStringLiteral("\n\n") + question;
-    return confirm(&m_window, question, warnings.isEmpty());
+    return confirm(&m_window, question);
 }
 
 void LinkCommands::run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoPanes)
@@ -414,7 +421,7 @@ void LinkCommands::readUnitAside(std::function<void(const QByteArray &text)> whe
 {
     Transfer *download = nullptr;
     if (mode() == Mode::Telnet) {
-        download = new TelnetDownload(parseHostAddress(m_host), m_timings);
+        download = new TelnetDownload(m_host, m_timings);
     } else if (mode() == Mode::Serial) {
         if (!m_serial.isOpen() && !openSerialPort()) {
             emit commandFinished();

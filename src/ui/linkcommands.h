@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 
+#include "link/hostaddress.h"
 #include "link/seriallink.h"
 #include "link/transfer.h"
 
@@ -38,7 +39,7 @@ public:
 
     Mode mode() const;
     /// The host text entered in the last accepted prompt.
-    QString host() const { return m_host; }
+    QString host() const { return m_host.typed; }
     SerialLink &serialLink() { return m_serial; }
     Transfer *currentTransfer() const { return m_transfer; }
     bool busy() const { return m_transfer != nullptr; }
@@ -105,7 +106,7 @@ private:
     MainWindow &m_window;
     SerialLink m_serial;
     LinkTimings m_timings;
-    QString m_host;
+    HostAddress m_host;
     QString m_lastImportFile;
     QPointer<Transfer> m_transfer;
 };

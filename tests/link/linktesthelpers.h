@@ -39,6 +39,38 @@ struct Report
     }
 };
 
+/// The ends of a dump that both links find alike: what the unit sends after the request,
+/// whether the line echoes the request first, the outcome, and the configuration that the
+/// shown text must load whole (empty: not checked).
+inline void dumpEndRows()
+{
+    QTest::addColumn<QByteArray>("dump");
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<Transfer::Outcome>("outcome");
+    QTest::addColumn<QByteArray>("loads");
+
+    ConfigModel named = templateModel(UnitModel::Kez16);
+    named.favoriteNames[0] = "[QXSB] room";
+    const QByteArray namedText = writeConfigurationText(named);
+    const QByteArray template8 = writeConfigurationText(templateModel(UnitModel::Kez8));
+    const auto completed = Transfer::Outcome::Completed;
+    const auto noConfiguration = Transfer::Outcome::NoConfiguration;
+
+    // The settings after the name used to be lost: the dump ended inside it.
+    QTest::newRow("name holding the marker")
+        << namedText + "[QXSB]\r\n" << false << completed << namedText;
+    QTest::newRow("marker after noise bytes")
+        << QByteArray("[SD0]\r\n\x07\x00[QXSB]\r\n", 15) << false << completed << QByteArray();
+    QTest::newRow("marker after a broken one on its line")
+        << QByteArray("[SD0]\r\n[QX [QXSB]\r\n") << false << completed << QByteArray();
+    QTest::newRow("echoing line, the unit answers")
+        << template8 + "[QXSB]\r\n" << true << completed << template8;
+    QTest::newRow("echoing line, nobody behind it")
+        << QByteArray() << true << noConfiguration << QByteArray();
+    QTest::newRow("only the marker") << QByteArray("[QXSB]\r\n") << false << noConfiguration
+                                     << QByteArray();
+}
+
 /// Starts a transfer and runs the event loop until it has finished.
 inline bool runToEnd(Transfer &transfer, int milliseconds = 20000)
 {
@@ -50,7 +82,7 @@ inline bool runToEnd(Transfer &transfer, int milliseconds = 20000)
 /// A unit that says exactly what a test scripts: `dump` after "[QXSB]" (then it hangs up
 /// if `closeAfterDump`), "()" after "[]" unless `silentToHello`, and reply k after the
 /// k-th line that ends with a line feed; past the last reply it hangs up if
-/// `closeAfterReplies`.
+/// `closeAfterReplies`. With `echo` every byte comes back first, as on an echoing line.
 class ScriptedUnit : public QObject
 {
     Q_OBJECT
@@ -61,6 +93,7 @@ public:
     bool silentToHello = false;
     QByteArrayList replies;
     bool closeAfterReplies = false;
+    bool echo = false;
     QByteArray received;
 
     explicit ScriptedUnit(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
@@ -77,6 +110,8 @@ private:
     void answer(QTcpSocket *socket)
     {
         const QByteArray bytes = socket->readAll();
+        if (echo)
+            socket->write(bytes);
         received += bytes;
         m_unread += bytes;
         while (true) {

@@ -16,6 +16,8 @@ class TestLinkRules : public QObject
 private slots:
     void endMarker_data();
     void endMarker();
+    void dumpEnd_data();
+    void dumpEnd();
     void characterRule_data();
     void characterRule();
     void bytesAfterTheMarkerAreLeft();
@@ -59,6 +61,58 @@ void TestLinkRules::endMarker()
             found << i;
     }
     QCOMPARE(found, matches);
+}
+
+void TestLinkRules::dumpEnd_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("end");             // offset of the byte that ends the dump, -1: none
+    QTest::addColumn<bool>("markerPassedOver"); // a marker came before any configuration
+
+    QTest::newRow("marker after a line") << QByteArray("[SD0]\r\n[QXSB]\r\n") << 12 << false;
+    QTest::newRow("marker alone, as an echo") << QByteArray("[QXSB]") << -1 << true;
+    QTest::newRow("echo of both requests") << QByteArray("[][QXSB]") << -1 << true;
+    QTest::newRow("echo, then the dump")
+        << QByteArray("[][QXSB]()\r\n[SD0]\r\n[QXSB]\r\n") << 24 << true;
+    QTest::newRow("answer to [] is no configuration")
+        << QByteArray("()\r\n[]\r\n[QXSB]") << -1 << true;
+    QTest::newRow("name holding the marker") << QByteArray("[NF1\"[QXSB] room\"]\r\n") << -1 << false;
+    QTest::newRow("name holding the marker, then the end")
+        << QByteArray("[NF1\"[QXSB] room\"]\r\n[QXSB]\r\n") << 25 << false;
+    QTest::newRow("name as the only configuration, marker inside")
+        << QByteArray("[NF1\"a[QXSB]\"]") << -1 << false;
+    QTest::newRow("quote left open ends with its line")
+        << QByteArray("[SD0]\r\n\"[QX\r\n[QXSB]") << 18 << false;
+    QTest::newRow("after noise bytes")
+        << QByteArray("[SD0]\r\n\x07\x00\x7f\xfe[QXSB]", 17) << 16 << false;
+    QTest::newRow("after a broken marker on the same line")
+        << QByteArray("[SD0]\r\n[QXS [QXSB]") << 17 << false;
+    QTest::newRow("two brackets, no configuration") << QByteArray("[[QXSB]") << -1 << false;
+    QTest::newRow("two brackets after configuration")
+        << QByteArray("[SD0][[QXSB][QXSB]") << 17 << false;
+}
+
+// Each stream is given whole and a byte at a time: the end is found at the same byte.
+void TestLinkRules::dumpEnd()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(int, end);
+    QFETCH(bool, markerPassedOver);
+
+    ReceiveFilter whole;
+    const ReceivedText text = whole.take(stream, true);
+    QCOMPARE(text.endMarker, end >= 0);
+    QCOMPARE(text.consumed, end >= 0 ? end + 1 : stream.size());
+    QCOMPARE(whole.markerPassedOver(), markerPassedOver);
+
+    ReceiveFilter bytewise;
+    int found = -1;
+    for (int i = 0; i < stream.size() && found < 0; ++i) {
+        if (bytewise.take(stream.mid(i, 1), true).endMarker)
+            found = i;
+    }
+    QCOMPARE(found, end);
+    QCOMPARE(bytewise.markerPassedOver(), markerPassedOver);
 }
 
 void TestLinkRules::characterRule_data()
@@ -255,14 +309,12 @@ void TestLinkRules::hostAddress_data()
                                    << "unit" << 2323;
     QTest::newRow("address and port") << "10.0.0.5:65535"
                                       << "10.0.0.5" << 65535;
-    QTest::newRow("port 0") << "unit:0"
-                            << "unit:0" << 23;
-    QTest::newRow("port too large") << "unit:65536"
-                                    << "unit:65536" << 23;
-    QTest::newRow("no port") << "unit:"
-                             << "unit:" << 23;
-    QTest::newRow("letters") << "unit:abc"
-                             << "unit:abc" << 23;
+    // A port that is not one is refused, not taken as part of the host's name.
+    QTest::newRow("port 0") << "unit:0" << QString() << -1;
+    QTest::newRow("port too large") << "127.0.0.1:99999" << QString() << -1;
+    QTest::newRow("no port") << "127.0.0.1:" << QString() << -1;
+    QTest::newRow("letters") << "unit:abc" << QString() << -1;
+    QTest::newRow("letter after the digits") << "127.0.0.1:23x" << QString() << -1;
     QTest::newRow("two colons") << "a:b:1"
                                 << "a:b:1" << 23;
     QTest::newRow("no name") << ":80"
@@ -273,8 +325,8 @@ void TestLinkRules::hostAddress_data()
                                       << "::1" << 23;
     QTest::newRow("IPv6 and port") << "[fe80::1]:2323"
                                    << "fe80::1" << 2323;
-    QTest::newRow("IPv6, bad port") << "[::1]:x"
-                                    << "[::1]:x" << 23;
+    QTest::newRow("IPv6, bad port") << "[::1]:x" << QString() << -1;
+    QTest::newRow("IPv6, no colon before the port") << "[::1]23" << QString() << -1;
     QTest::newRow("blanks kept") << " unit "
                                  << " unit " << 23;
 }
@@ -284,9 +336,12 @@ void TestLinkRules::hostAddress()
     QFETCH(QString, text);
     QFETCH(QString, host);
     QFETCH(int, port);
-    const HostAddress address = parseHostAddress(text);
-    QCOMPARE(address.host, host);
-    QCOMPARE(int(address.port), port);
+    const std::optional<HostAddress> address = parseHostAddress(text);
+    QCOMPARE(address.has_value(), port > 0);
+    if (address) {
+        QCOMPARE(address->host, host);
+        QCOMPARE(int(address->port), port);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLinkRules)

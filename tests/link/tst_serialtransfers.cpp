@@ -17,13 +17,15 @@ using namespace kez::test;
 namespace {
 
 /// A unit on a pseudo-terminal that says what a test scripts: `dump` after "[QXSB]" and
-/// reply k after the k-th other command.
+/// reply k after the k-th other command. With `echo` every byte comes back first, as on a
+/// looped-back line.
 class ScriptedSerialUnit : public QObject
 {
 public:
     QByteArray dump;
     QByteArrayList replies;
     QByteArray received;
+    bool echo = false;
 
     ScriptedSerialUnit()
     {
@@ -32,6 +34,8 @@ public:
         QVERIFY2(m_channel, qPrintable(error));
         connect(m_channel.get(), &sim::UnitChannel::bytesReceived, this,
                 [this](const QByteArray &bytes) {
+                    if (echo)
+                        m_channel->write(bytes);
                     received += bytes;
                     if (bytes.contains("[QXSB]"))
                         m_channel->write(dump);
@@ -75,6 +79,8 @@ private slots:
     void uploadAcknowledgements_data();
     void uploadAcknowledgements();
     void uploadWithClosedPortSendsNothing();
+    void dumpEnds_data();
+    void dumpEnds();
     void dumpEndings_data();
     void dumpEndings();
     void staleBytesNeverAcknowledge();
@@ -216,6 +222,38 @@ void TestSerialTransfers::uploadWithClosedPortSendsNothing()
     QVERIFY(report.statuses.isEmpty());
     QCOMPARE(failureSummary(upload),
              "Export stopped before the first line: the serial port is not open");
+}
+
+void TestSerialTransfers::dumpEnds_data()
+{
+    dumpEndRows();
+}
+
+void TestSerialTransfers::dumpEnds()
+{
+    QFETCH(QByteArray, dump);
+    QFETCH(bool, echo);
+    QFETCH(Transfer::Outcome, outcome);
+    QFETCH(QByteArray, loads);
+
+    ScriptedSerialUnit unit;
+    unit.dump = dump;
+    unit.echo = echo;
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    Shown shown(link);
+    SerialDownload download(link, quickTimings());
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), outcome);
+    if (!loads.isEmpty())
+        QCOMPARE(writeConfigurationText(readConfiguration(shown.text)), loads);
+    if (outcome == Transfer::Outcome::NoConfiguration) {
+        QCOMPARE(failureSummary(download),
+                 "Import from serial port: " + link.portName() +
+                     " failed: the unit sent no configuration (is the line looped back or "
+                     "echoing?)");
+    }
 }
 
 void TestSerialTransfers::dumpEndings_data()

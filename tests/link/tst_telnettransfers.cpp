@@ -37,6 +37,8 @@ private slots:
     void downloadFromUnit();
     void downloadEndings_data();
     void downloadEndings();
+    void dumpEnds_data();
+    void dumpEnds();
     void downloadCannotConnect();
     void uploadToUnit();
     void uploadFaults_data();
@@ -74,7 +76,7 @@ void TestTelnetTransfers::downloadFromUnit()
 
     // Typed with its port, which the statuses show as typed.
     const QString typed = QStringLiteral("127.0.0.1:%1").arg(unit.port());
-    TelnetDownload download(parseHostAddress(typed), quickTimings());
+    TelnetDownload download(*parseHostAddress(typed), quickTimings());
     Report report;
     report.attach(download);
     QVERIFY(runToEnd(download));
@@ -115,8 +117,9 @@ void TestTelnetTransfers::downloadEndings_data()
         << endless << false << Transfer::Outcome::TooLong << endless.left(MaxDumpBytes);
     QTest::newRow("two brackets") << QByteArray("[[QXSB]\r\n") << false << timedOut
                                   << QByteArray("[[QXSB]\r\n");
-    QTest::newRow("two brackets, then the marker") << QByteArray("[[QXSB]\r\n[QXSB]\r\n") << false
-                                                   << completed << QByteArray("[[QXSB]\r\n[QXSB]");
+    QTest::newRow("two brackets, then the marker")
+        << QByteArray("[SD0]\r\n[[QXSB]\r\n[QXSB]\r\n") << false << completed
+        << QByteArray("[SD0]\r\n[[QXSB]\r\n[QXSB]");
     QTest::newRow("tab inside the marker")
         << QByteArray("[QX\tSB]") << false << timedOut << QByteArray("[QXSB]");
     QTest::newRow("closed mid-dump")
@@ -148,6 +151,34 @@ void TestTelnetTransfers::downloadEndings()
     QCOMPARE(report.statuses.back() == " Import complete from host: 127.0.0.1",
              outcome == Transfer::Outcome::Completed);
     QCOMPARE(unit.received, QByteArray("[][QXSB]"));
+}
+
+void TestTelnetTransfers::dumpEnds_data()
+{
+    dumpEndRows();
+}
+
+void TestTelnetTransfers::dumpEnds()
+{
+    QFETCH(QByteArray, dump);
+    QFETCH(bool, echo);
+    QFETCH(Transfer::Outcome, outcome);
+    QFETCH(QByteArray, loads);
+
+    ScriptedUnit unit;
+    unit.dump = dump;
+    unit.echo = echo;
+    unit.silentToHello = dump.isEmpty();
+    TelnetDownload download(loopback(unit.port()), quickTimings());
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), outcome);
+    if (!loads.isEmpty())
+        QCOMPARE(writeConfigurationText(readConfiguration(download.text())), loads);
+    if (outcome == Transfer::Outcome::NoConfiguration) {
+        QCOMPARE(failureSummary(download),
+                 "Import from host: 127.0.0.1 failed: the unit sent no configuration (is the "
+                 "line looped back or echoing?)");
+    }
 }
 
 void TestTelnetTransfers::downloadCannotConnect()
@@ -339,7 +370,7 @@ void TestTelnetTransfers::ipv6Unit()
     if (unit.port() == 0)
         QSKIP("no IPv6 loopback here");
     unit.dump = "[SD0]\r\n[QXSB]\r\n";
-    TelnetDownload download(parseHostAddress(QStringLiteral("[::1]:%1").arg(unit.port())),
+    TelnetDownload download(*parseHostAddress(QStringLiteral("[::1]:%1").arg(unit.port())),
                             quickTimings());
     Report report;
     report.attach(download);

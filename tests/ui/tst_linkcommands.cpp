@@ -104,6 +104,7 @@ private slots:
     void hostPrompt_data();
     void hostPrompt();
     void hostPromptLayout();
+    void hostPromptRefusesAPortThatIsNone();
     void serialModeAsksForThePort();
     void importWithoutMode();
     void fileImportAndExport();
@@ -212,6 +213,38 @@ void TestLinkCommands::hostPromptLayout()
     QCOMPARE(prompt.findChild<QLabel *>()->text(), "Hostname or IP Address: ");
 }
 
+// A port that is not one is said at once; the prompt comes back with the text to mend.
+void TestLinkCommands::hostPromptRefusesAPortThatIsNone()
+{
+    MainWindow window;
+    window.show();
+    QString example;
+    QString error;
+    QString offeredAgain;
+    whenModalShows<InputQueryDialog>([&](InputQueryDialog *prompt) {
+        example = prompt->field()->placeholderText();
+        whenModalShows<QMessageBox>([&](QMessageBox *box) {
+            error = box->text();
+            whenModalShows<InputQueryDialog>([&](InputQueryDialog *again) {
+                offeredAgain = again->field()->text();
+                QTest::keyClick(again->field(), Qt::Key_End);
+                QTest::keyClick(again->field(), Qt::Key_Backspace);
+                QTest::keyClick(again->field(), Qt::Key_Return);
+            });
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClicks(prompt->field(), "127.0.0.1:2323x");
+        QTest::keyClick(prompt->field(), Qt::Key_Return);
+    });
+    window.action("Telnet Mode")->trigger();
+
+    QCOMPARE(example, "10.0.0.5 or 127.0.0.1:2323");
+    QCOMPARE(error, "127.0.0.1:2323x: invalid port");
+    QCOMPARE(offeredAgain, "127.0.0.1:2323x");
+    QCOMPARE(window.linkCommands()->host(), "127.0.0.1:2323");
+    QCOMPARE(window.linkCommands()->mode(), LinkCommands::Mode::Telnet);
+}
+
 void TestLinkCommands::serialModeAsksForThePort()
 {
     sim::SimulatedUnit unit(modelOf(kez8With()));
@@ -289,35 +322,42 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration_data()
     QTest::addColumn<QString>("asks");    // what the mode asks for: "host", "port" or "file"
     QTest::addColumn<int>("silentAfter"); // the simulated unit's faults, -1 for none
     QTest::addColumn<int>("closeAfter");
+    QTest::addColumn<bool>("echo");        // the line echoes what the program sends
     QTest::addColumn<bool>("unreachable"); // nothing listens where the host points
     QTest::addColumn<QString>("message");  // empty: none is shown
     QTest::addColumn<QString>("status");   // how the status begins; empty: not checked
     QTest::addColumn<QString>("paneEnd");  // empty: the pane is as it was
 
     QTest::newRow("file dialog cancelled") << "File Mode"
-                                           << "file" << -1 << -1 << false << ""
+                                           << "file" << -1 << -1 << false << false << ""
                                            << ""
                                            << "";
     QTest::newRow("no serial port chosen")
         << "Serial Mode"
-        << "port" << -1 << -1 << false << "No serial port was chosen."
+        << "port" << -1 << -1 << false << false << "No serial port was chosen."
         << ""
         << "";
     QTest::newRow("unit unreachable")
         << "Telnet Mode"
-        << "host" << -1 << -1 << true << "The configuration that was open is kept."
+        << "host" << -1 << -1 << false << true << "The configuration that was open is kept."
         << " Import from host: 127.0.0.1:%1 failed: "
         << "";
     QTest::newRow("unit falls silent")
         << "Telnet Mode"
-        << "host" << 4 << -1 << false << "the unit stopped answering before the end"
+        << "host" << 4 << -1 << false << false << "the unit stopped answering before the end"
         << " Import from host: 127.0.0.1:%1 failed: "
         << "Breaking; no response in 30 seconds";
     QTest::newRow("unit hangs up")
         << "Telnet Mode"
-        << "host" << -1 << 6 << false << "the unit closed the connection before the end"
+        << "host" << -1 << 6 << false << false << "the unit closed the connection before the end"
         << " Import from host: 127.0.0.1:%1 failed: "
         << "[NEP1";
+    QTest::newRow("echoing line, nobody behind it")
+        << "Telnet Mode"
+        << "host" << 0 << -1 << true << false
+        << "the unit sent no configuration (is the line looped back or echoing?)"
+        << " Import from host: 127.0.0.1:%1 failed: "
+        << "[][QXSB]";
 }
 
 void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
@@ -326,6 +366,7 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
     QFETCH(QString, asks);
     QFETCH(int, silentAfter);
     QFETCH(int, closeAfter);
+    QFETCH(bool, echo);
     QFETCH(bool, unreachable);
     QFETCH(QString, message);
     QFETCH(QString, status);
@@ -334,6 +375,7 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
     sim::UnitFaults unitFaults;
     unitFaults.silentAfter = silentAfter;
     unitFaults.closeAfter = closeAfter;
+    unitFaults.echo = echo;
     sim::SimulatedUnit unit(modelOf(kez8With()), unitFaults);
     QString error;
     QVERIFY(unit.listen(0, error));
@@ -569,7 +611,7 @@ void TestLinkCommands::serialExportWithThePortClosed()
 void TestLinkCommands::sendingAsksFirst_data()
 {
     QTest::addColumn<QByteArrayList>("lines"); // loaded before Export; none: never loaded
-    QTest::addColumn<QString>("warning");      // empty: a plain question with OK as default
+    QTest::addColumn<QString>("warning");      // empty: a plain question
 
     QTest::newRow("loaded, DHCP on") << kez8With() << "";
     QTest::newRow("never loaded") << QByteArrayList() << "No configuration was loaded";
@@ -583,7 +625,7 @@ void TestLinkCommands::sendingAsksFirst_data()
         << kez8With({"[DHCP0]", "[IP10.0.0.5]", "[NM255.255.255.0]", "[GW10.0.0.1]"}) << "";
 }
 
-// Cancel sends nothing; a configuration the unit could not use defaults to Cancel.
+// Enter on the question sends nothing, whatever it says: Cancel is always the default.
 void TestLinkCommands::sendingAsksFirst()
 {
     QFETCH(QByteArrayList, lines);
@@ -603,12 +645,12 @@ void TestLinkCommands::sendingAsksFirst()
     whenModalShows<QMessageBox>([&](QMessageBox *box) {
         question = box->text();
         defaultButton = box->standardButton(box->defaultButton());
-        box->button(QMessageBox::Cancel)->click();
+        QTest::keyClick(box, Qt::Key_Return);
     });
     QVERIFY(runCommand(*window, "Export"));
     QVERIFY2(question.endsWith("? This replaces the unit's configuration."), qPrintable(question));
     QVERIFY2(question.contains(warning), qPrintable(question));
-    QCOMPARE(defaultButton, warning.isEmpty() ? QMessageBox::Ok : QMessageBox::Cancel);
+    QCOMPARE(defaultButton, QMessageBox::Cancel);
     QTest::qWait(50);
     QVERIFY(unit.commandsReceived().isEmpty());
     // The network page marks the field the question names.

@@ -90,6 +90,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("ignore"),
          QStringLiteral("Acknowledge a line holding TEXT without applying it."),
          QStringLiteral("TEXT")},
+        {QStringLiteral("echo"),
+         QStringLiteral("Repeat every byte received before answering, as an echoing line does.")},
         {QStringLiteral("after-marker"),
          QStringLiteral("Send TEXT right after the dump's end marker."), QStringLiteral("TEXT")},
     });
@@ -128,6 +130,7 @@ int main(int argc, char *argv[])
     faults.endlessDump = parser.isSet(QStringLiteral("endless-dump"));
     faults.afterMarker = parser.value(QStringLiteral("after-marker")).toLatin1();
     faults.ignoreOn = parser.value(QStringLiteral("ignore")).toLatin1();
+    faults.echo = parser.isSet(QStringLiteral("echo"));
     const int port = number(parser, QStringLiteral("port"), 2323, 65535, wrongOption);
     if (!wrongOption.isEmpty())
         return fail(wrongOption);

@@ -113,6 +113,10 @@ void UnitSession::sendMoreOfEndlessDump()
 // ends between commands are ignored and a line end inside one drops it.
 void UnitSession::takeBytes(const QByteArray &bytes)
 {
+    if (m_unit.m_faults.echo) { // as a looped-back or echoing line does
+        m_output += bytes;
+        sendPaced();
+    }
     for (char c : bytes) {
         if (!m_inCommand) {
             if (c == '[') {

@@ -26,6 +26,7 @@ struct UnitFaults
     bool endlessDump = false;    ///< answer "[QXSB]" with lines that never end
     QByteArray afterMarker;      ///< bytes sent right after the dump's end marker
     QByteArray ignoreOn;         ///< acknowledge a line holding this text, never apply it
+    bool echo = false;           ///< repeat every byte received before answering
 };
 
 /// A stand-in for a unit: holds a configuration, answers "[]" with "()", "[QXSB]" with its
