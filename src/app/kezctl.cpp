@@ -30,9 +30,6 @@ using namespace kezctl;
 
 namespace {
 
-/// Thousands of times the largest configuration; a longer input is no configuration.
-constexpr qint64 MaxInputBytes = qint64(64) << 20;
-
 const char Usage[] =
     "Usage: kezctl COMMAND [ARGUMENTS]\n"
     "Checks, formats and prints KEZ-8 and KEZ-16 configuration texts, and reads and writes\n"
@@ -74,25 +71,6 @@ const char Usage[] =
     "\n"
     "Run kezctl COMMAND --help for a command's own options.\n";
 
-/// Writes all of `bytes` to standard output and reports a failed write.
-int writeOut(const QByteArray &bytes, int exitCode)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return fail(UsageError, QStringLiteral("standard output: write error"));
-    return exitCode;
-}
-
-bool readInput(const QString &path, QByteArray &text, int &exitCode)
-{
-    QString error;
-    if (kez::readWholeFile(path, text, error, MaxInputBytes))
-        return true;
-    const QString name = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
-    exitCode = fail(UsageError, name + QLatin1String(": ") + error);
-    return false;
-}
-
 // The text is read and checked in pieces and the log goes out as it is made, so memory
 // stays flat however long the input is.
 int check(const QString &path)
@@ -103,9 +81,8 @@ int check(const QString &path)
     QString error;
     if (!kez::openForReading(file, path, error))
         return fail(UsageError, name + QStringLiteral(": ") + error);
-    if (file.size() > MaxInputBytes) // a regular file is refused before anything is printed
-        return fail(UsageError, name + QStringLiteral(": longer than 64 MiB, which no "
-                                                      "configuration is"));
+    if (file.size() > kez::MaxInputBytes) // refused before anything is printed
+        return fail(UsageError, name + QStringLiteral(": ") + kez::inputTooLongError());
 
     QByteArray out;
     const auto flush = [&out] {
@@ -124,10 +101,9 @@ int check(const QString &path)
         if (piece.isEmpty())
             break;
         total += piece.size();
-        if (total > MaxInputBytes) {
+        if (total > kez::MaxInputBytes) {
             flush();
-            return fail(UsageError, name + QStringLiteral(": longer than 64 MiB, which no "
-                                                          "configuration is"));
+            return fail(UsageError, name + QStringLiteral(": ") + kez::inputTooLongError());
         }
         reader.feed(piece);
     }

@@ -108,6 +108,8 @@ bool parseOptions(const QString &name, const QStringList &arguments, bool forDow
         return wrongCall(QStringLiteral("-o needs a file name (- for standard output)"));
     if (options.telnet.isEmpty() == options.serial.isEmpty())
         return wrongCall(QStringLiteral("give either --telnet HOST[:PORT] or --serial DEVICE"));
+    if (!options.telnet.isEmpty() && !kez::parseHostAddress(options.telnet))
+        return wrongCall(kez::invalidPortError(options.telnet));
     if (options.positional.size() != (forDownload ? 0 : 1))
         return wrongCall(forDownload ? QStringLiteral("takes no file (use -o FILE)")
                                      : QStringLiteral("expects exactly one FILE"));
@@ -170,6 +172,14 @@ struct UnitName
             return UnitName{{}, text.mid(7)};
         return std::nullopt;
     }
+
+    /// What is wrong with a name that parse() took: "10.0.0.5:99999: invalid port".
+    QString problem() const
+    {
+        if (!telnet.isEmpty() && !kez::parseHostAddress(telnet))
+            return kez::invalidPortError(telnet);
+        return {};
+    }
 };
 
 /// The download of one unit, on its own link.
@@ -187,7 +197,7 @@ struct UnitDownload
         kez::SerialLink *port = openPort ? openPort : &serial;
         if (!unit.telnet.isEmpty()) {
             transfer =
-                std::make_unique<kez::TelnetDownload>(kez::parseHostAddress(unit.telnet), timings);
+                std::make_unique<kez::TelnetDownload>(*kez::parseHostAddress(unit.telnet), timings);
         } else {
             if (!port->isOpen() && !port->open(unit.serial, error)) {
                 error = unit.serial + QStringLiteral(": ") + error;
@@ -242,10 +252,7 @@ int download(const QStringList &arguments)
             return fail(UsageError, options.output + QStringLiteral(": ") + error);
         return Success;
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    if (std::fflush(stdout) != 0)
-        return fail(UsageError, QStringLiteral("standard output: write error"));
-    return Success;
+    return writeOut(out, Success);
 }
 
 int upload(const QStringList &arguments)
@@ -255,17 +262,15 @@ int upload(const QStringList &arguments)
     if (!parseOptions(QStringLiteral("upload"), arguments, false, options, exitCode))
         return exitCode;
     QString error;
-    const QString path = options.positional.front();
-    QByteArray text;
-    if (!kez::readWholeFile(path, text, error))
-        return fail(UsageError, path + QStringLiteral(": ") + error);
-    const kez::ConfigModel model = kez::readConfiguration(text);
+    kez::ConfigModel model;
+    if (!readConfigurationInput(options.positional.front(), model, exitCode))
+        return exitCode;
     const QByteArrayList lines = kez::writeConfiguration(model);
 
     std::unique_ptr<Transfer> transfer;
     kez::SerialLink serial;
     if (!options.telnet.isEmpty()) {
-        transfer = std::make_unique<kez::TelnetUpload>(kez::parseHostAddress(options.telnet), lines,
+        transfer = std::make_unique<kez::TelnetUpload>(*kez::parseHostAddress(options.telnet), lines,
                                                        options.timings);
     } else {
         if (!serial.open(options.serial, error))
@@ -314,19 +319,23 @@ int diff(const QStringList &arguments)
     kez::LinkTimings timings;
     applyTimeout(command.timeoutSeconds(), timings);
 
+    for (const QString &side : sides) {
+        const std::optional<UnitName> unit = UnitName::parse(side);
+        if (unit && !unit->problem().isEmpty())
+            return command.wrongCall(unit->problem());
+    }
+
     std::array<kez::ConfigModel, 2> models;
     for (int i = 0; i < 2; ++i) {
-        QByteArray text;
         if (const std::optional<UnitName> unit = UnitName::parse(sides[i])) {
+            QByteArray text;
             const int exitCode = fetchUnit(*unit, timings, text);
             if (exitCode != Success)
                 return exitCode == Failed ? UsageError : exitCode;
-        } else {
-            QString error;
-            if (!kez::readWholeFile(sides[i], text, error))
-                return fail(UsageError, sides[i] + QStringLiteral(": ") + error);
+            models[size_t(i)] = kez::readConfiguration(text);
+        } else if (!readConfigurationInput(sides[i], models[size_t(i)], exitCode)) {
+            return exitCode;
         }
-        models[size_t(i)] = kez::readConfiguration(text);
     }
     const QList<kez::SettingDifference> differences =
         kez::compareConfigurations(models[0], models[1]);
@@ -374,9 +383,12 @@ int backup(const QStringList &arguments)
     if (names.isEmpty())
         return command.wrongCall(QStringLiteral("name at least one unit"));
     for (const QString &name : names) {
-        if (!UnitName::parse(name))
+        const std::optional<UnitName> unit = UnitName::parse(name);
+        if (!unit)
             return command.wrongCall(
                 QStringLiteral("%1 is not telnet:HOST[:PORT] or serial:DEVICE").arg(name));
+        if (!unit->problem().isEmpty())
+            return command.wrongCall(unit->problem());
     }
 
     // Every unit downloads at once, on one event loop.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/commandreader.h"
+#include "config/wholefile.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
@@ -21,6 +24,48 @@ inline int fail(int exitCode, const QString &message)
 {
     std::fprintf(stderr, "kezctl: %s\n", message.toLocal8Bit().constData());
     return exitCode;
+}
+
+/// Writes all of `bytes` to standard output and returns `exitCode`, or reports a failed
+/// write (a full disk, a closed pipe) and returns UsageError.
+inline int writeOut(const QByteArray &bytes, int exitCode)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail(UsageError, QStringLiteral("standard output: write error"));
+    return exitCode;
+}
+
+/// The name messages give an input: "standard input" for "-".
+inline QString inputName(const QString &path)
+{
+    return path == QLatin1String("-") ? QStringLiteral("standard input") : path;
+}
+
+/// Reads a whole input (a file, or standard input for "-"); on failure says why, sets
+/// `exitCode` and returns false.
+inline bool readInput(const QString &path, QByteArray &text, int &exitCode)
+{
+    QString error;
+    if (kez::readWholeFile(path, text, error))
+        return true;
+    exitCode = fail(UsageError, inputName(path) + QLatin1String(": ") + error);
+    return false;
+}
+
+/// Reads a configuration to send or compare. An input without a single line that sets
+/// something (an empty file, a web page, notes) is refused: read, it would be the
+/// program-start configuration, which turns a unit's DHCP off.
+inline bool readConfigurationInput(const QString &path, kez::ConfigModel &model, int &exitCode)
+{
+    QByteArray text;
+    if (!readInput(path, text, exitCode))
+        return false;
+    model = kez::programStartModel();
+    if (kez::readConfigurationText(model, text, nullptr).settingLines > 0)
+        return true;
+    exitCode = fail(UsageError, inputName(path) + QStringLiteral(" holds no configuration lines"));
+    return false;
 }
 
 /// Prints a command's help, "Usage: kezctl COMMAND [options] ...", and returns Success.

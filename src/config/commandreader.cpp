@@ -121,6 +121,8 @@ LineOutcome readCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayL
 
     const CommandPattern &pattern = commandPatterns()[size_t(entry)];
     appendLogLine(log, pattern, fields);
+    if (!pattern.store)
+        return LineOutcome::Ignored;
     if (!pattern.store(model, fields)) {
         appendPrefixed(log, "Error parsing: ", line);
         appendPrefixed(log, "Didn't Handle: ", line);

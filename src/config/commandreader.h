@@ -21,6 +21,7 @@ CommandFields splitFields(QByteArrayView joined);
 enum class LineOutcome
 {
     Handled,    ///< an entry matched and stored its values
+    Ignored,    ///< an entry matched that stores nothing: the end marker, a comment
     NotHandled, ///< no entry matched: "Didn't Handle: " was logged
     Failed,     ///< an entry matched but its store failed: "Error parsing: " was logged too
 };
@@ -34,6 +35,7 @@ LineOutcome readCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayL
 struct ReadSummary
 {
     int commandLines = 0; ///< lines given to readCommandLine
+    int settingLines = 0; ///< lines that stored a setting (Handled)
     int failed = 0;
     int notHandled = 0; ///< failed lines included
 };

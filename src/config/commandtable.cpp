@@ -182,10 +182,6 @@ bool storeSourceName(ConfigModel &model, const CommandFields &f)
     return storeCountedName(model.sourceNames, model.sourceCount, f);
 }
 
-bool storeNothing(ConfigModel &, const CommandFields &)
-{
-    return true;
-}
 
 bool storeGroupMember(ConfigModel &model, const CommandFields &f)
 {
@@ -274,7 +270,7 @@ const std::array<CommandPattern, 25> patterns = {{
     {R"re(\[NG(\d+)"(.*)"\])re",           {"Group: ", " Name: ", nullptr},             storeGroupName},
     {R"re(\[NO(\d+)"(.*)"\])re",           {"Zone: ", " Name: ", nullptr},              storeZoneName},
     {R"re(\[NI(\d+)"(.*)"\])re",           {"Source: ", " Name: ", nullptr},            storeSourceName},
-    {R"re(\[RPO(\d+)I(\d+)\])re",          {"Restrict - Zone: ", " Source: ", nullptr}, storeNothing},
+    {R"re(\[RPO(\d+)I(\d+)\])re",          {"Restrict - Zone: ", " Source: ", nullptr}, nullptr},
     {R"re(\[G(\d+)AO(\d+)\])re",           {"Group: ", " Zone: ", nullptr},             storeGroupMember},
     {R"re(\[F(\d+)AO(\d+)I(\d+)\])re",     {"Favorite: ", " - Zone: ", " Source: "},    storeRoute},
     {R"re(\[FPL(\d+)\])re",                {"Front Panel: ", nullptr, nullptr},         storeFrontPanelLock},
@@ -284,8 +280,8 @@ const std::array<CommandPattern, 25> patterns = {{
     {R"re(\[IP(.*)\])re",                  {"IP: ", nullptr, nullptr},                  storeIp},
     {R"re(\[NM(.*)\])re",                  {"Netmask: ", nullptr, nullptr},             storeNetmask},
     {R"re(\[GW(.*)\])re",                  {"Gateway: ", nullptr, nullptr},             storeGateway},
-    {R"re(\[QXSB\])re",                    {nullptr, nullptr, nullptr},                 storeNothing},
-    {R"re(\[CO(.*)\])re",                  {nullptr, nullptr, nullptr},                 storeNothing},
+    {R"re(\[QXSB\])re",                    {nullptr, nullptr, nullptr},                 nullptr},
+    {R"re(\[CO(.*)\])re",                  {nullptr, nullptr, nullptr},                 nullptr},
 }};
 // clang-format on
 

@@ -18,7 +18,8 @@ struct CommandPattern
     /// an entry whose first label is null writes no log line.
     std::array<const char *, 3> logLabels;
     /// Returns false when the store fails (a number that does not fit 32 bits, an index
-    /// outside its table); what it stored before failing stays stored.
+    /// outside its table); what it stored before failing stays stored. Null for a line
+    /// that is read and ignored (the end marker, a comment, a restriction).
     bool (*store)(ConfigModel &model, const CommandFields &fields);
 };
 

@@ -58,6 +58,9 @@ void ConfigurationReader::readLine(QByteArrayView line)
     ++m_summary.commandLines;
     switch (readCommandLine(m_model, line, m_logLine ? &m_log : nullptr)) {
     case LineOutcome::Handled:
+        ++m_summary.settingLines;
+        break;
+    case LineOutcome::Ignored:
         break;
     case LineOutcome::Failed:
         ++m_summary.failed;

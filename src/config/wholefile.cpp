@@ -10,9 +10,9 @@
 
 namespace kez {
 
-bool readWholeFile(const QString &path, QByteArray &contents, QString &error)
+QString inputTooLongError()
 {
-    return readWholeFile(path, contents, error, -1);
+    return QStringLiteral("longer than %1 MiB, which no configuration is").arg(MaxInputBytes >> 20);
 }
 
 bool openForReading(QFile &file, const QString &path, QString &error)
@@ -33,30 +33,29 @@ bool openForReading(QFile &file, const QString &path, QString &error)
     return false;
 }
 
-bool readWholeFile(const QString &path, QByteArray &contents, QString &error, qint64 maxBytes)
+bool readWholeFile(const QString &path, QByteArray &contents, QString &error)
 {
     QFile file;
     if (!openForReading(file, path, error))
         return false;
-    if (maxBytes < 0) {
-        contents = file.readAll();
-    } else {
-        // Read in pieces: an endless input (/dev/zero) must not be taken whole first.
-        QByteArray read;
-        while (read.size() <= maxBytes) {
-            const QByteArray piece =
-                file.read(std::min<qint64>(1 << 20, maxBytes + 1 - read.size()));
-            if (piece.isEmpty())
-                break;
-            read += piece;
-        }
-        if (read.size() > maxBytes) {
-            error =
-                QStringLiteral("longer than %1 MiB, which no configuration is").arg(maxBytes >> 20);
-            return false;
-        }
-        contents = read;
+    if (file.size() > MaxInputBytes) { // a regular file is refused before it is read
+        error = inputTooLongError();
+        return false;
     }
+    // Read in pieces: an endless input (/dev/zero) must not be taken whole first.
+    QByteArray read;
+    while (read.size() <= MaxInputBytes) {
+        const QByteArray piece =
+            file.read(std::min<qint64>(1 << 20, MaxInputBytes + 1 - read.size()));
+        if (piece.isEmpty())
+            break;
+        read += piece;
+    }
+    if (read.size() > MaxInputBytes) {
+        error = inputTooLongError();
+        return false;
+    }
+    contents = read;
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return false;

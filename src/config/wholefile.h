@@ -12,11 +12,15 @@ namespace kez {
 /// one-line reason when it cannot be read.
 bool openForReading(QFile &file, const QString &path, QString &error);
 
-/// Reads a whole file (or standard input for "-") as bytes. Returns false and sets `error`
-/// to a one-line reason when it cannot be read.
+/// Thousands of times the largest configuration: every file the programs read is refused
+/// past this, so an endless input (/dev/zero) costs no more memory than this.
+inline constexpr qint64 MaxInputBytes = qint64(64) << 20;
+/// Why an input longer than MaxInputBytes is refused.
+QString inputTooLongError();
+
+/// Reads a whole file (or standard input for "-") as bytes, never past MaxInputBytes.
+/// Returns false and sets `error` to a one-line reason when it cannot be read or is longer.
 bool readWholeFile(const QString &path, QByteArray &contents, QString &error);
-/// The same, refusing a file or an input longer than `maxBytes` without reading past it.
-bool readWholeFile(const QString &path, QByteArray &contents, QString &error, qint64 maxBytes);
 
 /// Replaces the file at `path` with `contents`. The file is replaced only once everything
 /// is written, so a failure (a full disk too) never leaves a truncated file behind. A FIFO

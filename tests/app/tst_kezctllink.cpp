@@ -78,6 +78,8 @@ private slots:
     void diffAgainstUnits();
     void uploadVerify();
     void backupOfSeveralUnits();
+    void echoingLineSavesNothing();
+    void downloadToAFullDisk();
     void report_data();
     void report();
     void signalsEndATransfer_data();
@@ -98,6 +100,11 @@ void TestKezctlLink::initTestCase()
     lines.replace(lines.indexOf("[NO2\"Zone Name 2\"]"), "[NO2\"Kitchen\"]");
     QString error;
     QVERIFY(writeKezFile(m_edited, lines, error));
+    // Files that hold no configuration line: read, each would be the program-start one.
+    QVERIFY(writeWholeFile(m_folder.filePath("empty.kez"), {}, error));
+    QVERIFY(writeWholeFile(m_folder.filePath("notes.txt"),
+                           "<html><body>[see the manual]</body></html>\n[QXSB]\n[CO1]\n",
+                           error));
 }
 
 void TestKezctlLink::download_data()
@@ -138,6 +145,19 @@ void TestKezctlLink::download_data()
     QTest::newRow("slow serial unit within --timeout")
         << QStringList{"--delay", "7000"} << "--serial" << QStringList{"--timeout", "15"} << 0
         << QByteArray();
+    // A line that echoes the request: the unit behind it still answers, or nothing does.
+    QTest::newRow("echoing line, telnet") << QStringList{"--echo"} << "--telnet" << none << 0
+                                          << QByteArray();
+    QTest::newRow("echoing line, serial") << QStringList{"--echo"} << "--serial" << none << 0
+                                          << QByteArray();
+    const QByteArray echoOnly("the unit sent no configuration (is the line looped back or "
+                              "echoing?)");
+    QTest::newRow("echo and nothing else, telnet")
+        << QStringList{"--echo", "--silent-after", "0"} << "--telnet"
+        << QStringList{"-o", "%OUT%", "--timeout", "1"} << 1 << echoOnly;
+    QTest::newRow("echo and nothing else, serial")
+        << QStringList{"--echo", "--silent-after", "0"} << "--serial"
+        << QStringList{"--timeout", "1"} << 1 << echoOnly;
     QTest::newRow("serial unit slower than --timeout")
         << QStringList{"--delay", "3000"} << "--serial" << QStringList{"--timeout", "1"} << 1
         << QByteArray("stopped answering before the end");
@@ -246,6 +266,28 @@ void TestKezctlLink::wrongCalls_data()
     QTest::newRow("no such serial port")
         << QStringList{"download", "--serial", "/dev/kez-no-such-port"}
         << QByteArray("/dev/kez-no-such-port");
+    QTest::newRow("port without a number")
+        << QStringList{"download", "--telnet", "127.0.0.1:"} << QByteArray("127.0.0.1:: invalid port");
+    QTest::newRow("port too large")
+        << QStringList{"upload", "%DIR%/edited.kez", "--telnet", "127.0.0.1:99999"}
+        << QByteArray("127.0.0.1:99999: invalid port");
+    QTest::newRow("port with a letter") << QStringList{"diff", "%DIR%/edited.kez", "telnet:127.0.0.1:23x"}
+                                        << QByteArray("127.0.0.1:23x: invalid port");
+    QTest::newRow("port 0 in a backup")
+        << QStringList{"backup", "--dir", "%DIR%", "telnet:unit:0"} << QByteArray("unit:0: invalid port");
+    // Refused before connecting, so "a" is never looked up.
+    QTest::newRow("upload of an empty file")
+        << QStringList{"upload", "%DIR%/empty.kez", "--telnet", "a"}
+        << QByteArray("empty.kez holds no configuration lines");
+    QTest::newRow("upload of notes") << QStringList{"upload", "%DIR%/notes.txt", "--telnet", "a"}
+                                     << QByteArray("notes.txt holds no configuration lines");
+    QTest::newRow("upload of empty standard input") << QStringList{"upload", "-", "--telnet", "a"}
+                                                    << QByteArray("standard input holds no configuration lines");
+    QTest::newRow("diff with an empty file")
+        << QStringList{"diff", "%DIR%/edited.kez", "%DIR%/empty.kez"}
+        << QByteArray("empty.kez holds no configuration lines");
+    QTest::newRow("upload of an endless input") << QStringList{"upload", "/dev/zero", "--telnet", "a"}
+                                                << QByteArray("/dev/zero: longer than 64 MiB");
     QTest::newRow("nothing listening")
         << QStringList{"download", "--telnet", "127.0.0.1:1"}
         << QByteArray("cannot connect to 127.0.0.1:1: Connection refused");
@@ -255,6 +297,7 @@ void TestKezctlLink::wrongCalls()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, message);
+    args.replaceInStrings("%DIR%", m_folder.path());
     const Run run = runKezctl(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message), run.err.constData());
@@ -357,6 +400,43 @@ void TestKezctlLink::backupOfSeveralUnits()
     file.close();
     run = runKezctl({"backup", "--dir", dir.path(), units[0]});
     QCOMPARE(run.out, units[0].toLatin1() + ": changed: 2 settings\n");
+}
+
+// Behind a line that only echoes, every command fails that unit and keeps what it had.
+void TestKezctlLink::echoingLineSavesNothing()
+{
+    SimulatorProcess echo({"--template", "16", "--echo", "--silent-after", "0"});
+    QVERIFY(echo.ready());
+    const QString unit = "serial:" + echo.pty();
+    QTemporaryDir dir;
+    const QString backupFile = dir.filePath("serial_" + echo.pty().replace('/', '_') + ".kez");
+    QVERIFY(QFile::copy(m_edited, backupFile));
+
+    Run run = runKezctl({"backup", "--dir", dir.path(), "--timeout", "1", unit});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains("failed: the unit sent no configuration"), run.out.constData());
+    QCOMPARE(contentsOf(backupFile), contentsOf(m_edited));
+
+    run = runKezctl({"diff", "--timeout", "1", m_edited, unit});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("sent no configuration"), run.err.constData());
+
+    // A serial line takes the echo for the acknowledgement: only --verify finds it out.
+    run = runKezctl({"upload", m_edited, "--serial", echo.pty(), "--timeout", "1", "--verify"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("sent no configuration"), run.err.constData());
+}
+
+void TestKezctlLink::downloadToAFullDisk()
+{
+    SimulatorProcess unit({"--template", "8"});
+    QVERIFY(unit.ready());
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(KEZCTL_PATH, {"download", "--telnet", unit.telnet()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().contains("standard output: write error"));
 }
 
 void TestKezctlLink::report_data()
