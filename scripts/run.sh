@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds a release and starts the program.
+# Installs what is needed, builds the three programs in a release build and starts the window.
+# The tests and benchmarks are left to scripts/test.sh and to whoever builds them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release
+cmake --build --preset release --target kez-config kezctl kez-unit-sim
 exec build/release/src/app/kez-config "$@"

@@ -137,11 +137,17 @@ int main(int argc, char *argv[])
 
     sim::SimulatedUnit unit(configuration, faults);
     unit.setSavePath(parser.value(QStringLiteral("save")));
+    // How to reach it, for the one line that tells the window and kezctl alike.
+    QStringList windowWays;
+    QStringList kezctlWays;
     if (!parser.isSet(QStringLiteral("no-tcp"))) {
         QString error;
         if (!unit.listen(quint16(port), error, parser.isSet(QStringLiteral("any-address"))))
             return fail(QStringLiteral("cannot listen on port %1: %2").arg(port).arg(error));
         std::printf("port %u\n", unsigned(unit.port()));
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(unit.port());
+        windowWays << QStringLiteral("\"Telnet Mode\" with ") + address;
+        kezctlWays << QStringLiteral("--telnet ") + address;
     }
     if (parser.isSet(QStringLiteral("pty"))) {
         QString error;
@@ -149,6 +155,14 @@ int main(int argc, char *argv[])
         if (path.isEmpty())
             return fail(QStringLiteral("cannot open a pseudo-terminal: ") + error);
         std::printf("pty %s\n", qPrintable(path));
+        windowWays << QStringLiteral("\"Serial Mode\" with ") + path;
+        kezctlWays << QStringLiteral("--serial ") + path;
+    }
+    if (!windowWays.isEmpty()) {
+        std::printf("reach it from kez-config: %s; from a script: kezctl download %s\n",
+                    qPrintable(windowWays.join(QStringLiteral(" or "))),
+                    qPrintable(kezctlWays.join(QStringLiteral(" (or ")) +
+                               (kezctlWays.size() > 1 ? QStringLiteral(")") : QString())));
     }
     std::fflush(stdout);
     return application.exec();
