@@ -7,6 +7,7 @@
 #include "config/configwriter.h"
 #include "config/templates.h"
 #include "link/transfer.h"
+#include "link/transferreport.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -69,6 +70,23 @@ inline void dumpEndRows()
         << QByteArray() << true << noConfiguration << QByteArray();
     QTest::newRow("only the marker") << QByteArray("[QXSB]\r\n") << false << noConfiguration
                                      << QByteArray();
+}
+
+/// Checks a finished download, and the text it showed, against the row of dumpEndRows()
+/// that runs.
+inline void checkDumpEnd(const Transfer &download, const QByteArray &shown)
+{
+    QFETCH(Transfer::Outcome, outcome);
+    QFETCH(QByteArray, loads);
+    QCOMPARE(download.outcome(), outcome);
+    if (!loads.isEmpty())
+        QCOMPARE(writeConfigurationText(readConfiguration(shown)), loads);
+    if (outcome == Transfer::Outcome::NoConfiguration) {
+        QCOMPARE(failureSummary(download),
+                 "Import from " + download.target() +
+                     " failed: the unit sent no configuration (is the line looped back or "
+                     "echoing?)");
+    }
 }
 
 /// Starts a transfer and runs the event loop until it has finished.

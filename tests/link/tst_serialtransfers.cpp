@@ -233,8 +233,6 @@ void TestSerialTransfers::dumpEnds()
 {
     QFETCH(QByteArray, dump);
     QFETCH(bool, echo);
-    QFETCH(Transfer::Outcome, outcome);
-    QFETCH(QByteArray, loads);
 
     ScriptedSerialUnit unit;
     unit.dump = dump;
@@ -245,15 +243,7 @@ void TestSerialTransfers::dumpEnds()
     Shown shown(link);
     SerialDownload download(link, quickTimings());
     QVERIFY(runToEnd(download));
-    QCOMPARE(download.outcome(), outcome);
-    if (!loads.isEmpty())
-        QCOMPARE(writeConfigurationText(readConfiguration(shown.text)), loads);
-    if (outcome == Transfer::Outcome::NoConfiguration) {
-        QCOMPARE(failureSummary(download),
-                 "Import from serial port: " + link.portName() +
-                     " failed: the unit sent no configuration (is the line looped back or "
-                     "echoing?)");
-    }
+    checkDumpEnd(download, shown.text);
 }
 
 void TestSerialTransfers::dumpEndings_data()

@@ -162,8 +162,6 @@ void TestTelnetTransfers::dumpEnds()
 {
     QFETCH(QByteArray, dump);
     QFETCH(bool, echo);
-    QFETCH(Transfer::Outcome, outcome);
-    QFETCH(QByteArray, loads);
 
     ScriptedUnit unit;
     unit.dump = dump;
@@ -171,14 +169,7 @@ void TestTelnetTransfers::dumpEnds()
     unit.silentToHello = dump.isEmpty();
     TelnetDownload download(loopback(unit.port()), quickTimings());
     QVERIFY(runToEnd(download));
-    QCOMPARE(download.outcome(), outcome);
-    if (!loads.isEmpty())
-        QCOMPARE(writeConfigurationText(readConfiguration(download.text())), loads);
-    if (outcome == Transfer::Outcome::NoConfiguration) {
-        QCOMPARE(failureSummary(download),
-                 "Import from host: 127.0.0.1 failed: the unit sent no configuration (is the "
-                 "line looped back or echoing?)");
-    }
+    checkDumpEnd(download, download.text());
 }
 
 void TestTelnetTransfers::downloadCannotConnect()
