@@ -33,9 +33,9 @@ fi
     echo 'set -euo pipefail'
     echo "cd '$work'"
     while IFS= read -r line; do
-        line=${line//\$PWD\/build\/release/$build_dir}
-        line=${line//2323/$port}
         line=${line//\/tmp\//$work\/}
+        line=${line//2323/$port}
+        line=${line//\$PWD\/build\/release/$build_dir}
         if [[ $line == kez-unit-sim* ]]; then
             line="${line/kez-unit-sim/kez-unit-sim --port $port}"
             echo "$line"
