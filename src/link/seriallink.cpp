@@ -18,6 +18,7 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
         // for device"), so the loss is reported as such.
         if (gone && m_port.isOpen()) {
             m_port.close();
+            m_lost = true;
             emit lost();
         }
     });
@@ -27,6 +28,7 @@ bool SerialLink::open(const QString &device, QString &error)
 {
     if (m_port.isOpen())
         return true;
+    m_lost = false;
     m_device = device;
     m_port.setPortName(device);
     m_port.setBaudRate(QSerialPort::Baud9600);

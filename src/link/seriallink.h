@@ -23,6 +23,8 @@ public:
     bool open(const QString &device, QString &error);
     void close();
     bool isOpen() const { return m_port.isOpen(); }
+    /// The device went away while open (see lost()) and has not been opened since.
+    bool wasLost() const { return m_lost; }
     /// The port's name as the status shows it ("ttyUSB0").
     QString portName() const { return m_port.portName(); }
     /// The device as it was opened ("/dev/ttyUSB0" or "ttyUSB0").
@@ -65,6 +67,7 @@ private:
     ReceiveFilter m_filter;
     bool m_dumpComplete = false;
     bool m_echoSeen = false;
+    bool m_lost = false;
 };
 
 } // namespace kez

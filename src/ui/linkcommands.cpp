@@ -50,6 +50,28 @@ LinkCommands::LinkCommands(MainWindow &window) : QObject(&window), m_window(wind
                 if (!m_transfer || m_transfer->direction() != Transfer::Direction::Download)
                     showReceived(shown, lastBracket, serialSource());
             });
+    // A device that goes away between transfers is told when it happens; a transfer that
+    // runs tells it itself.
+    connect(&m_serial, &SerialLink::lost, this, [this] {
+        if (!m_transfer)
+            emit statusChanged(u' ' + serialDeviceGone());
+    });
+}
+
+QString LinkCommands::serialDeviceGone() const
+{
+    return tr("The serial device %1 went away").arg(m_serial.device());
+}
+
+// Import and Export on a device that went away say so before they ask anything.
+bool LinkCommands::serialDeviceIsGone()
+{
+    if (mode() != Mode::Serial || !m_serial.wasLost())
+        return false;
+    showError(&m_window, serialDeviceGone() +
+                             tr(".\nChoose \"Serial Mode\" again once it is back."));
+    emit commandFinished();
+    return true;
 }
 
 LinkCommands::~LinkCommands()
@@ -141,6 +163,8 @@ bool LinkCommands::openSerialPort()
 void LinkCommands::importConfiguration()
 {
     if (busy())
+        return;
+    if (serialDeviceIsGone())
         return;
     if (!m_window.confirmDiscard()) {
         emit commandFinished();
@@ -274,6 +298,8 @@ void LinkCommands::showReceived(const QByteArray &shown, qsizetype lastBracket,
 void LinkCommands::exportConfiguration()
 {
     if (busy())
+        return;
+    if (serialDeviceIsGone())
         return;
     m_window.commitPages();
     const QByteArrayList lines = writeConfiguration(m_window.model());

@@ -81,6 +81,9 @@ signals:
 private:
     void checkMode(Mode mode);
     QString serialSource() const;
+    /// "The serial device /dev/ttyUSB0 went away".
+    QString serialDeviceGone() const;
+    bool serialDeviceIsGone();
     /// The unit of the current mode as the user named it: the host as typed, or the port.
     QString unitName() const;
     bool confirmSending(const QByteArrayList &lines);

@@ -117,6 +117,7 @@ private slots:
     void telnetExportRefusedAndClosed_data();
     void telnetExportRefusedAndClosed();
     void serialRoundTrip();
+    void serialDeviceLostWhileIdle();
     void serialExportWithThePortClosed();
     void sendingAsksFirst_data();
     void sendingAsksFirst();
@@ -729,6 +730,34 @@ void TestLinkCommands::serialRoundTrip()
     QVERIFY(runCommand(window, "Export"));
     QCOMPARE(window.statusText(), " Complete");
     QCOMPARE(unit.configuration().groupNames[0], QByteArray("Upstairs"));
+}
+
+// A device that goes away between transfers is told at once, and Export and Import say so
+// before they ask anything.
+void TestLinkCommands::serialDeviceLostWhileIdle()
+{
+    auto unit = std::make_unique<sim::SimulatedUnit>(modelOf(kez8With()));
+    QString error;
+    const QString path = unit->openPty(error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    auto window = loadedWindow(kez8With());
+    window->show();
+    answerPortChooser(path);
+    window->action("Serial Mode")->trigger();
+    QVERIFY(window->linkCommands()->serialLink().isOpen());
+
+    unit.reset(); // the pseudo-terminal's other side closes, as a USB adapter pulled out
+    QTRY_COMPARE(window->statusText(), " The serial device " + path + " went away");
+
+    const QString gone = "The serial device " + path +
+                         " went away.\nChoose \"Serial Mode\" again once it is back.";
+    for (const char *command : {"Export", "Import"}) {
+        QStringList messages;
+        answerQuestionsInTurn({QMessageBox::Ok}, &messages);
+        QVERIFY(runCommand(*window, command));
+        QCOMPARE(messages, QStringList{gone});
+    }
+    QVERIFY(window->isLoaded()); // Import dropped nothing
 }
 
 // The last host, serial port and folder come back in the next run; it still starts in File
