@@ -8,9 +8,8 @@
 #include "config/configdiff.h"
 #include "config/configwriter.h"
 #include "config/wholefile.h"
+#include "link/linkendpoint.h"
 #include "link/seriallink.h"
-#include "link/serialtransfers.h"
-#include "link/telnettransfers.h"
 #include "link/transferreport.h"
 
 #include <QCommandLineParser>
@@ -33,8 +32,7 @@ using kez::Transfer;
 /// The options shared by both commands.
 struct LinkOptions
 {
-    QString telnet;
-    QString serial;
+    std::optional<kez::LinkEndpoint> unit;
     QString output;
     bool outputGiven = false; ///< -o was given, even with an empty name
     bool raw = false;
@@ -87,14 +85,16 @@ bool parseOptions(const QString &name, const QStringList &arguments, bool forDow
                                      QStringLiteral("A configuration file, or - for standard "
                                                     "input."));
     }
+    parser.addPositionalArgument(QStringLiteral("UNIT"),
+                                 QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, in place "
+                                                "of --telnet or --serial."),
+                                 QStringLiteral("[UNIT]"));
     if (!command.parse(arguments, exitCode))
         return false;
     const auto wrongCall = [&](const QString &message) {
         exitCode = command.wrongCall(message);
         return false;
     };
-    options.telnet = parser.value(telnet);
-    options.serial = parser.value(serial);
     if (forDownload) {
         options.outputGiven = parser.isSet(output);
         options.output = parser.value(output);
@@ -106,13 +106,32 @@ bool parseOptions(const QString &name, const QStringList &arguments, bool forDow
     applyTimeout(command.timeoutSeconds(), options.timings);
     if (options.outputGiven && options.output.isEmpty())
         return wrongCall(QStringLiteral("-o needs a file name (- for standard output)"));
-    if (options.telnet.isEmpty() == options.serial.isEmpty())
-        return wrongCall(QStringLiteral("give either --telnet HOST[:PORT] or --serial DEVICE"));
-    if (!options.telnet.isEmpty() && !kez::parseHostAddress(options.telnet))
-        return wrongCall(kez::invalidPortError(options.telnet));
-    if (options.positional.size() != (forDownload ? 0 : 1))
+    // The unit: --telnet, --serial or a UNIT after the file.
+    const qsizetype files = forDownload ? 0 : 1;
+    if (options.positional.size() < files)
+        return wrongCall(QStringLiteral("expects exactly one FILE"));
+    QString unitText;
+    if (parser.isSet(telnet))
+        unitText = QStringLiteral("telnet:") + parser.value(telnet);
+    if (parser.isSet(serial))
+        unitText = QStringLiteral("serial:") + parser.value(serial);
+    const bool unitGiven = options.positional.size() > files;
+    if (unitGiven)
+        unitText = options.positional.takeLast();
+    if (int(parser.isSet(telnet)) + int(parser.isSet(serial)) + int(unitGiven) != 1)
+        return wrongCall(QStringLiteral("give either --telnet HOST[:PORT], --serial DEVICE or "
+                                        "one UNIT"));
+    if (options.positional.size() != files) {
         return wrongCall(forDownload ? QStringLiteral("takes no file (use -o FILE)")
                                      : QStringLiteral("expects exactly one FILE"));
+    }
+    QString error;
+    options.unit = kez::LinkEndpoint::parse(unitText, error);
+    if (!options.unit) {
+        if (forDownload && unitGiven && !kez::LinkEndpoint::namesUnit(unitText))
+            return wrongCall(QStringLiteral("takes no file (use -o FILE)"));
+        return wrongCall(error);
+    }
     return true;
 }
 
@@ -158,30 +177,6 @@ int transferFailed(const Transfer &transfer, int signalNumber)
 
 } // namespace
 
-/// A unit named on the command line: "telnet:HOST[:PORT]" or "serial:DEVICE".
-struct UnitName
-{
-    QString telnet;
-    QString serial;
-
-    static std::optional<UnitName> parse(const QString &text)
-    {
-        if (text.startsWith(QLatin1String("telnet:")) && text.size() > 7)
-            return UnitName{text.mid(7), {}};
-        if (text.startsWith(QLatin1String("serial:")) && text.size() > 7)
-            return UnitName{{}, text.mid(7)};
-        return std::nullopt;
-    }
-
-    /// What is wrong with a name that parse() took: "10.0.0.5:99999: invalid port".
-    QString problem() const
-    {
-        if (!telnet.isEmpty() && !kez::parseHostAddress(telnet))
-            return kez::invalidPortError(telnet);
-        return {};
-    }
-};
-
 /// The download of one unit, on its own link.
 struct UnitDownload
 {
@@ -191,27 +186,20 @@ struct UnitDownload
     QString error; ///< why the link could not be opened
 
     /// Makes the download; a serial port is opened (or `openPort` is used, already open).
-    UnitDownload(const UnitName &unit, const kez::LinkTimings &timings,
+    UnitDownload(const kez::LinkEndpoint &unit, const kez::LinkTimings &timings,
                  kez::SerialLink *openPort = nullptr)
     {
-        kez::SerialLink *port = openPort ? openPort : &serial;
-        if (!unit.telnet.isEmpty()) {
-            transfer =
-                std::make_unique<kez::TelnetDownload>(*kez::parseHostAddress(unit.telnet), timings);
-        } else {
-            if (!port->isOpen() && !port->open(unit.serial, error)) {
-                error = unit.serial + QStringLiteral(": ") + error;
-                return;
-            }
-            transfer = std::make_unique<kez::SerialDownload>(*port, timings);
-        }
+        kez::SerialLink &port = openPort ? *openPort : serial;
+        if (!unit.open(port, error))
+            return;
+        transfer = unit.makeDownload(port, timings);
         QObject::connect(transfer.get(), &Transfer::received, transfer.get(),
                          [this](const QByteArray &shown, qsizetype) { text += shown; });
     }
 };
 
 /// Downloads one unit's configuration text; on failure says why and returns the exit status.
-int fetchUnit(const UnitName &unit, const kez::LinkTimings &timings, QByteArray &text,
+int fetchUnit(const kez::LinkEndpoint &unit, const kez::LinkTimings &timings, QByteArray &text,
               kez::SerialLink *openPort = nullptr)
 {
     UnitDownload download(unit, timings, openPort);
@@ -241,7 +229,7 @@ int download(const QStringList &arguments)
     QString error;
 
     QByteArray text;
-    exitCode = fetchUnit({options.telnet, options.serial}, options.timings, text);
+    exitCode = fetchUnit(*options.unit, options.timings, text);
     if (exitCode != Success)
         return exitCode;
 
@@ -267,16 +255,11 @@ int upload(const QStringList &arguments)
         return exitCode;
     const QByteArrayList lines = kez::writeConfiguration(model);
 
-    std::unique_ptr<Transfer> transfer;
     kez::SerialLink serial;
-    if (!options.telnet.isEmpty()) {
-        transfer = std::make_unique<kez::TelnetUpload>(*kez::parseHostAddress(options.telnet), lines,
-                                                       options.timings);
-    } else {
-        if (!serial.open(options.serial, error))
-            return fail(UsageError, options.serial + QStringLiteral(": ") + error);
-        transfer = std::make_unique<kez::SerialUpload>(serial, lines, options.timings);
-    }
+    if (!options.unit->open(serial, error))
+        return fail(UsageError, error);
+    const std::unique_ptr<Transfer> transfer =
+        options.unit->makeUpload(serial, lines, options.timings);
     const int signalNumber = runToEnd(*transfer);
     if (transfer->outcome() != Transfer::Outcome::Completed)
         return transferFailed(*transfer, signalNumber);
@@ -285,7 +268,7 @@ int upload(const QStringList &arguments)
 
     // Proof that the unit holds what was sent: read it back and compare, setting by setting.
     QByteArray held;
-    exitCode = fetchUnit({options.telnet, options.serial}, options.timings, held, &serial);
+    exitCode = fetchUnit(*options.unit, options.timings, held, &serial);
     if (exitCode != Success)
         return exitCode;
     const QList<kez::SettingDifference> differences =
@@ -319,15 +302,19 @@ int diff(const QStringList &arguments)
     kez::LinkTimings timings;
     applyTimeout(command.timeoutSeconds(), timings);
 
-    for (const QString &side : sides) {
-        const std::optional<UnitName> unit = UnitName::parse(side);
-        if (unit && !unit->problem().isEmpty())
-            return command.wrongCall(unit->problem());
+    // A side that names a unit is one; any other is a file.
+    std::array<std::optional<kez::LinkEndpoint>, 2> units;
+    for (size_t i = 0; i < 2; ++i) {
+        const QString &side = sides[qsizetype(i)];
+        QString error;
+        if (kez::LinkEndpoint::namesUnit(side) &&
+            !(units[i] = kez::LinkEndpoint::parse(side, error)))
+            return command.wrongCall(error);
     }
 
     std::array<kez::ConfigModel, 2> models;
     for (int i = 0; i < 2; ++i) {
-        if (const std::optional<UnitName> unit = UnitName::parse(sides[i])) {
+        if (const std::optional<kez::LinkEndpoint> &unit = units[size_t(i)]) {
             QByteArray text;
             const int exitCode = fetchUnit(*unit, timings, text);
             if (exitCode != Success)
@@ -382,25 +369,19 @@ int backup(const QStringList &arguments)
     const QStringList names = command.parser().positionalArguments();
     if (names.isEmpty())
         return command.wrongCall(QStringLiteral("name at least one unit"));
+    std::vector<kez::LinkEndpoint> units;
     for (const QString &name : names) {
-        const std::optional<UnitName> unit = UnitName::parse(name);
+        QString error;
+        const std::optional<kez::LinkEndpoint> unit = kez::LinkEndpoint::parse(name, error);
         if (!unit)
-            return command.wrongCall(
-                QStringLiteral("%1 is not telnet:HOST[:PORT] or serial:DEVICE").arg(name));
-        if (!unit->problem().isEmpty())
-            return command.wrongCall(unit->problem());
+            return command.wrongCall(error);
+        units.push_back(*unit);
     }
 
     // Every unit downloads at once, on one event loop.
     std::vector<std::unique_ptr<UnitDownload>> downloads;
-    for (const QString &name : names) {
-        const std::optional<UnitName> unit = UnitName::parse(name);
-        if (!unit)
-            return fail(UsageError, QStringLiteral("backup: %1 is not telnet:HOST[:PORT] or "
-                                                   "serial:DEVICE")
-                                        .arg(name));
-        downloads.push_back(std::make_unique<UnitDownload>(*unit, timings));
-    }
+    for (const kez::LinkEndpoint &unit : units)
+        downloads.push_back(std::make_unique<UnitDownload>(unit, timings));
     QEventLoop loop;
     InterruptWatcher interrupts;
     int running = 0;

@@ -70,11 +70,6 @@ QString TelnetDownload::target() const
     return QStringLiteral("host: ") + m_address.label();
 }
 
-QString TelnetDownload::sourceLabel() const
-{
-    return QStringLiteral(" lines from host: ") + m_address.label();
-}
-
 void TelnetDownload::start()
 {
     emit statusChanged(QStringLiteral(" Importing from host: ") + m_address.label());

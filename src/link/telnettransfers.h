@@ -30,8 +30,6 @@ public:
     const QByteArray &text() const { return m_text; }
     /// Received bytes as they came, up to the end marker.
     const QByteArray &rawBytes() const { return m_raw; }
-    /// The source named in the importing status: " lines from host: " and the host.
-    QString sourceLabel() const;
 
 private:
     enum class Stage

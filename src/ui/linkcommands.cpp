@@ -8,8 +8,7 @@
 
 #include "config/configwriter.h"
 #include "config/wholefile.h"
-#include "link/serialtransfers.h"
-#include "link/telnettransfers.h"
+#include "link/linkendpoint.h"
 #include "link/transferreport.h"
 
 #include "config/commandreader.h"
@@ -77,6 +76,20 @@ bool LinkCommands::serialDeviceIsGone()
 LinkCommands::~LinkCommands()
 {
     shutdown();
+}
+
+std::optional<LinkEndpoint> LinkCommands::unit() const
+{
+    switch (mode()) {
+    case Mode::Telnet:
+        return LinkEndpoint::telnet(m_host);
+    case Mode::Serial:
+        return LinkEndpoint::serial(m_serial.device());
+    case Mode::File:
+    case Mode::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 QString LinkCommands::serialSource() const
@@ -192,18 +205,10 @@ void LinkCommands::importConfiguration()
             emit commandFinished();
             return;
         }
-        {
-            auto *download = new SerialDownload(m_serial, m_timings);
-            connect(download, &Transfer::received, this,
-                    [this](const QByteArray &shown, qsizetype lastBracket) {
-                        showReceived(shown, lastBracket, serialSource());
-                    });
-            run(download, finishDownload);
-            return;
-        }
+        [[fallthrough]];
     case Mode::Telnet: {
-        auto *download = new TelnetDownload(m_host, m_timings);
-        const QString source = download->sourceLabel();
+        Transfer *download = unit()->makeDownload(m_serial, m_timings).release();
+        const QString source = QStringLiteral(" lines from ") + download->target();
         connect(download, &Transfer::received, this,
                 [this, source](const QByteArray &shown, qsizetype lastBracket) {
                     showReceived(shown, lastBracket, source);
@@ -324,14 +329,10 @@ void LinkCommands::exportConfiguration()
         exportFile(lines);
         break;
     case Mode::Telnet:
-        if (!confirmSending(lines))
-            break;
-        run(new TelnetUpload(m_host, lines, m_timings), reportFailure);
-        return;
     case Mode::Serial:
         if (!confirmSending(lines))
             break;
-        run(new SerialUpload(m_serial, lines, m_timings), reportFailure);
+        run(unit()->makeUpload(m_serial, lines, m_timings).release(), reportFailure);
         return;
     case Mode::None:
         break;
@@ -445,20 +446,16 @@ void LinkCommands::compareWithUnit()
 
 void LinkCommands::readUnitAside(std::function<void(const QByteArray &text)> whenRead)
 {
-    Transfer *download = nullptr;
-    if (mode() == Mode::Telnet) {
-        download = new TelnetDownload(m_host, m_timings);
-    } else if (mode() == Mode::Serial) {
-        if (!m_serial.isOpen() && !openSerialPort()) {
-            emit commandFinished();
-            return;
-        }
-        download = new SerialDownload(m_serial, m_timings);
-    } else {
+    if (!unit()) {
         showError(&m_window, tr("Choose Serial Mode, Telnet Mode or File Mode first."));
         emit commandFinished();
         return;
     }
+    if (mode() == Mode::Serial && !m_serial.isOpen() && !openSerialPort()) {
+        emit commandFinished();
+        return;
+    }
+    Transfer *download = unit()->makeDownload(m_serial, m_timings).release();
     auto text = std::make_shared<QByteArray>();
     connect(download, &Transfer::received, this,
             [text](const QByteArray &shown, qsizetype) { *text += shown; });

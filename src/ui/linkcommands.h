@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "link/hostaddress.h"
+#include "link/linkendpoint.h"
 #include "link/seriallink.h"
 #include "link/transfer.h"
 
@@ -80,6 +81,8 @@ signals:
 
 private:
     void checkMode(Mode mode);
+    /// The unit that Telnet Mode or Serial Mode reaches; none in the other modes.
+    std::optional<LinkEndpoint> unit() const;
     QString serialSource() const;
     /// "The serial device /dev/ttyUSB0 went away".
     QString serialDeviceGone() const;

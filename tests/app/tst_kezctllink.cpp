@@ -54,6 +54,17 @@ private:
     QString m_pty;
 };
 
+/// How a test's "link" names the unit: "--telnet" or "--serial" and its value, "--telnet="
+/// with it, or "telnet:" or "serial:" as a UNIT.
+QStringList linkArguments(const QString &link, const SimulatorProcess &unit)
+{
+    const bool telnet = link.contains("telnet");
+    const QString where = telnet ? unit.telnet() : unit.pty();
+    if (link.endsWith(':') || link.endsWith('='))
+        return {link + where};
+    return {link, where};
+}
+
 QByteArray formatted(const QByteArray &text)
 {
     ConfigModel model = readConfiguration(text);
@@ -125,6 +136,8 @@ void TestKezctlLink::download_data()
         << none << "--telnet" << QStringList{"-o", "-"} << 0 << QByteArray();
     QTest::newRow("--telnet=HOST, -o -")
         << none << "--telnet=" << QStringList{"-o", "-"} << 0 << QByteArray();
+    QTest::newRow("telnet:HOST as the unit") << none << "telnet:" << none << 0 << QByteArray();
+    QTest::newRow("serial:DEVICE as the unit") << none << "serial:" << none << 0 << QByteArray();
     QTest::newRow("noise and a slow unit") << QStringList{"--noise", "2", "--baud", "38400"}
                                            << "--serial" << none << 0 << QByteArray();
     QTest::newRow("closed mid-dump") << QStringList{"--close-after", "20"} << "--telnet" << none
@@ -176,10 +189,7 @@ void TestKezctlLink::download()
     const QString out = m_folder.filePath("download.kez");
     QFile::remove(out);
     options.replaceInStrings("%OUT%", out);
-    const QStringList linkArguments =
-        link == "--telnet=" ? QStringList{"--telnet=" + unit.telnet()}
-                            : QStringList{link, link == "--telnet" ? unit.telnet() : unit.pty()};
-    const Run run = runKezctl(QStringList{"download"} + linkArguments + options);
+    const Run run = runKezctl(QStringList{"download"} + linkArguments(link, unit) + options);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     if (exitCode != 0) {
@@ -216,6 +226,7 @@ void TestKezctlLink::upload_data()
     QTest::newRow("silent")
         << QStringList{"--silent-after", "3"} << "--telnet" << 1
         << QByteArray("line 3 of 274: the unit did not answer within 1 second ([FPL0])");
+    QTest::newRow("serial:DEVICE as the unit") << none << "serial:" << 0 << QByteArray();
     QTest::newRow("silent serial")
         << QStringList{"--silent-after", "2"} << "--serial" << 1
         << QByteArray("line 3 of 274: the unit did not answer within 1 second ([FPL0])");
@@ -235,8 +246,8 @@ void TestKezctlLink::upload()
     QFile::remove(m_unitFile);
     SimulatorProcess unit(QStringList{"--template", "8", "--save", m_unitFile} + faults);
     QVERIFY(unit.ready());
-    const Run run = runKezctl({"upload", m_edited, link,
-                               link == "--telnet" ? unit.telnet() : unit.pty(), "--timeout", "1"});
+    const Run run = runKezctl(QStringList{"upload", m_edited} + linkArguments(link, unit) +
+                              QStringList{"--timeout", "1"});
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     if (exitCode == 0)
@@ -251,6 +262,12 @@ void TestKezctlLink::wrongCalls_data()
     QTest::newRow("no link") << QStringList{"download"} << QByteArray("either --telnet");
     QTest::newRow("two links") << QStringList{"download", "--telnet", "a", "--serial", "b"}
                                << QByteArray("either --telnet");
+    QTest::newRow("a link and a unit") << QStringList{"upload", "f", "telnet:a", "--serial", "b"}
+                                       << QByteArray("either --telnet");
+    QTest::newRow("download of a file") << QStringList{"download", "unit.kez"}
+                                        << QByteArray("takes no file (use -o FILE)");
+    QTest::newRow("a unit of no kind") << QStringList{"upload", "f", "ftp:a"}
+                                       << QByteArray("ftp:a is not telnet:HOST[:PORT] or serial:DEVICE");
     QTest::newRow("no value") << QStringList{"download", "--telnet"}
                               << QByteArray("Missing value after '--telnet'");
     QTest::newRow("bad time-out") << QStringList{"download", "--telnet", "a", "--timeout", "0"}

@@ -2,6 +2,7 @@
 #include "link/endmarkerrecognizer.h"
 #include "link/hostaddress.h"
 #include "link/linecount.h"
+#include "link/linkendpoint.h"
 #include "link/receivefilter.h"
 #include "link/telnetreply.h"
 
@@ -31,6 +32,8 @@ private slots:
     void telnetReply();
     void hostAddress_data();
     void hostAddress();
+    void unitNames_data();
+    void unitNames();
 };
 
 void TestLinkRules::endMarker_data()
@@ -342,6 +345,35 @@ void TestLinkRules::hostAddress()
         QCOMPARE(address->host, host);
         QCOMPARE(int(address->port), port);
     }
+}
+
+void TestLinkRules::unitNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named"); // "telnet HOST PORT", "serial DEVICE" or the error
+
+    QTest::newRow("telnet host") << "telnet:10.0.0.5" << "telnet 10.0.0.5 23";
+    QTest::newRow("telnet host and port") << "telnet:unit:2323" << "telnet unit 2323";
+    QTest::newRow("telnet IPv6 and port") << "telnet:[::1]:2323" << "telnet ::1 2323";
+    QTest::newRow("serial device") << "serial:/dev/ttyUSB0" << "serial /dev/ttyUSB0";
+    QTest::newRow("invalid port") << "telnet:unit:99999" << "unit:99999: invalid port";
+    QTest::newRow("no host") << "telnet:" << "telnet: is not telnet:HOST[:PORT] or serial:DEVICE";
+    QTest::newRow("no device") << "serial:" << "serial: is not telnet:HOST[:PORT] or serial:DEVICE";
+    QTest::newRow("a file") << "unit.kez" << "unit.kez is not telnet:HOST[:PORT] or serial:DEVICE";
+}
+
+void TestLinkRules::unitNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    QString error;
+    const std::optional<LinkEndpoint> unit = LinkEndpoint::parse(text, error);
+    QString got = error;
+    if (unit && unit->isTelnet())
+        got = QStringLiteral("telnet %1 %2").arg(unit->host().host).arg(unit->host().port);
+    else if (unit)
+        got = "serial " + unit->device();
+    QCOMPARE(got, named);
 }
 
 QTEST_GUILESS_MAIN(TestLinkRules)
