@@ -207,6 +207,20 @@ void CellGrid::paintEvent(QPaintEvent *)
     }
 }
 
+// The frame of the current cell is drawn on the viewport, which a change of focus alone
+// does not repaint.
+void CellGrid::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CellGrid::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
 void CellGrid::moveSelection(QPoint cell, bool keepAnchor)
 {
     cell.setX(std::clamp(cell.x(), 1, columnCount() - 1));

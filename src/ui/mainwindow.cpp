@@ -56,6 +56,7 @@ QPlainTextEdit *textPane(QWidget *parent, const QRect &geometry)
     auto *pane = new QPlainTextEdit(parent);
     pane->setGeometry(geometry);
     pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pane->setTabChangesFocus(true); // a log, not an editor: Tab moves on
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return pane;

@@ -5,6 +5,8 @@
 #include "namegrid.h"
 #include "uicolors.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -28,6 +30,24 @@ void NameDelegate::onCloseEditor(QWidget *editor, QAbstractItemDelegate::EndEdit
         return;
     const QModelIndex cell = m_grid->nameModel()->index(editor->property(EditedRow).toInt(), 1);
     m_grid->nameModel()->setData(cell, editor->property(OriginalName), Qt::EditRole);
+}
+
+// The item view would open the next row's editor; the grid hands the key on instead, which
+// moves the focus to the next control.
+bool NameDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(watched);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QKeyEvent onGrid(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(m_grid, &onGrid);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 void NameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -10,7 +10,8 @@ class NameGrid;
 
 /// Paints name-grid cells (label column in the button-face colour and centred, names 10
 /// pixels from the left) and gives the editor that writes every change through; Escape
-/// puts back the name the cell held when the editor opened.
+/// puts back the name the cell held when the editor opened. Tab and Shift+Tab keep the
+/// name and leave the grid, as they do when no editor is open.
 class NameDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
                const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onCloseEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);

@@ -26,6 +26,8 @@ NameGrid::NameGrid(NameTableModel *model, int nameWidth, QWidget *parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab and Shift+Tab move between controls; Return and the arrows move between rows.
+    setTabKeyNavigation(false);
     installEventFilter(this);
 }
 
@@ -87,8 +89,10 @@ void NameGrid::paintEvent(QPaintEvent *event)
 
 void NameGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // The label column is fixed: the current cell is always a name.
+    // The label column is fixed: the current cell is always a name. The cell left is
+    // drawn again, so that one cell alone shows as current.
     if (current.isValid() && current.column() == 0) {
+        update(previous);
         setCurrentIndex(current.siblingAtColumn(1));
         return;
     }
