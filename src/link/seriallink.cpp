@@ -24,6 +24,20 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
     });
 }
 
+// The system's words for a device that is no serial port ("Inappropriate ioctl for
+// device") or that the user may not open say nothing an installer can act on.
+QString SerialLink::openError(QSerialPort::SerialPortError error, const QString &systemText)
+{
+    switch (error) {
+    case QSerialPort::PermissionError:
+        return tr("permission denied: add yourself to the dialout group, then log in again");
+    case QSerialPort::UnsupportedOperationError:
+        return tr("not a serial port");
+    default:
+        return systemText;
+    }
+}
+
 bool SerialLink::open(const QString &device, QString &error)
 {
     if (m_port.isOpen())
@@ -38,7 +52,7 @@ bool SerialLink::open(const QString &device, QString &error)
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_port.setReadBufferSize(BufferSize);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        error = m_port.errorString();
+        error = openError(m_port.error(), m_port.errorString());
         return false;
     }
     // A device without modem lines (a pseudo-terminal, some adapters) refuses these; the

@@ -47,6 +47,9 @@ public:
     void beginLine(bool firstLine);
     bool echoSeen() const { return m_echoSeen; }
 
+    /// Why a port could not be opened, in words an installer can act on.
+    static QString openError(QSerialPort::SerialPortError error, const QString &systemText);
+
 signals:
     /// Received bytes under the character rule (ReceiveFilter) (see Transfer::received).
     void received(const QByteArray &shown, qsizetype lastBracket);

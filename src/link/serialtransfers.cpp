@@ -91,8 +91,10 @@ SerialUpload::SerialUpload(SerialLink &link, QByteArrayList lines, LinkTimings t
         end(Outcome::TimedOut);
     });
     connect(&m_link, &SerialLink::echoArrived, this, [this] {
-        if (m_stage == Stage::Waiting && m_link.echoSeen())
+        if (m_stage == Stage::Waiting && m_link.echoSeen()) {
+            acknowledgeCurrentLine();
             sendLine(m_index + 1);
+        }
     });
     connect(&m_link, &SerialLink::lost, this,
             [this] { end(Outcome::DeviceLost, m_link.device()); });

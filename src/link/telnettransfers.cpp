@@ -172,8 +172,13 @@ void TelnetUpload::start()
     connectTo(m_socket, m_address);
 }
 
+// An acknowledgement that has already arrived still counts, so that the unit is said to
+// hold exactly what it acknowledged; nothing more is sent.
 void TelnetUpload::cancel()
 {
+    m_cancelling = true;
+    if (m_stage == Stage::Waiting)
+        takeBytes();
     end(Outcome::Cancelled);
 }
 
@@ -253,6 +258,9 @@ void TelnetUpload::takeReply()
             emit lineLogged("Got ERROR response.  Aborting.");
             end(Outcome::Refused);
         } else if (verdict == TelnetReply::Acknowledged) {
+            acknowledgeCurrentLine();
+            if (m_cancelling)
+                return;
             sendLine(m_index + 1);
         }
     }

@@ -98,7 +98,8 @@ private:
     QTimer m_connectTimer;
     Stage m_stage = Stage::Idle;
     int m_index = -1;
-    QByteArray m_pending; ///< received, not yet looked at
+    bool m_cancelling = false; ///< answers still count, but no line is sent
+    QByteArray m_pending;      ///< received, not yet looked at
     TelnetReply m_reply;
 };
 

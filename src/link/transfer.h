@@ -64,6 +64,9 @@ public:
     /// the line that was being sent when it ended; 0 before the first line.
     int currentLine() const { return m_currentLine; }
     QByteArray currentText() const { return m_currentText; }
+    /// For an upload: the number of the last line the unit acknowledged (counted as
+    /// currentLine()); 0 before the first acknowledgement.
+    int acknowledgedLine() const { return m_acknowledgedLine; }
     /// For an upload: the number of lines, blank lines included.
     int lineCount() const { return m_lineCount; }
     /// For a TimedOut outcome: the silence that ended it.
@@ -86,6 +89,8 @@ protected:
     void finish(Outcome outcome, const QString &errorText = {});
     void setLineCount(int count) { m_lineCount = count; }
     void setSilence(int milliseconds) { m_silenceMs = milliseconds; }
+    /// The unit acknowledged the current line.
+    void acknowledgeCurrentLine() { m_acknowledgedLine = m_currentLine; }
     /// The position of the first line at or after `from` that an upload sends, or -1 when
     /// none is left.
     static int nextCommandLine(const QByteArrayList &lines, int from);
@@ -97,6 +102,7 @@ private:
     Outcome m_outcome = Outcome::Running;
     QString m_errorText;
     int m_currentLine = 0;
+    int m_acknowledgedLine = 0;
     QByteArray m_currentText;
     int m_lineCount = 0;
     int m_silenceMs = 0;

@@ -67,6 +67,16 @@ QString failureReason(const Transfer &transfer)
 
 QString failureSummary(const Transfer &transfer)
 {
+    if (isUpload(transfer) && transfer.outcome() == Transfer::Outcome::Cancelled) {
+        const int held = transfer.acknowledgedLine();
+        if (held > 0) {
+            return QObject::tr("Export cancelled after line %1 of %2; the unit holds lines 1 "
+                               "to %1")
+                .arg(held)
+                .arg(transfer.lineCount());
+        }
+        return QObject::tr("Export cancelled %1").arg(whereTheUploadStopped(transfer));
+    }
     if (transfer.outcome() == Transfer::Outcome::DeviceLost) {
         return QObject::tr("The serial device %1 stopped responding %2")
             .arg(transfer.errorText(), isUpload(transfer) ? whereTheUploadStopped(transfer)
@@ -83,7 +93,9 @@ QString uploadAftermath(const Transfer &transfer)
 {
     if (transfer.currentLine() == 0)
         return QObject::tr("Nothing was sent to the unit.");
-    return QObject::tr("The unit now holds the lines before that one.");
+    if (transfer.acknowledgedLine() == 0)
+        return QObject::tr("The unit acknowledged no line.");
+    return QObject::tr("The unit now holds lines 1 to %1.").arg(transfer.acknowledgedLine());
 }
 
 } // namespace kez

@@ -14,11 +14,13 @@ QString failureReason(const Transfer &transfer);
 /// Where and why a transfer stopped, as one sentence without a final stop: "Export stopped
 /// at line 157 of 274: the unit refused it", "Import from host: 10.0.0.5 failed: the unit
 /// stopped answering before the end of its configuration", "The serial device /dev/ttyUSB0
-/// stopped responding during the download".
+/// stopped responding during the download". A cancelled upload names the last line the unit
+/// acknowledged: "Export cancelled after line 414 of 417; the unit holds lines 1 to 414".
 QString failureSummary(const Transfer &transfer);
 
-/// What the unit holds after an upload that stopped: "The unit now holds the lines before
-/// that one." or "Nothing was sent to the unit."
+/// What the unit holds after an upload that stopped, by the lines it acknowledged: "The unit
+/// now holds lines 1 to 156.", "The unit acknowledged no line." or "Nothing was sent to the
+/// unit."
 QString uploadAftermath(const Transfer &transfer);
 
 } // namespace kez

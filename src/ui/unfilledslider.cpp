@@ -28,4 +28,12 @@ void UnfilledSlider::paintEvent(QPaintEvent *)
     painter.drawComplexControl(QStyle::CC_Slider, option);
 }
 
+// Drawn again at once: with the deferred update alone, the ticks kept the style's focus
+// colour after the focus had moved on.
+void UnfilledSlider::focusOutEvent(QFocusEvent *event)
+{
+    QSlider::focusOutEvent(event);
+    repaint();
+}
+
 } // namespace kez

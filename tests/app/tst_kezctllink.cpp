@@ -305,6 +305,8 @@ void TestKezctlLink::wrongCalls_data()
         << QByteArray("empty.kez holds no configuration lines");
     QTest::newRow("upload of an endless input") << QStringList{"upload", "/dev/zero", "--telnet", "a"}
                                                 << QByteArray("/dev/zero: longer than 64 MiB");
+    QTest::newRow("not a serial port") << QStringList{"download", "--serial", "/dev/null"}
+                                       << QByteArray("/dev/null: not a serial port");
     QTest::newRow("nothing listening")
         << QStringList{"download", "--telnet", "127.0.0.1:1"}
         << QByteArray("cannot connect to 127.0.0.1:1: Connection refused");

@@ -88,6 +88,7 @@ private slots:
     void lostDevice();
     void cancelEndsAtOnce_data();
     void cancelEndsAtOnce();
+    void cancelNamesTheLinesHeld();
 };
 
 void TestSerialTransfers::openFailure()
@@ -360,6 +361,35 @@ void TestSerialTransfers::cancelEndsAtOnce()
     QCOMPARE(transfer->outcome(), Transfer::Outcome::Cancelled);
     QTest::qWait(100);
     QVERIFY(!unit.received.contains("[IRL0]"));
+}
+
+// After a cancel, and after a silence, the words name the last line the unit acknowledged,
+// counted with the blank lines as the file numbers them.
+void TestSerialTransfers::cancelNamesTheLinesHeld()
+{
+    const QByteArrayList lines{"[SD0]", "", "[IRL0]", "[FPL0]"};
+    for (const bool cancel : {true, false}) {
+        ScriptedSerialUnit unit;
+        unit.replies = {"(SD0)", "(IRL0)"};
+        SerialLink link;
+        QString error;
+        QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+        LinkTimings timings = quickTimings();
+        if (cancel)
+            timings.responseMs = 60000;
+        SerialUpload upload(link, lines, timings);
+        QSignalSpy finished(&upload, &Transfer::finished);
+        upload.start();
+        QTRY_VERIFY(unit.received.contains("[FPL0]"));
+        if (cancel)
+            upload.cancel();
+        QVERIFY(!finished.isEmpty() || finished.wait(5000));
+        QCOMPARE(upload.acknowledgedLine(), 3);
+        QCOMPARE(failureSummary(upload),
+                 cancel ? "Export cancelled after line 3 of 4; the unit holds lines 1 to 3"
+                        : "Export stopped at line 4 of 4: the unit did not answer within 1 second");
+        QCOMPARE(uploadAftermath(upload), "The unit now holds lines 1 to 3.");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSerialTransfers)

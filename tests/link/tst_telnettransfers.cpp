@@ -403,7 +403,7 @@ void TestTelnetTransfers::cancelEndsAtOnce()
     QCOMPARE(transfer->outcome(), Transfer::Outcome::Cancelled);
     QTest::qWait(100);
     QVERIFY(!unit.received.contains("[DHCP1]"));
-    QVERIFY(failureSummary(*transfer).endsWith(": cancelled"));
+    QVERIFY(failureSummary(*transfer).contains("cancelled"));
 }
 
 QTEST_GUILESS_MAIN(TestTelnetTransfers)

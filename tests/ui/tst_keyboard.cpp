@@ -6,6 +6,8 @@
 #include "ui/namingpages.h"
 
 #include <QPaintEvent>
+#include <QScreen>
+#include <QSlider>
 #include <QPlainTextEdit>
 
 using namespace kez;
@@ -70,6 +72,7 @@ private slots:
     void tabLeavesANameBeingEdited();
     void theCellLeftIsDrawnAgain();
     void favoritesMatrixShowsFocus();
+    void slidersDropTheirFocusMarks();
 };
 
 void TestKeyboard::tabVisitsEveryControl_data()
@@ -172,6 +175,47 @@ void TestKeyboard::favoritesMatrixShowsFocus()
     QTest::keyClick(window->pages()->tabBar(), Qt::Key_Tab);
     QVERIFY(matrix->hasFocus());
     QTRY_VERIFY(recorder.painted.contains(matrix->cellRect(matrix->selectedCell())));
+}
+
+/// What the screen shows of `widget`, as its window last painted it.
+QImage onScreen(QWidget *widget)
+{
+    const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), origin.x(), origin.y(), widget->width(),
+                     widget->height())
+        .toImage();
+}
+
+// Every slider of the zone page looks on screen, once Tab has moved past it, as it did
+// before it had the focus.
+void TestKeyboard::slidersDropTheirFocusMarks()
+{
+    auto window = loadedWindow(templateLines(UnitModel::Kez16) + QByteArrayList{"[EO1M1]"});
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    // A first Tab and Shift+Tab: from then on the style draws for a keyboard user.
+    window->pages()->tabBar()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::qWait(50);
+    const QList<QSlider *> sliders =
+        window->page(MainWindow::ZoneAudioControls)->findChildren<QSlider *>();
+    QList<QImage> before;
+    for (QSlider *slider : sliders)
+        before << onScreen(slider);
+
+    int visited = 0;
+    for (int step = 0; step < 40 && visited < sliders.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(10);
+        if (qobject_cast<QSlider *>(QApplication::focusWidget()))
+            ++visited;
+    }
+    window->pages()->tabBar()->setFocus(Qt::TabFocusReason);
+    QTest::qWait(50);
+    QVERIFY(visited > 10); // the bands, volume and balance
+    for (int i = 0; i < sliders.size(); ++i)
+        QVERIFY2(onScreen(sliders[i]) == before[i], qPrintable(sliders[i]->accessibleName()));
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -584,8 +585,15 @@ void TestLinkCommands::telnetExportRefusedAndClosed()
     QVERIFY2(paneText(*window).trimmed().endsWith(paneEnd),
              qPrintable(paneText(*window).right(200)));
     QCOMPARE(window->statusText(), u' ' + stopped);
-    const QString aftermath = silentAfter == 0 ? "Nothing was sent to the unit."
-                                               : "The unit now holds the lines before that one.";
+    // The unit holds what it acknowledged: the command lines before the one that stopped.
+    QString aftermath = "Nothing was sent to the unit.";
+    if (silentAfter != 0) {
+        const QByteArrayList lines = writeConfiguration(window->model());
+        int held = QRegularExpression("at line (\\d+)").match(stopped).captured(1).toInt() - 1;
+        while (held > 0 && lines[held - 1].isEmpty())
+            --held;
+        aftermath = QStringLiteral("The unit now holds lines 1 to %1.").arg(held);
+    }
     QCOMPARE(message, stopped + ".\n" + aftermath);
 }
 
@@ -702,10 +710,13 @@ void TestLinkCommands::cancel()
     QCOMPARE(finished.size(), 1);
     QVERIFY(!cancelButton->isVisible());
     QVERIFY(window->action("Import")->isEnabled());
-    QVERIFY2(window->statusText().endsWith(": cancelled"), qPrintable(window->statusText()));
     QCOMPARE(window->model().zoneNames[2], QByteArray("Patio"));
-    if (command == "Export")
-        QVERIFY(window->statusText().startsWith(" Export stopped at line "));
+    // The unit answered "()" and then five lines before it fell silent: those it holds.
+    QCOMPARE(window->statusText(),
+             command == "Import"
+                 ? QStringLiteral(" Import from host: 127.0.0.1:%1 failed: cancelled").arg(unit.port())
+                 : QStringLiteral(" Export cancelled after line 5 of %1; the unit holds lines 1 to 5")
+                       .arg(writeConfiguration(window->model()).size()));
 }
 
 void TestLinkCommands::serialRoundTrip()
