@@ -218,15 +218,15 @@ void MainWindow::createPages()
     m_outputPane = textPane(filePage, {356, 4, 321, 361});
     m_configPane->setAccessibleName(tr("Configuration text"));
     m_outputPane->setAccessibleName(tr("Output"));
-    m_sourceZoneNaming = new SourceZoneNamingPage(m_model);
-    m_favoriteGroupNaming = new FavoriteGroupNamingPage(m_model);
-    m_favoritesPage = new FavoritesPage(m_model);
-    m_groupsPage = new GroupsPage(m_model);
-    m_networkPage = new NetworkPage(m_model);
+    m_sourceZoneNaming = new SourceZoneNamingPage(m_document.model());
+    m_favoriteGroupNaming = new FavoriteGroupNamingPage(m_document.model());
+    m_favoritesPage = new FavoritesPage(m_document.model());
+    m_groupsPage = new GroupsPage(m_document.model());
+    m_networkPage = new NetworkPage(m_document.model());
     m_quickEqFiles =
         new QuickEqFiles(QuickEqFiles::defaultFolder(QCoreApplication::applicationDirPath()), this);
-    m_zoneAudioPage = new ZoneAudioPage(m_model, *m_quickEqFiles);
-    m_eqPresetPage = new EqPresetPage(m_model, *m_quickEqFiles);
+    m_zoneAudioPage = new ZoneAudioPage(m_document.model(), *m_quickEqFiles);
+    m_eqPresetPage = new EqPresetPage(m_document.model(), *m_quickEqFiles);
 
     m_pages->addTab(filePage, tr("Configuration File"));
     m_pages->addTab(m_sourceZoneNaming, tr("Source / Zone Naming"));
@@ -305,9 +305,9 @@ void MainWindow::saveReport()
 {
     commitPages();
     const QString suggested =
-        m_documentName.isEmpty()
+        m_document.name().isEmpty()
             ? tr("configuration.html")
-            : QFileInfo(m_documentName).completeBaseName() + QStringLiteral(".html");
+            : QFileInfo(m_document.name()).completeBaseName() + QStringLiteral(".html");
     const QString path =
         askSaveFileName(this, {QString(), suggested, tr("HTML files (*.html);;PDF files (*.pdf)"),
                                QStringLiteral("html")});
@@ -316,11 +316,11 @@ void MainWindow::saveReport()
     if (QFileInfo::exists(path) && !confirmOverwrite(this, path))
         return;
     const ConfigurationReport report(
-        m_model, m_documentName.isEmpty() ? tr("the open configuration") : m_documentName,
+        m_document.model(), m_document.name().isEmpty() ? tr("the open configuration") : m_document.name(),
         QDate::currentDate());
     QString error;
     const bool written = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                             ? writeReportPdf(report, m_model, path, error)
+                             ? writeReportPdf(report, m_document.model(), path, error)
                              : writeWholeFile(path, report.html(), error);
     if (!written)
         showError(this, tr("Cannot save %1: %2").arg(path, error));
@@ -411,12 +411,9 @@ void MainWindow::showOutputLines(const QByteArrayList &lines)
 
 void MainWindow::resetConfiguration()
 {
-    m_loaded = false;
-    m_documentName.clear();
-    m_savedText.clear();
+    m_document.reset();
     setConfigText({});
     m_outputPane->clear();
-    kez::resetConfiguration(m_model);
     m_favoritesPage->reset();
     m_groupsPage->reset();
     m_zoneAudioPage->showNumberedZones();
@@ -434,23 +431,22 @@ void MainWindow::loadConfiguration()
         enableControls(m_pages->widget(page), true);
 
     QByteArrayList log;
-    readConfigurationText(m_model, m_configText, &log);
+    m_document.read(m_configText, &log);
     QStringList logLines;
     for (const QByteArray &line : log)
         logLines << fromBytes(line);
     m_outputPane->setPlainText(logLines.join(u'\n'));
     showLoadedModel();
-    m_savedText = writeConfigurationText(m_model);
+    m_document.setLoaded();
     updateTitle();
 }
 
 std::optional<OpenConfiguration> MainWindow::openConfiguration()
 {
-    if (!m_loaded)
+    if (!m_document.isLoaded())
         return std::nullopt;
     commitPages();
-    return OpenConfiguration{m_model, m_configText, m_outputPane->toPlainText(), m_documentName,
-                             m_savedText};
+    return OpenConfiguration{m_document.state(), m_configText, m_outputPane->toPlainText()};
 }
 
 void MainWindow::restoreConfiguration(const OpenConfiguration &configuration, bool withPaneText)
@@ -459,28 +455,25 @@ void MainWindow::restoreConfiguration(const OpenConfiguration &configuration, bo
     resetConfiguration();
     setConfigText(paneText);
     m_outputPane->setPlainText(configuration.log);
-    m_model = configuration.model;
+    m_document.restore(configuration.document);
     for (int page = SourceZoneNaming; page <= Network; ++page)
         enableControls(m_pages->widget(page), true);
     showLoadedModel();
-    m_documentName = configuration.documentName;
-    m_savedText = configuration.savedText;
     updateTitle();
 }
 
 /// The load's steps after the reading: every page shows the model, item 1 on each.
 void MainWindow::showLoadedModel()
 {
-    m_loaded = true;
     m_favoritesPage->markUnavailable();
-    m_sourceZoneNaming->showLoadedCounts(m_model.zoneCount, m_model.sourceCount);
+    m_sourceZoneNaming->showLoadedCounts(m_document.model().zoneCount, m_document.model().sourceCount);
     m_groupsPage->markUnavailable();
     m_zoneAudioPage->zoneList()->selectRow(0);
-    m_model.currentZone = 1;
+    m_document.model().currentZone = 1;
     m_zoneAudioPage->loadZoneControls(1);
-    m_model.currentFavorite = 1;
+    m_document.model().currentFavorite = 1;
     m_favoritesPage->loadFavorite(1);
-    m_model.currentPreset = 1;
+    m_document.model().currentPreset = 1;
     m_eqPresetPage->loadPreset(1);
     m_eqPresetPage->fillPresetLists();
     m_favoriteGroupNaming->refresh();
@@ -491,18 +484,18 @@ void MainWindow::showLoadedModel()
 
 void MainWindow::commitPages()
 {
-    m_zoneAudioPage->storeZoneControls(m_model.currentZone);
-    m_eqPresetPage->storePreset(m_model.currentPreset);
+    m_zoneAudioPage->storeZoneControls(m_document.model().currentZone);
+    m_eqPresetPage->storePreset(m_document.model().currentPreset);
     m_favoritesPage->storeFavorite();
 
-    refreshZoneLabels(m_model.zoneCount, true, true);
+    refreshZoneLabels(m_document.model().zoneCount, true, true);
     QStringList zones;
-    for (int zone = 1; zone <= std::min(m_model.zoneCount, MaxZones); ++zone)
-        zones << fromBytes(m_model.zoneNames[zone - 1]);
+    for (int zone = 1; zone <= std::min(m_document.model().zoneCount, MaxZones); ++zone)
+        zones << fromBytes(m_document.model().zoneNames[zone - 1]);
     m_zoneAudioPage->showZoneNames(zones);
 
     QStringList favorites;
-    for (const QByteArray &name : m_model.favoriteNames)
+    for (const QByteArray &name : m_document.model().favoriteNames)
         favorites << fromBytes(name);
     m_favoritesPage->setFavoriteEntries(favorites);
 
@@ -524,17 +517,16 @@ void MainWindow::loadTemplate(UnitModel unit)
 
 void MainWindow::markSaved(const QString &name)
 {
-    m_documentName = name;
-    m_savedText = writeConfigurationText(m_model);
+    m_document.markSaved(name);
     updateTitle();
 }
 
 bool MainWindow::isModified()
 {
-    if (!m_loaded)
+    if (!m_document.isLoaded())
         return false;
     commitPages();
-    return writeConfigurationText(m_model) != m_savedText;
+    return m_document.isModified();
 }
 
 bool MainWindow::confirmDiscard()
@@ -542,16 +534,17 @@ bool MainWindow::confirmDiscard()
     if (!isModified())
         return true;
     updateTitle();
-    const QString name = m_documentName.isEmpty() ? tr("the configuration") : m_documentName;
+    const QString name =
+        m_document.name().isEmpty() ? tr("the configuration") : m_document.name();
     return confirm(this, tr("Discard the changes to %1?").arg(name));
 }
 
 void MainWindow::updateTitle()
 {
     QString title = tr("KEZ Configuration");
-    if (!m_documentName.isEmpty())
-        title += QStringLiteral(" - ") + m_documentName;
-    if (m_loaded && writeConfigurationText(m_model) != m_savedText)
+    if (!m_document.name().isEmpty())
+        title += QStringLiteral(" - ") + m_document.name();
+    if (m_document.isModified())
         title += u'*';
     if (title != windowTitle())
         setWindowTitle(title);
@@ -561,7 +554,7 @@ void MainWindow::updateTitle()
 void MainWindow::refreshZoneLabels(int lastZone, bool favorites, bool groups)
 {
     for (int z = 1; z <= std::min(lastZone, MaxZones); ++z) {
-        const QString name = fromBytes(m_model.zoneNames[z - 1]);
+        const QString name = fromBytes(m_document.model().zoneNames[z - 1]);
         if (favorites)
             m_favoritesPage->matrix()->setRowLabel(z, name);
         if (groups)

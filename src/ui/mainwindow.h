@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configmodel.h"
+#include "document/configdocument.h"
 #include "config/templates.h"
 #include "link/linkrules.h"
 #include "link/linecount.h"
@@ -26,11 +27,9 @@ namespace kez {
 /// failed import can put it back.
 struct OpenConfiguration
 {
-    ConfigModel model;
+    ConfigDocument::State document;
     QByteArray paneText;
     QString log;
-    QString documentName;
-    QByteArray savedText;
 };
 
 class FavoritesPage;
@@ -65,7 +64,9 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    ConfigModel &model() { return m_model; }
+    ConfigModel &model() { return m_document.model(); }
+    /// The open configuration that the pages show and edit.
+    ConfigDocument &document() { return m_document; }
     QTabWidget *pages() const { return m_pages; }
     QWidget *page(Page page) const;
     QPlainTextEdit *configPane() const { return m_configPane; }
@@ -102,7 +103,7 @@ public:
     /// Reads the configuration pane into the model and shows it on every page.
     void loadConfiguration();
     /// Whether a configuration is loaded (rather than the empty state after a reset).
-    bool isLoaded() const { return m_loaded; }
+    bool isLoaded() const { return m_document.isLoaded(); }
     /// The loaded configuration with every page's edits committed; none in the empty state.
     std::optional<OpenConfiguration> openConfiguration();
     /// Shows a configuration taken with openConfiguration() again, on every page. The
@@ -141,7 +142,7 @@ public:
     bool confirmDiscard();
     /// What is open, as the title shows it: a file name, a unit or a template; empty when
     /// nothing was ever loaded.
-    QString documentName() const { return m_documentName; }
+    QString documentName() const { return m_document.name(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -159,7 +160,7 @@ private:
     void showLoadedModel();
     void updateTitle();
 
-    ConfigModel m_model = programStartModel();
+    ConfigDocument m_document;
     QTabWidget *m_pages;
     QPlainTextEdit *m_configPane;
     QPlainTextEdit *m_outputPane;
@@ -175,9 +176,6 @@ private:
     QActionGroup *m_linkModes;
     QByteArray m_configText; ///< the bytes put into the configuration pane
     LineCount m_configLines;
-    bool m_loaded = false;
-    QString m_documentName;
-    QByteArray m_savedText; ///< the writer's text of the configuration when last saved
     QProgressBar *m_progress;
     QPushButton *m_cancel;
     QShortcut *m_cancelShortcut;
