@@ -39,6 +39,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTimer>
 
 #include <tuple>
@@ -90,12 +91,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_cancelShortcut->setEnabled(false);
     connect(m_cancelShortcut, &QShortcut::activated, m_link, &LinkCommands::cancelTransfer);
     connectLink();
-    // Edits made straight into the model (names, groups, network) show in the title soon;
-    // those held by an editor count once it commits.
-    auto *titleTimer = new QTimer(this);
-    titleTimer->setInterval(500);
-    connect(titleTimer, &QTimer::timeout, this, &MainWindow::updateTitle);
-    titleTimer->start();
+    // The title's "*" follows every edit as it is made: each press, key or wheel turn in
+    // the window is followed by a look at what it changed.
+    connect(&m_document, &ConfigDocument::modifiedChanged, this, &MainWindow::updateTitle);
+    qApp->installEventFilter(this);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setFixedHeight(StatusBarHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -109,6 +108,41 @@ MainWindow::~MainWindow()
 {
     m_link->shutdown();
     delete takeCentralWidget();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        if (auto *widget = qobject_cast<QWidget *>(watched);
+            widget && widget->window() == this && !m_editCheckPending) {
+            // After the event has done its work.
+            m_editCheckPending = true;
+            QTimer::singleShot(0, this, &MainWindow::noteEdits);
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::noteEdits()
+{
+    m_editCheckPending = false;
+    if (!m_document.isLoaded())
+        return;
+    storeShownItems();
+    m_document.checkModified();
+}
+
+void MainWindow::storeShownItems()
+{
+    m_zoneAudioPage->storeZoneControls(model().currentZone);
+    m_eqPresetPage->storePreset(model().currentPreset);
+    m_favoritesPage->storeFavorite();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -484,9 +518,7 @@ void MainWindow::showLoadedModel()
 
 void MainWindow::commitPages()
 {
-    m_zoneAudioPage->storeZoneControls(m_document.model().currentZone);
-    m_eqPresetPage->storePreset(m_document.model().currentPreset);
-    m_favoritesPage->storeFavorite();
+    storeShownItems();
 
     refreshZoneLabels(m_document.model().zoneCount, true, true);
     QStringList zones;

@@ -145,6 +145,7 @@ public:
     QString documentName() const { return m_document.name(); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -159,8 +160,13 @@ private:
     void refreshZoneLabels(int lastZone, bool favorites, bool groups);
     void showLoadedModel();
     void updateTitle();
+    /// Stores what the pages that show one item at a time hold into the model.
+    void storeShownItems();
+    /// Brings the model and the title up to date after a press, key or wheel turn.
+    void noteEdits();
 
     ConfigDocument m_document;
+    bool m_editCheckPending = false;
     QTabWidget *m_pages;
     QPlainTextEdit *m_configPane;
     QPlainTextEdit *m_outputPane;

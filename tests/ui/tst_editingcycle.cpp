@@ -16,7 +16,9 @@
 #include "ui/selectionlist.h"
 #include "ui/zoneaudiopage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOptionSlider>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -63,6 +65,8 @@ private slots:
     void wholeCycle();
     void unsavedChangesAreNeverLostUnasked_data();
     void unsavedChangesAreNeverLostUnasked();
+    void modifiedMarkFollowsEachEdit_data();
+    void modifiedMarkFollowsEachEdit();
 };
 
 void TestEditingCycle::emptyStateOfTheEqPages()
@@ -300,6 +304,65 @@ void TestEditingCycle::unsavedChangesAreNeverLostUnasked()
     // Undoing the edit by hand leaves nothing to ask about.
     QTest::keyClick(window.zoneAudioPage()->volumeSlider(), Qt::Key_Right);
     QVERIFY(!window.isModified());
+}
+
+void TestEditingCycle::modifiedMarkFollowsEachEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("band slider dragged") << "band";
+    QTest::newRow("volume by key") << "volume";
+    QTest::newRow("DSP mode by key") << "mode";
+    QTest::newRow("zone name typed") << "name";
+    QTest::newRow("DHCP clicked") << "dhcp";
+}
+
+// The title's "*" appears as the edit is made, with no page change after it.
+void TestEditingCycle::modifiedMarkFollowsEachEdit()
+{
+    QFETCH(QString, edit);
+    // Zone 1 in DSP mode 1, so that its EQ bands can be used.
+    auto window = loadedWindow(kez8With({"[EO1M1]"}));
+    window->markSaved("site.kez");
+    QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez");
+
+    ZoneAudioPage *zone = window->zoneAudioPage();
+    if (edit == "band") {
+        clickTab(*window, MainWindow::ZoneAudioControls);
+        QSlider *band = zone->bands()->slider(3);
+        QStyleOptionSlider option;
+        option.initFrom(band);
+        option.orientation = band->orientation();
+        option.minimum = band->minimum();
+        option.maximum = band->maximum();
+        option.sliderPosition = band->sliderPosition();
+        option.sliderValue = band->value();
+        option.upsideDown = band->invertedAppearance();
+        const QPoint handle =
+            band->style()
+                ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, band)
+                .center();
+        QTest::mousePress(band, Qt::LeftButton, {}, handle);
+        QTest::mouseMove(band, handle + QPoint(0, 25));
+        QTest::mouseRelease(band, Qt::LeftButton, {}, handle + QPoint(0, 25));
+        QVERIFY(band->value() != 0);
+    } else if (edit == "volume") {
+        clickTab(*window, MainWindow::ZoneAudioControls);
+        QTest::keyClick(zone->volumeSlider(), Qt::Key_Left);
+    } else if (edit == "mode") {
+        clickTab(*window, MainWindow::ZoneAudioControls);
+        QTest::keyClick(zone->modeList(), Qt::Key_Down);
+    } else if (edit == "name") {
+        clickTab(*window, MainWindow::SourceZoneNaming);
+        NameGrid *zones = window->sourceZoneNamingPage()->zoneGrid();
+        zones->setFocus();
+        QTest::keyClick(zones, 'P');
+    } else if (edit == "dhcp") {
+        clickTab(*window, MainWindow::Network);
+        QCheckBox *dhcp = window->networkPage()->dhcpBox();
+        QTest::mouseClick(dhcp, Qt::LeftButton, {}, QPoint(8, dhcp->height() / 2));
+    }
+    QApplication::processEvents();
+    QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez*");
 }
 
 QTEST_MAIN(TestEditingCycle)
