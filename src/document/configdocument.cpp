@@ -1,6 +1,9 @@
 #include "configdocument.h"
 
+#include "editstep.h"
+
 #include "config/commandreader.h"
+#include "config/configdiff.h"
 #include "config/configwriter.h"
 
 namespace kez {
@@ -11,6 +14,7 @@ void ConfigDocument::reset()
     m_name.clear();
     m_savedText.clear();
     resetConfiguration(m_model);
+    m_recorded = m_model;
     checkModified();
 }
 
@@ -23,6 +27,8 @@ void ConfigDocument::setLoaded()
 {
     m_loaded = true;
     m_savedText = writeConfigurationText(m_model);
+    m_recorded = m_model;
+    m_undoStack.clear();
     checkModified();
 }
 
@@ -32,6 +38,7 @@ void ConfigDocument::restore(const State &state)
     m_name = state.name;
     m_savedText = state.savedText;
     m_loaded = true;
+    m_recorded = m_model;
     checkModified();
 }
 
@@ -39,6 +46,40 @@ void ConfigDocument::markSaved(const QString &name)
 {
     m_name = name;
     m_savedText = writeConfigurationText(m_model);
+    checkModified();
+}
+
+namespace {
+
+/// A step's name from what it changed: the setting when one changed ("Zone 3 volume"),
+/// a favorite's routing, or the settings of the first one named ("Zone 1 settings").
+QString stepName(const QList<SettingDifference> &differences)
+{
+    QString name = differences.front().setting;
+    if (const qsizetype comma = name.indexOf(QStringLiteral(", zone")); comma > 0)
+        name = name.left(comma) + QStringLiteral(" routing");
+    else if (differences.size() > 1)
+        name = name.section(u' ', 0, 1) + QStringLiteral(" settings");
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+} // namespace
+
+void ConfigDocument::recordEdit()
+{
+    const QList<SettingDifference> differences = compareConfigurations(m_recorded, m_model);
+    if (!differences.isEmpty())
+        m_undoStack.push(new EditStep(*this, m_recorded, m_model, stepName(differences)));
+    m_recorded = m_model;
+}
+
+void ConfigDocument::replaceModel(const ConfigModel &model)
+{
+    m_model = model;
+    m_recorded = model;
+    emit changed();
     checkModified();
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 
 namespace kez {
 
@@ -58,8 +59,19 @@ public:
     /// Tells modifiedChanged when edits of the model changed whether it is modified.
     void checkModified();
 
+    /// The edit history; loading a configuration starts a new one.
+    QUndoStack *undoStack() { return &m_undoStack; }
+    /// Makes the edits of the model since the last record one step of the history, named
+    /// after what changed ("Zone 3 volume"); a change of the shown zone, favorite or
+    /// preset alone is no step.
+    void recordEdit();
+    /// Replaces the model, as undo and redo do, and tells `changed`.
+    void replaceModel(const ConfigModel &model);
+
 signals:
     void modifiedChanged(bool modified);
+    /// The model was replaced by undo or redo: the pages show it again.
+    void changed();
 
 private:
     ConfigModel m_model = programStartModel();
@@ -67,6 +79,8 @@ private:
     QByteArray m_savedText; ///< the writer's text when last loaded, saved or sent
     bool m_loaded = false;
     bool m_modified = false;
+    ConfigModel m_recorded = m_model; ///< the model as the history last saw it
+    QUndoStack m_undoStack;
 };
 
 } // namespace kez

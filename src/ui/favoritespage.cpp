@@ -105,6 +105,12 @@ void FavoritesPage::setFavoriteEntries(const QStringList &entries)
     m_list->setCurrentRow(position);
 }
 
+void FavoritesPage::showFavoriteRow(int row)
+{
+    const QSignalBlocker blocker(m_list);
+    m_list->setCurrentRow(row);
+}
+
 bool FavoritesPage::isAvailable(QPoint cell) const
 {
     return cell.x() >= 1 && cell.y() >= 1 && cell.x() <= m_model.sourceCount &&

@@ -39,6 +39,8 @@ public:
     void storeFavorite();
     /// Refills the favorites list, keeping the selected position.
     void setFavoriteEntries(const QStringList &entries);
+    /// Selects a favorite's row (counted from 0) in the list without storing or loading.
+    void showFavoriteRow(int row);
 
 private:
     void onMatrixClicked();

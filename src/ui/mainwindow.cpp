@@ -23,12 +23,14 @@
 #include "report/reportpdf.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -39,8 +41,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QApplication>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <tuple>
 
@@ -132,10 +134,35 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::noteEdits()
 {
     m_editCheckPending = false;
-    if (!m_document.isLoaded())
+    if (!m_document.isLoaded() || m_link->busy())
         return;
     storeShownItems();
+    // A name or field being typed becomes one step when its editor closes.
+    if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        m_document.recordEdit();
     m_document.checkModified();
+}
+
+// After undo or redo: every page shows the model again, with the zone, favorite and preset
+// of the step. The lists are set without their handlers, which would store the controls
+// of the item shown before into the model.
+void MainWindow::showChangedModel()
+{
+    ConfigModel &shown = m_document.model();
+    m_zoneAudioPage->zoneList()->selectRow(shown.currentZone - 1);
+    m_eqPresetPage->presetList()->selectRow(shown.currentPreset - 1);
+    m_favoritesPage->showFavoriteRow(shown.currentFavorite - 1);
+    m_zoneAudioPage->loadZoneControls(shown.currentZone);
+    m_favoritesPage->loadFavorite(shown.currentFavorite);
+    m_eqPresetPage->loadPreset(shown.currentPreset);
+    m_eqPresetPage->fillPresetLists();
+    m_sourceZoneNaming->showLoadedCounts(shown.zoneCount, shown.sourceCount);
+    m_favoriteGroupNaming->refresh();
+    m_groupsPage->matrix()->viewport()->update();
+    m_networkPage->showSettings();
+    m_networkPage->applyDhcpRule();
+    commitPages();
+    updateTitle();
 }
 
 void MainWindow::storeShownItems()
@@ -193,6 +220,39 @@ void MainWindow::setBusy(bool busy)
     m_cancelShortcut->setEnabled(busy);
 }
 
+// Undo and Redo name the step they take ("Undo Zone 3 volume") and do nothing while a
+// transfer runs.
+void MainWindow::createEditMenu()
+{
+    QMenu *edit = menuBar()->addMenu(tr("Edit"));
+    QUndoStack *history = m_document.undoStack();
+    m_undo = edit->addAction(tr("Undo"));
+    m_undo->setShortcut(QKeySequence::Undo);
+    m_redo = edit->addAction(tr("Redo"));
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                          QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    const auto refresh = [this, history] {
+        const bool busy = m_link->busy();
+        m_undo->setEnabled(history->canUndo() && !busy);
+        m_redo->setEnabled(history->canRedo() && !busy);
+        m_undo->setText(history->canUndo() ? tr("Undo %1").arg(history->undoText()) : tr("Undo"));
+        m_redo->setText(history->canRedo() ? tr("Redo %1").arg(history->redoText()) : tr("Redo"));
+    };
+    connect(history, &QUndoStack::indexChanged, this, refresh);
+    connect(history, &QUndoStack::cleanChanged, this, refresh);
+    connect(m_link, &LinkCommands::busyChanged, this, refresh);
+    refresh();
+    connect(m_undo, &QAction::triggered, this, [this, history] {
+        noteEdits(); // what the pages hold is recorded first, so it can be taken back too
+        history->undo();
+    });
+    connect(m_redo, &QAction::triggered, this, [this, history] {
+        noteEdits();
+        history->redo();
+    });
+    connect(&m_document, &ConfigDocument::changed, this, &MainWindow::showChangedModel);
+}
+
 void MainWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("File"));
@@ -225,6 +285,8 @@ void MainWindow::createMenus()
             &LinkCommands::exportConfiguration);
     file->addSeparator();
     connect(file->addAction(tr("Exit")), &QAction::triggered, this, &QWidget::close);
+
+    createEditMenu();
 
     QMenu *tools = menuBar()->addMenu(tr("Tools"));
     connect(tools->addAction(tr("Compare with Unit...")), &QAction::triggered, m_link,

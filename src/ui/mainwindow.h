@@ -84,6 +84,8 @@ public:
     void setStatusText(const QString &text);
     QActionGroup *linkModeGroup() const { return m_linkModes; }
     LinkCommands *linkCommands() const { return m_link; }
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
     /// Shows a transfer's progress in the status bar while one runs.
     QProgressBar *progressBar() const { return m_progress; }
     /// Ends the running transfer; shown beside the progress bar while one runs.
@@ -162,11 +164,16 @@ private:
     void updateTitle();
     /// Stores what the pages that show one item at a time hold into the model.
     void storeShownItems();
-    /// Brings the model and the title up to date after a press, key or wheel turn.
+    /// Brings the model, the edit history and the title up to date after a press, key or
+    /// wheel turn.
     void noteEdits();
+    void createEditMenu();
+    void showChangedModel();
 
     ConfigDocument m_document;
     bool m_editCheckPending = false;
+    QAction *m_undo;
+    QAction *m_redo;
     QTabWidget *m_pages;
     QPlainTextEdit *m_configPane;
     QPlainTextEdit *m_outputPane;

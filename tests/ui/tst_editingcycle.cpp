@@ -67,6 +67,9 @@ private slots:
     void unsavedChangesAreNeverLostUnasked();
     void modifiedMarkFollowsEachEdit_data();
     void modifiedMarkFollowsEachEdit();
+    void undoAndRedoEachEdit_data();
+    void undoAndRedoEachEdit();
+    void undoBringsBackTheZoneEdited();
 };
 
 void TestEditingCycle::emptyStateOfTheEqPages()
@@ -316,15 +319,11 @@ void TestEditingCycle::modifiedMarkFollowsEachEdit_data()
     QTest::newRow("DHCP clicked") << "dhcp";
 }
 
-// The title's "*" appears as the edit is made, with no page change after it.
-void TestEditingCycle::modifiedMarkFollowsEachEdit()
-{
-    QFETCH(QString, edit);
-    // Zone 1 in DSP mode 1, so that its EQ bands can be used.
-    auto window = loadedWindow(kez8With({"[EO1M1]"}));
-    window->markSaved("site.kez");
-    QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez");
+namespace {
 
+/// Makes one edit of a kind as a user does, with the mouse or keys.
+void makeEdit(MainWindow *window, const QString &edit)
+{
     ZoneAudioPage *zone = window->zoneAudioPage();
     if (edit == "band") {
         clickTab(*window, MainWindow::ZoneAudioControls);
@@ -360,9 +359,103 @@ void TestEditingCycle::modifiedMarkFollowsEachEdit()
         clickTab(*window, MainWindow::Network);
         QCheckBox *dhcp = window->networkPage()->dhcpBox();
         QTest::mouseClick(dhcp, Qt::LeftButton, {}, QPoint(8, dhcp->height() / 2));
+    } else if (edit == "favorite") {
+        clickTab(*window, MainWindow::Favorites);
+        doubleClickCell(window->favoritesPage()->matrix(), {2, 3});
+    } else if (edit == "group") {
+        clickTab(*window, MainWindow::Groups);
+        doubleClickCell(window->groupsPage()->matrix(), {2, 3});
     }
     QApplication::processEvents();
+}
+
+/// A KEZ-8 window, zone 1 in DSP mode 1 so that its EQ bands can be used, saved as site.kez.
+std::unique_ptr<MainWindow> savedWindow()
+{
+    auto window = loadedWindow(kez8With({"[EO1M1]"}));
+    window->markSaved("site.kez");
+    return window;
+}
+
+void pressKeys(MainWindow *window, QKeySequence keys)
+{
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keySequence(focus, keys);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// The title's "*" appears as the edit is made, with no page change after it.
+void TestEditingCycle::modifiedMarkFollowsEachEdit()
+{
+    QFETCH(QString, edit);
+    auto window = savedWindow();
+    QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez");
+    makeEdit(window.get(), edit);
     QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez*");
+}
+
+void TestEditingCycle::undoAndRedoEachEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("band slider dragged") << "band" << "Zone 1 band 3";
+    QTest::newRow("volume by key") << "volume" << "Zone 1 volume";
+    QTest::newRow("DSP mode by key") << "mode" << "Zone 1 DSP mode";
+    QTest::newRow("zone name typed") << "name" << "Zone 1 name";
+    QTest::newRow("DHCP clicked") << "dhcp" << "DHCP settings";
+    QTest::newRow("group member added") << "group" << "Group 2";
+    QTest::newRow("favorite routed") << "favorite" << "Favorite 1 routing";
+}
+
+// Each kind of edit is one step: Ctrl+Z takes it back to what was saved (the "*" goes and
+// closing asks nothing), Ctrl+Shift+Z makes it again.
+void TestEditingCycle::undoAndRedoEachEdit()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, step);
+    auto window = savedWindow();
+    const QByteArrayList saved = writeConfiguration(window->model());
+    makeEdit(window.get(), edit);
+    if (edit == "name")
+        pressKeys(window.get(), QKeySequence(Qt::Key_Return)); // the name is committed
+    const QByteArrayList edited = writeConfiguration(window->model());
+    QVERIFY(edited != saved);
+    QCOMPARE(window->undoAction()->text(), "Undo " + step);
+
+    pressKeys(window.get(), QKeySequence::Undo);
+    QCOMPARE(writeConfiguration(window->model()), saved);
+    QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez");
+    QVERIFY(!window->isModified()); // what the pages show was put back too
+    QVERIFY(!window->undoAction()->isEnabled());
+    QCOMPARE(window->redoAction()->text(), "Redo " + step);
+
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    QCOMPARE(writeConfiguration(window->model()), edited);
+    QVERIFY(window->isModified());
+    QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez*");
+}
+
+// Undo shows the value again where it was edited: the zone list goes back to that zone.
+void TestEditingCycle::undoBringsBackTheZoneEdited()
+{
+    auto window = savedWindow();
+    ZoneAudioPage *zone = window->zoneAudioPage();
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    clickRow(zone->zoneList(), 2);
+    QApplication::processEvents();
+    QTest::keyClick(zone->volumeSlider(), Qt::Key_Left);
+    QApplication::processEvents();
+    clickRow(zone->zoneList(), 5);
+    QApplication::processEvents();
+    QCOMPARE(window->undoAction()->text(), "Undo Zone 3 volume");
+
+    pressKeys(window.get(), QKeySequence::Undo);
+    QCOMPARE(zone->zoneList()->currentRow(), 2);
+    QCOMPARE(zone->volumeText()->text(), "Volume: -12db");
+    QCOMPARE(window->model().zone(3).volume, -12);
+    QVERIFY(!window->isModified());
 }
 
 QTEST_MAIN(TestEditingCycle)

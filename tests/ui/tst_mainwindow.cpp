@@ -90,12 +90,17 @@ void TestMainWindow::menus()
 {
     MainWindow window;
     const QList<QAction *> top = window.menuBar()->actions();
-    QCOMPARE(top.size(), 3);
+    QCOMPARE(top.size(), 4);
     QCOMPARE(top[0]->text(), "File");
-    QCOMPARE(top[1]->text(), "Tools");
-    QCOMPARE(top[2]->text(), "About");
-    QStringList tools;
+    QCOMPARE(top[1]->text(), "Edit");
+    QCOMPARE(top[2]->text(), "Tools");
+    QCOMPARE(top[3]->text(), "About");
+    QStringList edit;
     for (QAction *item : top[1]->menu()->actions())
+        edit << item->text() + u' ' + item->shortcuts().value(0).toString();
+    QCOMPARE(edit, (QStringList{"Undo Ctrl+Z", "Redo Ctrl+Shift+Z"}));
+    QStringList tools;
+    for (QAction *item : top[2]->menu()->actions())
         tools << item->text();
     QCOMPARE(tools, (QStringList{"Compare with Unit...", "Verify After Export", "Save Report..."}));
 
