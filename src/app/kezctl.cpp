@@ -77,8 +77,7 @@ const char Usage[] =
 // stays flat however long the input is.
 int check(const QString &path)
 {
-    const bool standardInput = path == QLatin1String("-");
-    const QString name = standardInput ? QStringLiteral("standard input") : path;
+    const QString name = inputName(path);
     QFile file;
     QString error;
     if (!kez::openForReading(file, path, error))

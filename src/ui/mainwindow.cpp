@@ -143,28 +143,6 @@ void MainWindow::noteEdits()
     m_document.checkModified();
 }
 
-// After undo or redo: every page shows the model again, with the zone, favorite and preset
-// of the step. The lists are set without their handlers, which would store the controls
-// of the item shown before into the model.
-void MainWindow::showChangedModel()
-{
-    ConfigModel &shown = m_document.model();
-    m_zoneAudioPage->zoneList()->selectRow(shown.currentZone - 1);
-    m_eqPresetPage->presetList()->selectRow(shown.currentPreset - 1);
-    m_favoritesPage->showFavoriteRow(shown.currentFavorite - 1);
-    m_zoneAudioPage->loadZoneControls(shown.currentZone);
-    m_favoritesPage->loadFavorite(shown.currentFavorite);
-    m_eqPresetPage->loadPreset(shown.currentPreset);
-    m_eqPresetPage->fillPresetLists();
-    m_sourceZoneNaming->showLoadedCounts(shown.zoneCount, shown.sourceCount);
-    m_favoriteGroupNaming->refresh();
-    m_groupsPage->matrix()->viewport()->update();
-    m_networkPage->showSettings();
-    m_networkPage->applyDhcpRule();
-    commitPages();
-    updateTitle();
-}
-
 void MainWindow::storeShownItems()
 {
     m_zoneAudioPage->storeZoneControls(model().currentZone);
@@ -250,7 +228,7 @@ void MainWindow::createEditMenu()
         noteEdits();
         history->redo();
     });
-    connect(&m_document, &ConfigDocument::changed, this, &MainWindow::showChangedModel);
+    connect(&m_document, &ConfigDocument::changed, this, &MainWindow::showModel);
 }
 
 void MainWindow::createMenus()
@@ -314,15 +292,15 @@ void MainWindow::createPages()
     m_outputPane = textPane(filePage, {356, 4, 321, 361});
     m_configPane->setAccessibleName(tr("Configuration text"));
     m_outputPane->setAccessibleName(tr("Output"));
-    m_sourceZoneNaming = new SourceZoneNamingPage(m_document.model());
-    m_favoriteGroupNaming = new FavoriteGroupNamingPage(m_document.model());
-    m_favoritesPage = new FavoritesPage(m_document.model());
-    m_groupsPage = new GroupsPage(m_document.model());
-    m_networkPage = new NetworkPage(m_document.model());
+    m_sourceZoneNaming = new SourceZoneNamingPage(model());
+    m_favoriteGroupNaming = new FavoriteGroupNamingPage(model());
+    m_favoritesPage = new FavoritesPage(model());
+    m_groupsPage = new GroupsPage(model());
+    m_networkPage = new NetworkPage(model());
     m_quickEqFiles =
         new QuickEqFiles(QuickEqFiles::defaultFolder(QCoreApplication::applicationDirPath()), this);
-    m_zoneAudioPage = new ZoneAudioPage(m_document.model(), *m_quickEqFiles);
-    m_eqPresetPage = new EqPresetPage(m_document.model(), *m_quickEqFiles);
+    m_zoneAudioPage = new ZoneAudioPage(model(), *m_quickEqFiles);
+    m_eqPresetPage = new EqPresetPage(model(), *m_quickEqFiles);
 
     m_pages->addTab(filePage, tr("Configuration File"));
     m_pages->addTab(m_sourceZoneNaming, tr("Source / Zone Naming"));
@@ -412,11 +390,11 @@ void MainWindow::saveReport()
     if (QFileInfo::exists(path) && !confirmOverwrite(this, path))
         return;
     const ConfigurationReport report(
-        m_document.model(), m_document.name().isEmpty() ? tr("the open configuration") : m_document.name(),
+        model(), m_document.name().isEmpty() ? tr("the open configuration") : m_document.name(),
         QDate::currentDate());
     QString error;
     const bool written = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                             ? writeReportPdf(report, m_document.model(), path, error)
+                             ? writeReportPdf(report, model(), path, error)
                              : writeWholeFile(path, report.html(), error);
     if (!written)
         showError(this, tr("Cannot save %1: %2").arg(path, error));
@@ -561,16 +539,27 @@ void MainWindow::restoreConfiguration(const OpenConfiguration &configuration, bo
 /// The load's steps after the reading: every page shows the model, item 1 on each.
 void MainWindow::showLoadedModel()
 {
+    model().currentZone = 1;
+    model().currentFavorite = 1;
+    model().currentPreset = 1;
+    showModel();
+}
+
+// Every page shows the model, with its current zone, favorite and preset: after a load, and
+// after undo or redo. The lists are set without their handlers, which would store the
+// controls of the item shown before into the model.
+void MainWindow::showModel()
+{
+    const ConfigModel &shown = model();
     m_favoritesPage->markUnavailable();
-    m_sourceZoneNaming->showLoadedCounts(m_document.model().zoneCount, m_document.model().sourceCount);
+    m_sourceZoneNaming->showLoadedCounts(shown.zoneCount, shown.sourceCount);
     m_groupsPage->markUnavailable();
-    m_zoneAudioPage->zoneList()->selectRow(0);
-    m_document.model().currentZone = 1;
-    m_zoneAudioPage->loadZoneControls(1);
-    m_document.model().currentFavorite = 1;
-    m_favoritesPage->loadFavorite(1);
-    m_document.model().currentPreset = 1;
-    m_eqPresetPage->loadPreset(1);
+    m_zoneAudioPage->zoneList()->selectRow(shown.currentZone - 1);
+    m_zoneAudioPage->loadZoneControls(shown.currentZone);
+    m_favoritesPage->showFavoriteRow(shown.currentFavorite - 1);
+    m_favoritesPage->loadFavorite(shown.currentFavorite);
+    m_eqPresetPage->presetList()->selectRow(shown.currentPreset - 1);
+    m_eqPresetPage->loadPreset(shown.currentPreset);
     m_eqPresetPage->fillPresetLists();
     m_favoriteGroupNaming->refresh();
     m_networkPage->showSettings();
@@ -582,14 +571,14 @@ void MainWindow::commitPages()
 {
     storeShownItems();
 
-    refreshZoneLabels(m_document.model().zoneCount, true, true);
+    refreshZoneLabels(model().zoneCount, true, true);
     QStringList zones;
-    for (int zone = 1; zone <= std::min(m_document.model().zoneCount, MaxZones); ++zone)
-        zones << fromBytes(m_document.model().zoneNames[zone - 1]);
+    for (int zone = 1; zone <= std::min(model().zoneCount, MaxZones); ++zone)
+        zones << fromBytes(model().zoneNames[zone - 1]);
     m_zoneAudioPage->showZoneNames(zones);
 
     QStringList favorites;
-    for (const QByteArray &name : m_document.model().favoriteNames)
+    for (const QByteArray &name : model().favoriteNames)
         favorites << fromBytes(name);
     m_favoritesPage->setFavoriteEntries(favorites);
 
@@ -648,7 +637,7 @@ void MainWindow::updateTitle()
 void MainWindow::refreshZoneLabels(int lastZone, bool favorites, bool groups)
 {
     for (int z = 1; z <= std::min(lastZone, MaxZones); ++z) {
-        const QString name = fromBytes(m_document.model().zoneNames[z - 1]);
+        const QString name = fromBytes(model().zoneNames[z - 1]);
         if (favorites)
             m_favoritesPage->matrix()->setRowLabel(z, name);
         if (groups)

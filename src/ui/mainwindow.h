@@ -161,6 +161,7 @@ private:
     void saveReport();
     void refreshZoneLabels(int lastZone, bool favorites, bool groups);
     void showLoadedModel();
+    void showModel();
     void updateTitle();
     /// Stores what the pages that show one item at a time hold into the model.
     void storeShownItems();
@@ -168,7 +169,7 @@ private:
     /// wheel turn.
     void noteEdits();
     void createEditMenu();
-    void showChangedModel();
+
 
     ConfigDocument m_document;
     bool m_editCheckPending = false;
