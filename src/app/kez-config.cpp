@@ -1,6 +1,6 @@
 // kez-config: the configuration editor.
 
-#include "ui/linkcommands.h"
+#include "document/linkcontroller.h"
 #include "ui/mainwindow.h"
 #include "ui/welcomewindow.h"
 
@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     if (file.isEmpty())
         welcome.show();
     else
-        window.linkCommands()->importFile(file);
+        window.linkController()->importFile(file);
 
     return QApplication::exec();
 }

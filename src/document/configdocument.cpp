@@ -8,23 +8,61 @@
 
 namespace kez {
 
+void ConfigDocument::setText(const QByteArray &text)
+{
+    m_text = text;
+    m_textLines.clear();
+    m_textLines.add(text);
+    emit textReplaced(text);
+}
+
+void ConfigDocument::appendText(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_text += bytes;
+    m_textLines.add(bytes);
+    emit textAppended(bytes);
+}
+
+void ConfigDocument::appendTextLine(const QByteArray &line)
+{
+    appendText((m_textLines.atLineStart() ? QByteArray() : QByteArray("\r\n")) + line + "\r\n");
+}
+
 void ConfigDocument::reset()
 {
     m_loaded = false;
     m_name.clear();
     m_savedText.clear();
+    m_readLog.clear();
     resetConfiguration(m_model);
     m_recorded = m_model;
+    emit cleared();
+    setText({});
+    emit nameChanged(m_name);
     checkModified();
 }
 
-void ConfigDocument::read(QByteArrayView text, QByteArrayList *log)
+namespace {
+
+void showFirstItems(ConfigModel &model)
 {
-    readConfigurationText(m_model, text, log);
+    model.currentZone = 1;
+    model.currentFavorite = 1;
+    model.currentPreset = 1;
 }
 
-void ConfigDocument::setLoaded()
+} // namespace
+
+// The window shows the model while `loaded` is told, and may store what its pages show
+// into it then; what is saved and recorded is the model after that.
+void ConfigDocument::load()
 {
+    m_readLog.clear();
+    readConfigurationText(m_model, m_text, &m_readLog);
+    showFirstItems(m_model);
+    emit loaded();
     m_loaded = true;
     m_savedText = writeConfigurationText(m_model);
     m_recorded = m_model;
@@ -32,13 +70,27 @@ void ConfigDocument::setLoaded()
     checkModified();
 }
 
-void ConfigDocument::restore(const State &state)
+void ConfigDocument::loadText(const QByteArray &text)
 {
+    reset();
+    setText(text);
+    load();
+}
+
+void ConfigDocument::restore(const State &state, bool withText)
+{
+    const QByteArray text = withText ? state.text : m_text;
+    reset();
+    setText(text);
     m_model = state.model;
+    showFirstItems(m_model);
     m_name = state.name;
     m_savedText = state.savedText;
+    m_readLog = state.readLog;
+    emit loaded();
     m_loaded = true;
     m_recorded = m_model;
+    emit nameChanged(m_name);
     checkModified();
 }
 
@@ -46,6 +98,7 @@ void ConfigDocument::markSaved(const QString &name)
 {
     m_name = name;
     m_savedText = writeConfigurationText(m_model);
+    emit nameChanged(m_name);
     checkModified();
 }
 
@@ -70,16 +123,23 @@ QString stepName(const QList<SettingDifference> &differences)
 void ConfigDocument::recordEdit()
 {
     const QList<SettingDifference> differences = compareConfigurations(m_recorded, m_model);
-    if (!differences.isEmpty())
-        m_undoStack.push(new EditStep(*this, m_recorded, m_model, stepName(differences)));
+    if (differences.isEmpty()) {
+        m_recorded = m_model;
+        return;
+    }
+    m_undoStack.push(new EditStep(*this, m_recorded, m_model, stepName(differences)));
     m_recorded = m_model;
+    emit changed(differences);
 }
 
 void ConfigDocument::replaceModel(const ConfigModel &model)
 {
+    const QList<SettingDifference> differences = compareConfigurations(m_model, model);
     m_model = model;
     m_recorded = model;
-    emit changed();
+    emit modelReplaced();
+    if (!differences.isEmpty())
+        emit changed(differences);
     checkModified();
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "config/configdiff.h"
 #include "config/configmodel.h"
+#include "link/linecount.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QByteArrayView>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
 
 namespace kez {
 
-/// The open configuration: the model that every page shows and edits, what is open (a file,
-/// a unit, a template), the writer's text as it was last loaded, saved or sent, and whether
-/// anything is loaded. It has no widgets, so its rules can be used and tested without a
-/// window.
+/// The open configuration: the model that every page shows and edits, the text it was read
+/// from, what is open (a file, a unit, a template), the writer's text as it was last loaded,
+/// saved or sent, and whether anything is loaded. It has no widgets: the window shows what
+/// its signals tell, so its rules can be used and tested without a window.
 class ConfigDocument : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
         ConfigModel model;
         QString name;
         QByteArray savedText;
+        QByteArray text;
+        QByteArrayList readLog;
     };
 
     using QObject::QObject;
@@ -39,16 +43,31 @@ public:
     /// Whether a configuration is loaded, rather than the empty state after a reset.
     bool isLoaded() const { return m_loaded; }
 
-    /// Back to the empty state: the model at its reset values, nothing open or loaded.
+    /// The configuration text as it arrived from a file, a unit or a template, with the
+    /// lines a transfer logged among it: what a load reads, and what the configuration pane
+    /// shows.
+    const QByteArray &text() const { return m_text; }
+    /// The lines of text(), counted as the pane shows them.
+    const LineCount &textLines() const { return m_textLines; }
+    void setText(const QByteArray &text);
+    void appendText(const QByteArray &bytes);
+    /// Adds a line of its own, on a line of its own, to the end of text().
+    void appendTextLine(const QByteArray &line);
+    /// The reader's log of the last load.
+    const QByteArrayList &readLog() const { return m_readLog; }
+
+    /// Back to the empty state: no text, the model at its reset values, nothing open or
+    /// loaded.
     void reset();
-    /// Applies a configuration text to the model, as a load does after a reset; the
-    /// reader's log lines go to `log`.
-    void read(QByteArrayView text, QByteArrayList *log);
-    /// The model now holds a loaded configuration, unchanged from what was loaded.
-    void setLoaded();
-    State state() const { return {m_model, m_name, m_savedText}; }
-    /// Puts back a document taken with state(); it counts as loaded.
-    void restore(const State &state);
+    /// Reads text() into the model, with zone, favorite and preset 1 shown: the model is
+    /// then loaded, unchanged, with a new edit history.
+    void load();
+    /// A reset, then `text` loaded.
+    void loadText(const QByteArray &text);
+    State state() const { return {m_model, m_name, m_savedText, m_text, m_readLog}; }
+    /// Puts back a document taken with state(); the text stays as it is now unless
+    /// `withText`.
+    void restore(const State &state, bool withText);
     /// Notes that the configuration as it stands is what `name` holds: a file saved, a unit
     /// sent to or read from, a template.
     void markSaved(const QString &name);
@@ -65,18 +84,32 @@ public:
     /// after what changed ("Zone 3 volume"); a change of the shown zone, favorite or
     /// preset alone is no step.
     void recordEdit();
-    /// Replaces the model, as undo and redo do, and tells `changed`.
+    /// Replaces the model, as undo and redo do.
     void replaceModel(const ConfigModel &model);
 
 signals:
+    /// The document went back to the empty state.
+    void cleared();
+    /// A configuration was loaded or put back: the pages show the model anew.
+    void loaded();
+    void textReplaced(const QByteArray &text);
+    void textAppended(const QByteArray &bytes);
+    /// The name or the saved state changed.
+    void nameChanged(const QString &name);
     void modifiedChanged(bool modified);
     /// The model was replaced by undo or redo: the pages show it again.
-    void changed();
+    void modelReplaced();
+    /// Settings of the loaded configuration changed, by an edit, an undo or a redo; the
+    /// differences are shown as before -> after.
+    void changed(const QList<SettingDifference> &differences);
 
 private:
     ConfigModel m_model = programStartModel();
     QString m_name;
     QByteArray m_savedText; ///< the writer's text when last loaded, saved or sent
+    QByteArray m_text;
+    LineCount m_textLines;
+    QByteArrayList m_readLog;
     bool m_loaded = false;
     bool m_modified = false;
     ConfigModel m_recorded = m_model; ///< the model as the history last saw it

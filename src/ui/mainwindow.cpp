@@ -7,7 +7,6 @@
 #include "groupsmatrix.h"
 #include "groupspage.h"
 #include "latin1.h"
-#include "linkcommands.h"
 #include "namingpages.h"
 #include "networkpage.h"
 #include "quickeqfiles.h"
@@ -73,7 +72,7 @@ MainWindow::MainWindow(QWidget *parent)
                               Qt::CustomizeWindowHint)
 {
     setWindowTitle(tr("KEZ Configuration"));
-    m_link = new LinkCommands(*this);
+    m_link = new LinkController(m_document, m_linkDialogs, this);
     createMenus();
     createPages();
 
@@ -88,28 +87,31 @@ MainWindow::MainWindow(QWidget *parent)
     m_cancel->setFixedHeight(StatusBarHeight - 2);
     m_cancel->setVisible(false);
     statusBar()->addPermanentWidget(m_cancel);
-    connect(m_cancel, &QPushButton::clicked, m_link, &LinkCommands::cancelTransfer);
+    connect(m_cancel, &QPushButton::clicked, m_link, &LinkController::cancelTransfer);
     m_cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_cancelShortcut->setEnabled(false);
-    connect(m_cancelShortcut, &QShortcut::activated, m_link, &LinkCommands::cancelTransfer);
+    connect(m_cancelShortcut, &QShortcut::activated, m_link, &LinkController::cancelTransfer);
     connectLink();
+    connectDocument();
     // The title's "*" follows every edit as it is made: each press, key or wheel turn in
     // the window is followed by a look at what it changed.
-    connect(&m_document, &ConfigDocument::modifiedChanged, this, &MainWindow::updateTitle);
     qApp->installEventFilter(this);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setFixedHeight(StatusBarHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    resetConfiguration();
+    m_document.reset();
 }
 
 // The pages write into the model up to their last moment (an open name editor commits when
-// it loses focus), so they go before the model does rather than with the window's children.
+// it loses focus), so they go before the model does rather than with the window's children;
+// what the document tells as it goes no longer reaches the window.
 MainWindow::~MainWindow()
 {
-    m_link->shutdown();
+    delete m_link;
     delete takeCentralWidget();
+    m_document.disconnect(this);
+    m_document.undoStack()->disconnect(this);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -163,12 +165,33 @@ void MainWindow::closeEvent(QCloseEvent *event)
 /// The link tells the window what to show while a transfer runs.
 void MainWindow::connectLink()
 {
-    connect(m_link, &LinkCommands::statusChanged, this, &MainWindow::setStatusText);
-    connect(m_link, &LinkCommands::configTextAppended, this, &MainWindow::appendConfigText);
-    connect(m_link, &LinkCommands::configLineAppended, this, &MainWindow::appendConfigLine);
-    connect(m_link, &LinkCommands::outputLineAppended, this, &MainWindow::appendOutputLine);
-    connect(m_link, &LinkCommands::progressed, this, &MainWindow::showProgress);
-    connect(m_link, &LinkCommands::busyChanged, this, &MainWindow::setBusy);
+    connect(m_link, &LinkController::modeChanged, this, &MainWindow::showMode);
+    connect(m_link, &LinkController::importStarted, this,
+            [this] { showPage(ConfigurationFilePage); });
+    connect(m_link, &LinkController::statusChanged, this, &MainWindow::setStatusText);
+    connect(m_link, &LinkController::outputLineAppended, this, &MainWindow::appendOutputLine);
+    connect(m_link, &LinkController::outputReplaced, this, &MainWindow::showOutputLines);
+    connect(m_link, &LinkController::progressed, this, &MainWindow::showProgress);
+    connect(m_link, &LinkController::busyChanged, this, &MainWindow::setBusy);
+}
+
+/// The panes, the pages and the title show the document as it changes.
+void MainWindow::connectDocument()
+{
+    connect(&m_document, &ConfigDocument::cleared, this, &MainWindow::showEmptyDocument);
+    connect(&m_document, &ConfigDocument::loaded, this, &MainWindow::showLoadedDocument);
+    connect(&m_document, &ConfigDocument::modelReplaced, this, &MainWindow::showModel);
+    connect(&m_document, &ConfigDocument::textReplaced, this,
+            [this](const QByteArray &text) { m_configPane->setPlainText(fromBytes(text)); });
+    connect(&m_document, &ConfigDocument::textAppended, this, &MainWindow::appendConfigText);
+    connect(&m_document, &ConfigDocument::nameChanged, this, &MainWindow::updateTitle);
+    connect(&m_document, &ConfigDocument::modifiedChanged, this, &MainWindow::updateTitle);
+}
+
+void MainWindow::showMode(LinkController::Mode mode)
+{
+    for (QAction *item : m_linkModes->actions())
+        item->setChecked(item->data().value<LinkController::Mode>() == mode);
 }
 
 void MainWindow::showProgress(qint64 done, qint64 total)
@@ -218,7 +241,7 @@ void MainWindow::createEditMenu()
     };
     connect(history, &QUndoStack::indexChanged, this, refresh);
     connect(history, &QUndoStack::cleanChanged, this, refresh);
-    connect(m_link, &LinkCommands::busyChanged, this, refresh);
+    connect(m_link, &LinkController::busyChanged, this, refresh);
     refresh();
     connect(m_undo, &QAction::triggered, this, [this, history] {
         noteEdits(); // what the pages hold is recorded first, so it can be taken back too
@@ -228,17 +251,16 @@ void MainWindow::createEditMenu()
         noteEdits();
         history->redo();
     });
-    connect(&m_document, &ConfigDocument::changed, this, &MainWindow::showModel);
 }
 
 void MainWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("File"));
     m_linkModes = new QActionGroup(this);
-    const std::tuple<QString, LinkCommands::Mode, void (LinkCommands::*)()> modes[] = {
-        {tr("File Mode"), LinkCommands::Mode::File, &LinkCommands::selectFileMode},
-        {tr("Serial Mode"), LinkCommands::Mode::Serial, &LinkCommands::selectSerialMode},
-        {tr("Telnet Mode"), LinkCommands::Mode::Telnet, &LinkCommands::selectTelnetMode},
+    const std::tuple<QString, LinkController::Mode, void (LinkController::*)()> modes[] = {
+        {tr("File Mode"), LinkController::Mode::File, &LinkController::selectFileMode},
+        {tr("Serial Mode"), LinkController::Mode::Serial, &LinkController::selectSerialMode},
+        {tr("Telnet Mode"), LinkController::Mode::Telnet, &LinkController::selectTelnetMode},
     };
     for (const auto &[caption, mode, select] : modes) {
         QAction *item = file->addAction(caption);
@@ -247,7 +269,7 @@ void MainWindow::createMenus()
         m_linkModes->addAction(item);
         connect(item, &QAction::triggered, m_link, select);
     }
-    m_linkModes->actions().front()->setChecked(true);
+    showMode(m_link->mode());
     connect(file->addAction(tr("New KEZ-8")), &QAction::triggered, this, [this] {
         if (confirmDiscard())
             loadTemplate(UnitModel::Kez8);
@@ -258,9 +280,9 @@ void MainWindow::createMenus()
     });
     file->addSeparator();
     connect(file->addAction(tr("Import")), &QAction::triggered, m_link,
-            &LinkCommands::importConfiguration);
+            &LinkController::importConfiguration);
     connect(file->addAction(tr("Export")), &QAction::triggered, m_link,
-            &LinkCommands::exportConfiguration);
+            &LinkController::exportConfiguration);
     file->addSeparator();
     connect(file->addAction(tr("Exit")), &QAction::triggered, this, &QWidget::close);
 
@@ -268,11 +290,11 @@ void MainWindow::createMenus()
 
     QMenu *tools = menuBar()->addMenu(tr("Tools"));
     connect(tools->addAction(tr("Compare with Unit...")), &QAction::triggered, m_link,
-            &LinkCommands::compareWithUnit);
+            &LinkController::compareWithUnit);
     QAction *verify = tools->addAction(tr("Verify After Export"));
     verify->setCheckable(true);
     verify->setChecked(m_link->verifiesAfterExport());
-    connect(verify, &QAction::toggled, m_link, &LinkCommands::setVerifiesAfterExport);
+    connect(verify, &QAction::toggled, m_link, &LinkController::setVerifiesAfterExport);
     connect(tools->addAction(tr("Save Report...")), &QAction::triggered, this,
             &MainWindow::saveReport);
 
@@ -443,31 +465,13 @@ void MainWindow::showPage(Page page)
     m_pages->setCurrentIndex(page);
 }
 
-void MainWindow::setConfigText(const QByteArray &text)
-{
-    m_configPane->setPlainText(fromBytes(text));
-    m_configText = text;
-    m_configLines.clear();
-    m_configLines.add(text);
-}
-
 void MainWindow::appendConfigText(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    m_configText += bytes;
-    m_configLines.add(bytes);
     QTextCursor end(m_configPane->document());
     end.movePosition(QTextCursor::End);
     end.insertText(fromBytes(bytes));
     m_configPane->setTextCursor(end);
     m_configPane->ensureCursorVisible();
-}
-
-void MainWindow::appendConfigLine(const QByteArray &line)
-{
-    appendConfigText((m_configLines.atLineStart() ? QByteArray() : QByteArray("\r\n")) + line +
-                     "\r\n");
 }
 
 void MainWindow::appendOutputLine(const QString &line)
@@ -483,10 +487,8 @@ void MainWindow::showOutputLines(const QByteArrayList &lines)
     m_outputPane->setPlainText(text.join(u'\n'));
 }
 
-void MainWindow::resetConfiguration()
+void MainWindow::showEmptyDocument()
 {
-    m_document.reset();
-    setConfigText({});
     m_outputPane->clear();
     m_favoritesPage->reset();
     m_groupsPage->reset();
@@ -499,50 +501,15 @@ void MainWindow::resetConfiguration()
         enableControls(m_pages->widget(page), false);
 }
 
-void MainWindow::loadConfiguration()
+/// After a load or a failed import: the reader's log in the output pane, and every page
+/// enabled and showing the model.
+void MainWindow::showLoadedDocument()
 {
     for (int page = SourceZoneNaming; page <= Network; ++page)
         enableControls(m_pages->widget(page), true);
-
-    QByteArrayList log;
-    m_document.read(m_configText, &log);
-    QStringList logLines;
-    for (const QByteArray &line : log)
-        logLines << fromBytes(line);
-    m_outputPane->setPlainText(logLines.join(u'\n'));
-    showLoadedModel();
-    m_document.setLoaded();
-    updateTitle();
-}
-
-std::optional<OpenConfiguration> MainWindow::openConfiguration()
-{
-    if (!m_document.isLoaded())
-        return std::nullopt;
-    commitPages();
-    return OpenConfiguration{m_document.state(), m_configText, m_outputPane->toPlainText()};
-}
-
-void MainWindow::restoreConfiguration(const OpenConfiguration &configuration, bool withPaneText)
-{
-    const QByteArray paneText = withPaneText ? configuration.paneText : m_configText;
-    resetConfiguration();
-    setConfigText(paneText);
-    m_outputPane->setPlainText(configuration.log);
-    m_document.restore(configuration.document);
-    for (int page = SourceZoneNaming; page <= Network; ++page)
-        enableControls(m_pages->widget(page), true);
-    showLoadedModel();
-    updateTitle();
-}
-
-/// The load's steps after the reading: every page shows the model, item 1 on each.
-void MainWindow::showLoadedModel()
-{
-    model().currentZone = 1;
-    model().currentFavorite = 1;
-    model().currentPreset = 1;
+    showOutputLines(m_document.readLog());
     showModel();
+    updateTitle();
 }
 
 // Every page shows the model, with its current zone, favorite and preset: after a load, and
@@ -589,19 +556,11 @@ void MainWindow::commitPages()
 
 void MainWindow::loadTemplate(UnitModel unit)
 {
-    resetConfiguration();
     showPage(ConfigurationFilePage);
-    setConfigText(joinKezLines(templateLines(unit)));
-    loadConfiguration();
+    m_document.loadText(joinKezLines(templateLines(unit)));
     setStatusText(unit == UnitModel::Kez8 ? tr(" Loaded New KEZ-8 Template")
                                           : tr(" Loaded New KEZ-16 Template"));
-    markSaved(unit == UnitModel::Kez8 ? tr("New KEZ-8") : tr("New KEZ-16"));
-}
-
-void MainWindow::markSaved(const QString &name)
-{
-    m_document.markSaved(name);
-    updateTitle();
+    m_document.markSaved(unit == UnitModel::Kez8 ? tr("New KEZ-8") : tr("New KEZ-16"));
 }
 
 bool MainWindow::isModified()

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "config/configmodel.h"
-#include "document/configdocument.h"
-#include "config/templates.h"
-#include "link/linkrules.h"
-#include "link/linecount.h"
+#include "linkdialogs.h"
 
-#include <QByteArray>
+#include "config/configmodel.h"
+#include "config/templates.h"
+#include "document/configdocument.h"
+#include "document/linkcontroller.h"
+
+#include <QByteArrayList>
 #include <QMainWindow>
 
-#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -23,15 +23,6 @@ class QTabWidget;
 
 namespace kez {
 
-/// A configuration as the window holds it, kept aside while an import runs so that a
-/// failed import can put it back.
-struct OpenConfiguration
-{
-    ConfigDocument::State document;
-    QByteArray paneText;
-    QString log;
-};
-
 class FavoritesPage;
 class GroupsPage;
 class SourceZoneNamingPage;
@@ -40,10 +31,10 @@ class NetworkPage;
 class QuickEqFiles;
 class ZoneAudioPage;
 class EqPresetPage;
-class LinkCommands;
 
-/// The program's working window: the menu, the eight pages and the status bar. It holds the
-/// one configuration model that every page shows and edits.
+/// The program's working window: the menu, the eight pages and the status bar. The pages
+/// show and edit the open configuration's model, which the document holds; the link
+/// commands run in a controller that asks its questions through the window's dialogs.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -83,7 +74,7 @@ public:
     QString statusText() const;
     void setStatusText(const QString &text);
     QActionGroup *linkModeGroup() const { return m_linkModes; }
-    LinkCommands *linkCommands() const { return m_link; }
+    LinkController *linkController() const { return m_link; }
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
     /// Shows a transfer's progress in the status bar while one runs.
@@ -99,26 +90,8 @@ public:
     /// The box that "About" shows; the caller runs it.
     static QMessageBox *createAboutBox(QWidget *parent);
 
-    /// Back to the empty state: panes emptied, the model at its reset values, the pages
-    /// showing their numbered zones, favorites and presets, pages 2 to 8 disabled.
-    void resetConfiguration();
-    /// Reads the configuration pane into the model and shows it on every page.
-    void loadConfiguration();
     /// Whether a configuration is loaded (rather than the empty state after a reset).
     bool isLoaded() const { return m_document.isLoaded(); }
-    /// The loaded configuration with every page's edits committed; none in the empty state.
-    std::optional<OpenConfiguration> openConfiguration();
-    /// Shows a configuration taken with openConfiguration() again, on every page. The
-    /// configuration pane keeps what it shows unless `withPaneText`.
-    void restoreConfiguration(const OpenConfiguration &configuration, bool withPaneText);
-    /// Puts a configuration text into the configuration pane, byte for byte.
-    void setConfigText(const QByteArray &text);
-    /// Adds bytes to the end of the configuration pane, as they are.
-    void appendConfigText(const QByteArray &bytes);
-    /// Adds a line of its own to the configuration pane's log.
-    void appendConfigLine(const QByteArray &line);
-    /// The configuration pane's lines as they are counted for the importing status.
-    const LineCount &configLineCount() const { return m_configLines; }
     /// Adds a line to the output pane.
     void appendOutputLine(const QString &line);
     /// Replaces the output pane with these lines.
@@ -133,9 +106,6 @@ public:
     /// the user agreed to drop unsaved changes.
     void loadTemplate(UnitModel unit);
 
-    /// Notes that the configuration as it stands now is what `name` (a file, a unit, a
-    /// template) holds; the title names it, and changes after this count as unsaved.
-    void markSaved(const QString &name);
     /// Whether the loaded configuration differs from what was last loaded, saved or sent;
     /// commits the pages first, so that edits still in an editor count.
     bool isModified();
@@ -160,8 +130,15 @@ private:
     void onAbout();
     void saveReport();
     void refreshZoneLabels(int lastZone, bool favorites, bool groups);
-    void showLoadedModel();
+    void connectDocument();
+    /// The empty state: the pages show their numbered zones, favorites and presets, and
+    /// pages 2 to 8 are disabled.
+    void showEmptyDocument();
+    void showLoadedDocument();
     void showModel();
+    /// Adds bytes to the end of the configuration pane, as they are.
+    void appendConfigText(const QByteArray &bytes);
+    void showMode(LinkController::Mode mode);
     void updateTitle();
     /// Stores what the pages that show one item at a time hold into the model.
     void storeShownItems();
@@ -170,8 +147,8 @@ private:
     void noteEdits();
     void createEditMenu();
 
-
     ConfigDocument m_document;
+    LinkDialogs m_linkDialogs{*this};
     bool m_editCheckPending = false;
     QAction *m_undo;
     QAction *m_redo;
@@ -188,12 +165,10 @@ private:
     QuickEqFiles *m_quickEqFiles;
     QLabel *m_status;
     QActionGroup *m_linkModes;
-    QByteArray m_configText; ///< the bytes put into the configuration pane
-    LineCount m_configLines;
     QProgressBar *m_progress;
     QPushButton *m_cancel;
     QShortcut *m_cancelShortcut;
-    LinkCommands *m_link;
+    LinkController *m_link;
 };
 
 } // namespace kez

@@ -14,6 +14,7 @@ class TestConfigDocument : public QObject
 private slots:
     void modifiedFollowsTheSavedText();
     void restorePutsBackWhatWasOpen();
+    void changedSaysWhatChanged();
 };
 
 // Modified means: loaded, and the writer's text differs from the one last loaded or saved;
@@ -27,8 +28,7 @@ void TestConfigDocument::modifiedFollowsTheSavedText()
     QVERIFY(!document.isModified());
 
     document.reset();
-    document.read(joinKezLines(templateLines(UnitModel::Kez8)), nullptr);
-    document.setLoaded();
+    document.loadText(joinKezLines(templateLines(UnitModel::Kez8)));
     QVERIFY(document.isLoaded());
     QVERIFY(!document.isModified());
 
@@ -56,18 +56,48 @@ void TestConfigDocument::modifiedFollowsTheSavedText()
 void TestConfigDocument::restorePutsBackWhatWasOpen()
 {
     ConfigDocument document;
-    document.read(joinKezLines(templateLines(UnitModel::Kez16)), nullptr);
-    document.setLoaded();
+    document.loadText(joinKezLines(templateLines(UnitModel::Kez16)));
     document.markSaved(QStringLiteral("unit"));
     document.model().zoneNames[2] = "Patio"; // an edit not yet saved
     const ConfigDocument::State kept = document.state();
 
     document.reset();
-    document.restore(kept);
+    document.restore(kept, true);
     QVERIFY(document.isLoaded());
     QCOMPARE(document.name(), "unit");
     QCOMPARE(document.model().zoneNames[2], QByteArray("Patio"));
     QVERIFY(document.isModified()); // still unsaved, as before the import
+}
+
+// Every change of the model that the history sees is told with what it changed: an edit as
+// it is recorded, and its undo and redo.
+void TestConfigDocument::changedSaysWhatChanged()
+{
+    ConfigDocument document;
+    document.loadText(joinKezLines(templateLines(UnitModel::Kez8)));
+    QList<QStringList> told;
+    connect(&document, &ConfigDocument::changed, this,
+            [&told](const QList<SettingDifference> &differences) {
+                QStringList lines;
+                for (const SettingDifference &difference : differences)
+                    lines << difference.text();
+                told << lines;
+            });
+
+    document.model().zone(3).volume = -20;
+    document.model().zoneNames[0] = "Kitchen";
+    document.recordEdit();
+    document.recordEdit(); // nothing new
+    document.model().currentZone = 4; // another zone shown is no change
+    document.recordEdit();
+    document.undoStack()->undo();
+    document.undoStack()->redo();
+
+    const QStringList edit{"zone 1 name: \"Zone Name 1\" -> \"Kitchen\"",
+                           "zone 3 volume: -12 -> -20"};
+    const QStringList undone{"zone 1 name: \"Kitchen\" -> \"Zone Name 1\"",
+                             "zone 3 volume: -20 -> -12"};
+    QCOMPARE(told, (QList<QStringList>{edit, undone, edit}));
 }
 
 QTEST_GUILESS_MAIN(TestConfigDocument)

@@ -153,7 +153,7 @@ void TestEditingCycle::templateCommand()
 void TestEditingCycle::resetReturnsToTheEmptyState()
 {
     auto window = loadedWindow(kez8With());
-    window->resetConfiguration();
+    window->document().reset();
     QCOMPARE(itemsOf(window->zoneAudioPage()->zoneList()), numbered(" Zone ", 16));
     QCOMPARE(window->zoneAudioPage()->zoneList()->selectedRow(), 0);
     QCOMPARE(window->eqPresetPage()->presetList()->selectedRow(), 0);
@@ -212,9 +212,7 @@ void TestEditingCycle::dhcpRuleAfterSecondLoad()
 {
     auto window = loadedWindow(kez8With());
     for (int load = 0; load < 2; ++load) {
-        window->resetConfiguration();
-        window->setConfigText(joinKezLines(kez8With()));
-        window->loadConfiguration();
+        window->document().loadText(joinKezLines(kez8With()));
         QVERIFY(!window->networkPage()->ipField()->isEnabled());
     }
 }
@@ -373,7 +371,7 @@ void makeEdit(MainWindow *window, const QString &edit)
 std::unique_ptr<MainWindow> savedWindow()
 {
     auto window = loadedWindow(kez8With({"[EO1M1]"}));
-    window->markSaved("site.kez");
+    window->document().markSaved("site.kez");
     return window;
 }
 

@@ -11,7 +11,7 @@
 #include "ui/favoritesmatrix.h"
 #include "ui/groupsmatrix.h"
 #include "ui/inputquerydialog.h"
-#include "ui/linkcommands.h"
+#include "document/linkcontroller.h"
 #include "ui/networkpage.h"
 #include "ui/presetnamefield.h"
 #include "ui/selectionlist.h"
@@ -89,7 +89,7 @@ QString paneText(MainWindow &window)
 /// Runs a menu command and waits until the link says it ended.
 bool runCommand(MainWindow &window, const QString &caption)
 {
-    QSignalSpy finished(window.linkCommands(), &LinkCommands::commandFinished);
+    QSignalSpy finished(window.linkController(), &LinkController::commandFinished);
     window.action(caption)->trigger();
     return !finished.isEmpty() || finished.wait(20000);
 }
@@ -137,7 +137,7 @@ private:
 std::unique_ptr<MainWindow> TestLinkCommands::telnetWindow(quint16 port)
 {
     auto window = std::make_unique<MainWindow>();
-    window->linkCommands()->setTimings(quickTimings());
+    window->linkController()->setTimings(quickTimings());
     window->show();
     answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(port));
     window->action("Telnet Mode")->trigger();
@@ -192,8 +192,8 @@ void TestLinkCommands::hostPrompt()
     QAction *mode = window.linkModeGroup()->checkedAction();
     QCOMPARE(mode ? mode->text() : QString(), checked);
     QCOMPARE(window.outputPane()->toPlainText().split('\n').last(), logged);
-    QCOMPARE(window.linkCommands()->host(), host);
-    QCOMPARE(window.linkCommands()->mode() == LinkCommands::Mode::None, checked.isEmpty());
+    QCOMPARE(window.linkController()->host(), host);
+    QCOMPARE(window.linkController()->mode() == LinkController::Mode::None, checked.isEmpty());
 }
 
 void TestLinkCommands::hostPromptLayout()
@@ -243,8 +243,8 @@ void TestLinkCommands::hostPromptRefusesAPortThatIsNone()
     QCOMPARE(example, "10.0.0.5 or 127.0.0.1:2323");
     QCOMPARE(error, "127.0.0.1:2323x: invalid port");
     QCOMPARE(offeredAgain, "127.0.0.1:2323x");
-    QCOMPARE(window.linkCommands()->host(), "127.0.0.1:2323");
-    QCOMPARE(window.linkCommands()->mode(), LinkCommands::Mode::Telnet);
+    QCOMPARE(window.linkController()->host(), "127.0.0.1:2323");
+    QCOMPARE(window.linkController()->mode(), LinkController::Mode::Telnet);
 }
 
 void TestLinkCommands::serialModeAsksForThePort()
@@ -257,7 +257,7 @@ void TestLinkCommands::serialModeAsksForThePort()
     MainWindow window;
     answerPortChooser(path);
     window.action("Serial Mode")->trigger();
-    QVERIFY(window.linkCommands()->serialLink().isOpen());
+    QVERIFY(window.linkController()->serialLink().isOpen());
 
     // Asked again even when already in the mode; a cancel leaves the port closed.
     QString message;
@@ -266,12 +266,12 @@ void TestLinkCommands::serialModeAsksForThePort()
     window.action("Serial Mode")->trigger();
     QCOMPARE(message, "No serial port was chosen.");
     QCOMPARE(window.linkModeGroup()->checkedAction()->text(), "Serial Mode");
-    QVERIFY(!window.linkCommands()->serialLink().isOpen());
+    QVERIFY(!window.linkController()->serialLink().isOpen());
 
     answerPortChooser(path);
     window.action("Serial Mode")->trigger();
     window.action("File Mode")->trigger();
-    QVERIFY(!window.linkCommands()->serialLink().isOpen());
+    QVERIFY(!window.linkController()->serialLink().isOpen());
 }
 
 void TestLinkCommands::importWithoutMode()
@@ -384,7 +384,7 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
     const quint16 port = unreachable ? quint16(1) : unit.port();
 
     auto window = loadedWindow(kez8With({"[NO3\"Patio\"]"}));
-    window->linkCommands()->setTimings(quickTimings());
+    window->linkController()->setTimings(quickTimings());
     window->zoneAudioPage()->volumeSlider()->setValue(-40); // an edit not yet committed
     const QString paneBefore = paneText(*window);
     // What the mode asks for is answered so that the Import fails: the host prompt with the
@@ -478,9 +478,9 @@ void TestLinkCommands::telnetRoundTrip()
     QCOMPARE(window->outputPane()->toPlainText(),
              QString("Using host: 127.0.0.1:%1").arg(unit.port()));
 
-    QSignalSpy finished(window->linkCommands(), &LinkCommands::commandFinished);
+    QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
     window->action("Import")->trigger();
-    QVERIFY(window->linkCommands()->busy());
+    QVERIFY(window->linkController()->busy());
     QVERIFY(!window->action("Export")->isEnabled());
     QVERIFY(!window->action("New KEZ-8")->isEnabled());
     QVERIFY(!window->linkModeGroup()->isEnabled());
@@ -600,7 +600,7 @@ void TestLinkCommands::telnetExportRefusedAndClosed()
 void TestLinkCommands::serialExportWithThePortClosed()
 {
     MainWindow window;
-    window.linkCommands()->setTimings(quickTimings());
+    window.linkController()->setTimings(quickTimings());
     window.show();
     answerPortChooser({});
     answerNextQuestion(QMessageBox::Ok);
@@ -644,7 +644,7 @@ void TestLinkCommands::sendingAsksFirst()
     QVERIFY(unit.listen(0, error));
     std::unique_ptr<MainWindow> window =
         lines.isEmpty() ? std::make_unique<MainWindow>() : loadedWindow(lines);
-    window->linkCommands()->setTimings(quickTimings());
+    window->linkController()->setTimings(quickTimings());
     window->show();
     answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
     window->action("Telnet Mode")->trigger();
@@ -690,11 +690,11 @@ void TestLinkCommands::cancel()
     auto window = telnetWindow(unit.port());
     LinkTimings timings = quickTimings();
     timings.responseMs = 60000;
-    window->linkCommands()->setTimings(timings);
+    window->linkController()->setTimings(timings);
     window->action("New KEZ-8")->trigger();
     window->model().zoneNames[2] = "Patio";
 
-    QSignalSpy finished(window->linkCommands(), &LinkCommands::commandFinished);
+    QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
     answerNextQuestion(QMessageBox::Ok); // discard the edit, or send
     window->action(command)->trigger();
     QTRY_VERIFY(unit.commandsReceived().size() >= 2);
@@ -726,7 +726,7 @@ void TestLinkCommands::serialRoundTrip()
     const QString path = unit.openPty(error);
     QVERIFY2(!path.isEmpty(), qPrintable(error));
     MainWindow window;
-    window.linkCommands()->setTimings(quickTimings());
+    window.linkController()->setTimings(quickTimings());
     window.show();
     answerPortChooser(path);
     window.action("Serial Mode")->trigger();
@@ -755,7 +755,7 @@ void TestLinkCommands::serialDeviceLostWhileIdle()
     window->show();
     answerPortChooser(path);
     window->action("Serial Mode")->trigger();
-    QVERIFY(window->linkCommands()->serialLink().isOpen());
+    QVERIFY(window->linkController()->serialLink().isOpen());
 
     unit.reset(); // the pseudo-terminal's other side closes, as a USB adapter pulled out
     QTRY_COMPARE(window->statusText(), " The serial device " + path + " went away");
@@ -794,7 +794,7 @@ void TestLinkCommands::rememberedBetweenRuns()
 
     MainWindow second;
     second.show();
-    QCOMPARE(second.linkCommands()->mode(), LinkCommands::Mode::File);
+    QCOMPARE(second.linkController()->mode(), LinkController::Mode::File);
     QString offered;
     bool allSelected = false;
     whenModalShows<InputQueryDialog>([&](InputQueryDialog *prompt) {
@@ -805,7 +805,7 @@ void TestLinkCommands::rememberedBetweenRuns()
     second.action("Telnet Mode")->trigger();
     QCOMPARE(offered, "10.0.0.5:2323");
     QVERIFY(allSelected);
-    QCOMPARE(second.linkCommands()->host(), "10.0.0.5:2323");
+    QCOMPARE(second.linkController()->host(), "10.0.0.5:2323");
 
     QString preselected;
     whenModalShows<SerialPortDialog>([&](SerialPortDialog *chooser) {
@@ -832,7 +832,7 @@ void TestLinkCommands::compareWithUnitLeavesTheOpenConfiguration()
     QString error;
     QVERIFY(unit.listen(0, error));
     auto window = loadedWindow(kez8With({"[NO3\"Den\"]"}));
-    window->linkCommands()->setTimings(quickTimings());
+    window->linkController()->setTimings(quickTimings());
     answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
     window->action("Telnet Mode")->trigger();
     const QString paneBefore = paneText(*window);
@@ -865,7 +865,7 @@ void TestLinkCommands::verifyAfterExportFindsWhatTheUnitDropped()
     window->action("New KEZ-8")->trigger();
     window->model().zoneNames[2] = "Patio";
 
-    QSignalSpy finished(window->linkCommands(), &LinkCommands::commandFinished);
+    QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
     QStringList shown;
     answerNextQuestion(QMessageBox::Ok); // send it
     whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
@@ -902,8 +902,8 @@ void TestLinkCommands::fileGivenAtStart()
     window.show();
     answerHostPrompt("10.0.0.5");
     window.action("Telnet Mode")->trigger();
-    window.linkCommands()->importFile(file);
-    QCOMPARE(window.linkCommands()->mode(), LinkCommands::Mode::File);
+    window.linkController()->importFile(file);
+    QCOMPARE(window.linkController()->mode(), LinkController::Mode::File);
     QCOMPARE(window.model().zoneNames[2], QByteArray("Patio"));
     QCOMPARE(window.statusText(),
              " Imported complete from file: " + QFileInfo(file).absoluteFilePath());

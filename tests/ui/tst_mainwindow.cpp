@@ -287,9 +287,7 @@ void TestMainWindow::networkEdits()
 {
     // Loading a DHCP configuration twice leaves the fields disabled the second time too.
     const auto window = loadedWindow(templateLines(UnitModel::Kez8));
-    window->resetConfiguration();
-    window->setConfigText(joinKezLines(templateLines(UnitModel::Kez8)));
-    window->loadConfiguration();
+    window->document().loadText(joinKezLines(templateLines(UnitModel::Kez8)));
     window->showPage(MainWindow::Network);
     NetworkPage *page = window->networkPage();
     QVERIFY(!page->ipField()->isEnabled());

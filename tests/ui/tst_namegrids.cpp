@@ -209,9 +209,7 @@ void TestNameGrids::zoneNamesReachTheMatricesAndLists()
 void TestNameGrids::labelsShowHiddenNamesOnceTheGridPaints()
 {
     const auto window = loadedWindow(templateLines(UnitModel::Kez16));
-    window->resetConfiguration();
-    window->setConfigText(joinKezLines(templateLines(UnitModel::Kez8)));
-    window->loadConfiguration();
+    window->document().loadText(joinKezLines(templateLines(UnitModel::Kez8)));
     QCOMPARE(window->favoritesPage()->matrix()->rowLabel(12), "Zone 12");
 
     window->showPage(MainWindow::SourceZoneNaming);

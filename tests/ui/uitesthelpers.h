@@ -27,9 +27,7 @@ inline std::unique_ptr<MainWindow> loadedWindow(const QByteArrayList &lines)
 {
     auto window = std::make_unique<MainWindow>();
     window->show();
-    window->resetConfiguration();
-    window->setConfigText(joinKezLines(lines));
-    window->loadConfiguration();
+    window->document().loadText(joinKezLines(lines));
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("main window not exposed");
     return window;

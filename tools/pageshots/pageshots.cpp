@@ -60,9 +60,7 @@ int main(int argc, char *argv[])
     }
 
     kez::MainWindow window;
-    window.resetConfiguration();
-    window.setConfigText(text);
-    window.loadConfiguration();
+    window.document().loadText(text);
     window.show();
 
     static const char *const names[] = {"1-configuration-file",

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "mainwindow.h"
+#include "configdocument.h"
+#include "linkfrontend.h"
 
 #include "link/hostaddress.h"
 #include "link/linkendpoint.h"
@@ -16,16 +17,15 @@
 
 namespace kez {
 
-/// The link side of the main window: the three link modes, Import and Export. A transfer
-/// runs on the event loop while the window stays usable; it tells the window what to show
-/// through its signals, and the window keeps the commands that would start another one
-/// disabled while it is busy.
-class LinkCommands : public QObject
+/// The link commands of the window, without the window: the three link modes, Import,
+/// Export, Compare and Verify. A transfer runs on the event loop; the controller changes
+/// the document, asks the user through a LinkFrontEnd and tells what to show through its
+/// signals.
+class LinkController : public QObject
 {
     Q_OBJECT
 
 public:
-    /// The link modes; each mode's menu item carries its value as its data.
     enum class Mode
     {
         None,
@@ -35,10 +35,10 @@ public:
     };
     Q_ENUM(Mode)
 
-    explicit LinkCommands(MainWindow &window);
-    ~LinkCommands() override;
+    LinkController(ConfigDocument &document, LinkFrontEnd &frontEnd, QObject *parent = nullptr);
+    ~LinkController() override;
 
-    Mode mode() const;
+    Mode mode() const { return m_mode; }
     /// The host text entered in the last accepted prompt.
     QString host() const { return m_host.typed; }
     SerialLink &serialLink() { return m_serial; }
@@ -50,12 +50,11 @@ public:
     void selectSerialMode();
     void selectTelnetMode();
     void importConfiguration();
-    /// Imports `path` in File Mode as File / Import does with that file chosen.
+    /// Imports `path` in File Mode as Import does with that file chosen.
     void importFile(const QString &path);
     void exportConfiguration();
-    /// Tools / "Compare with Unit...": reads the unit of the current mode (or a file in File
-    /// Mode) into a configuration of its own and shows how it differs from the open one;
-    /// the open configuration, its panes and its pages stay as they are.
+    /// Reads the unit of the current mode (or a file in File Mode) into a configuration of
+    /// its own and shows how it differs from the open one; the document stays as it is.
     void compareWithUnit();
     /// Whether an Export to a unit is followed by reading the unit back and comparing.
     bool verifiesAfterExport() const;
@@ -66,21 +65,22 @@ public:
     void shutdown();
 
 signals:
+    void modeChanged(Mode mode);
+    /// An Import begins: the configuration text is about to arrive.
+    void importStarted();
     void statusChanged(const QString &text);
     /// `done` of `total`; a total of 0 means unknown (a download's bytes).
     void progressed(qint64 done, qint64 total);
-    /// Bytes for the end of the configuration pane, as they are.
-    void configTextAppended(const QByteArray &bytes);
-    /// A line of the transfer's log for the configuration pane.
-    void configLineAppended(const QByteArray &line);
     void outputLineAppended(const QString &line);
+    /// The lines an Export writes, to be shown in place of the output.
+    void outputReplaced(const QByteArrayList &lines);
     /// A transfer started or ended.
     void busyChanged(bool busy);
-    /// An Import or Export ended, whatever its outcome.
+    /// A command ended, whatever its outcome.
     void commandFinished();
 
 private:
-    void checkMode(Mode mode);
+    void setMode(Mode mode);
     /// The unit that Telnet Mode or Serial Mode reaches; none in the other modes.
     std::optional<LinkEndpoint> unit() const;
     QString serialSource() const;
@@ -91,25 +91,28 @@ private:
     QString unitName() const;
     bool confirmSending(const QByteArrayList &lines);
     bool openSerialPort();
-    std::optional<OpenConfiguration> beginImport();
-    void importFile(const std::optional<OpenConfiguration> &previous);
-    void readFile(const QString &path, const std::optional<OpenConfiguration> &previous);
+    std::optional<ConfigDocument::State> beginImport();
+    void importFile(const std::optional<ConfigDocument::State> &previous);
+    void readFile(const QString &path, const std::optional<ConfigDocument::State> &previous);
     /// Where the .kez dialogs open: beside the last file, or in the folder remembered from
     /// an earlier run.
     QString dialogFolder() const;
     void rememberFolder(const QString &path);
-    void abandonImport(const std::optional<OpenConfiguration> &previous, const QString &message);
+    void abandonImport(const std::optional<ConfigDocument::State> &previous,
+                       const QString &message);
     void exportFile(const QByteArrayList &lines);
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);
-    void run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoPanes = true);
-    /// Reads the unit of the current mode without touching the panes, then hands its text
-    /// to `whenRead`; a failure is told in the status and a message.
+    void run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoText = true);
+    /// Reads the unit of the current mode without touching the document, then hands its
+    /// text to `whenRead`; a failure is told in the status and a message.
     void readUnitAside(std::function<void(const QByteArray &text)> whenRead);
     void showDifferences(const ConfigModel &open, const ConfigModel &other,
                          const QString &otherName);
     void verifyExport(const ConfigModel &sent);
 
-    MainWindow &m_window;
+    ConfigDocument &m_document;
+    LinkFrontEnd &m_frontEnd;
+    Mode m_mode = Mode::File;
     SerialLink m_serial;
     LinkTimings m_timings;
     HostAddress m_host;

@@ -1,24 +1,13 @@
-#include "linkcommands.h"
-
-#include "dialogs.h"
-#include "differencesdialog.h"
-#include "inputquerydialog.h"
-#include "mainwindow.h"
-#include "serialportdialog.h"
-
-#include "config/configwriter.h"
-#include "config/wholefile.h"
-#include "link/linkendpoint.h"
-#include "link/transferreport.h"
+#include "linkcontroller.h"
 
 #include "config/commandreader.h"
 #include "config/configdiff.h"
+#include "config/configwriter.h"
 #include "config/networkaddress.h"
+#include "config/wholefile.h"
+#include "link/transferreport.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
 
@@ -27,8 +16,6 @@
 namespace kez {
 
 namespace {
-
-const QString KezFilter = QStringLiteral("KEZ files (*.kez);;All Files (*)");
 
 /// What the window remembers between runs.
 namespace SettingsKeys {
@@ -40,7 +27,8 @@ const QString VerifyAfterExport = QStringLiteral("link/verifyAfterExport");
 
 } // namespace
 
-LinkCommands::LinkCommands(MainWindow &window) : QObject(&window), m_window(window)
+LinkController::LinkController(ConfigDocument &document, LinkFrontEnd &frontEnd, QObject *parent)
+    : QObject(parent), m_document(document), m_frontEnd(frontEnd)
 {
     // The receive handler: while the port is open, whatever the unit sends is shown. A
     // download passes the same bytes on itself, with its own progress.
@@ -57,28 +45,28 @@ LinkCommands::LinkCommands(MainWindow &window) : QObject(&window), m_window(wind
     });
 }
 
-QString LinkCommands::serialDeviceGone() const
+QString LinkController::serialDeviceGone() const
 {
     return tr("The serial device %1 went away").arg(m_serial.device());
 }
 
 // Import and Export on a device that went away say so before they ask anything.
-bool LinkCommands::serialDeviceIsGone()
+bool LinkController::serialDeviceIsGone()
 {
     if (mode() != Mode::Serial || !m_serial.wasLost())
         return false;
-    showError(&m_window, serialDeviceGone() +
+    m_frontEnd.showError(serialDeviceGone() +
                              tr(".\nChoose \"Serial Mode\" again once it is back."));
     emit commandFinished();
     return true;
 }
 
-LinkCommands::~LinkCommands()
+LinkController::~LinkController()
 {
     shutdown();
 }
 
-std::optional<LinkEndpoint> LinkCommands::unit() const
+std::optional<LinkEndpoint> LinkController::unit() const
 {
     switch (mode()) {
     case Mode::Telnet:
@@ -92,73 +80,62 @@ std::optional<LinkEndpoint> LinkCommands::unit() const
     return std::nullopt;
 }
 
-QString LinkCommands::serialSource() const
+QString LinkController::serialSource() const
 {
     return QStringLiteral(" lines from serial port: ") + m_serial.portName();
 }
 
-LinkCommands::Mode LinkCommands::mode() const
+void LinkController::setMode(Mode mode)
 {
-    const QAction *checked = m_window.linkModeGroup()->checkedAction();
-    return checked ? checked->data().value<Mode>() : Mode::None;
+    m_mode = mode;
+    emit modeChanged(mode);
 }
 
-void LinkCommands::checkMode(Mode mode)
+void LinkController::selectFileMode()
 {
-    for (QAction *item : m_window.linkModeGroup()->actions()) {
-        if (item->data().value<Mode>() == mode)
-            item->setChecked(true);
-    }
-}
-
-void LinkCommands::selectFileMode()
-{
-    checkMode(Mode::File);
+    setMode(Mode::File);
     m_serial.close();
 }
 
-void LinkCommands::selectSerialMode()
+void LinkController::selectSerialMode()
 {
-    checkMode(Mode::Serial);
+    setMode(Mode::Serial);
     m_serial.close();
     if (openSerialPort())
         m_serial.flush();
 }
 
-void LinkCommands::selectTelnetMode()
+void LinkController::selectTelnetMode()
 {
     m_serial.close();
-    checkMode(Mode::Telnet);
+    setMode(Mode::Telnet);
     // The last host is offered again, selected, so Enter reuses it and typing replaces it.
     QString host = QSettings().value(SettingsKeys::LastHost).toString();
     std::optional<HostAddress> address;
     // A port that is not one is said at once, and the text is offered again to mend.
-    while (InputQueryDialog::inputQuery(&m_window, tr("Enter the address for the KEZ"),
-                                        tr("Hostname or IP Address: "), host,
-                                        tr("10.0.0.5 or 127.0.0.1:2323"))) {
+    while (m_frontEnd.askHost(host)) {
         address = parseHostAddress(host);
         if (address || host.isEmpty())
             break;
-        showError(&m_window, invalidPortError(host));
+        m_frontEnd.showError(invalidPortError(host));
     }
     if (address && !host.isEmpty()) {
         QSettings().setValue(SettingsKeys::LastHost, host);
         m_host = *address;
         emit outputLineAppended(tr("Using host: ") + host);
     } else {
-        if (QAction *checked = m_window.linkModeGroup()->checkedAction())
-            checked->setChecked(false);
+        setMode(Mode::None);
         emit outputLineAppended(tr("No host entered.  Telnet disabled."));
     }
 }
 
 /// Asks for the port and opens it; a refusal is shown and leaves the port closed.
-bool LinkCommands::openSerialPort()
+bool LinkController::openSerialPort()
 {
     QString device;
     QString error;
     device = QSettings().value(SettingsKeys::LastSerialPort).toString();
-    if (!SerialPortDialog::choose(&m_window, device)) {
+    if (!m_frontEnd.chooseSerialPort(device)) {
         error = tr("No serial port was chosen.");
     } else {
         QSettings().setValue(SettingsKeys::LastSerialPort, device);
@@ -166,29 +143,29 @@ bool LinkCommands::openSerialPort()
             return true;
         error = tr("Cannot open %1: %2").arg(device, error);
     }
-    showError(&m_window, error);
+    m_frontEnd.showError(error);
     return false;
 }
 
 // An import that does not bring a whole configuration puts back the one that was open:
 // a mistyped address, a cancelled dialog or a unit that stops answering must not cost the
 // installer the configuration being edited. What the unit did send stays in the pane.
-void LinkCommands::importConfiguration()
+void LinkController::importConfiguration()
 {
     if (busy())
         return;
     if (serialDeviceIsGone())
         return;
-    if (!m_window.confirmDiscard()) {
+    if (!m_frontEnd.confirmDiscard()) {
         emit commandFinished();
         return;
     }
-    const std::optional<OpenConfiguration> previous = beginImport();
+    const std::optional<ConfigDocument::State> previous = beginImport();
 
     const auto finishDownload = [this, previous](Transfer &transfer) {
         if (transfer.outcome() == Transfer::Outcome::Completed) {
-            m_window.loadConfiguration();
-            m_window.markSaved(unitName());
+            m_document.load();
+            m_document.markSaved(unitName());
             return;
         }
         const QString summary = failureSummary(transfer);
@@ -223,25 +200,27 @@ void LinkCommands::importConfiguration()
     case Mode::None:
         break;
     }
-    m_window.loadConfiguration();
+    m_document.load();
     emit commandFinished();
 }
 
-/// The first steps of every Import: the open configuration is kept aside (to be put back
-/// if the import fails), then the window is reset and shows the configuration pane, empty.
-std::optional<OpenConfiguration> LinkCommands::beginImport()
+/// The first steps of every Import: the open configuration, with the edits the window still
+/// holds, is kept aside (to be put back if the import fails), then the document is reset.
+std::optional<ConfigDocument::State> LinkController::beginImport()
 {
-    std::optional<OpenConfiguration> previous = m_window.openConfiguration();
-    m_window.resetConfiguration();
-    m_window.showPage(MainWindow::ConfigurationFilePage);
-    m_window.setConfigText({});
+    std::optional<ConfigDocument::State> previous;
+    if (m_document.isLoaded()) {
+        m_frontEnd.commitEdits();
+        previous = m_document.state();
+    }
+    m_document.reset();
+    emit importStarted();
     return previous;
 }
 
-void LinkCommands::importFile(const std::optional<OpenConfiguration> &previous)
+void LinkController::importFile(const std::optional<ConfigDocument::State> &previous)
 {
-    const QString path = askOpenFileName(
-        &m_window, {dialogFolder(), m_lastImportFile, KezFilter, QStringLiteral("kez")});
+    const QString path = m_frontEnd.chooseFileToOpen(dialogFolder(), m_lastImportFile);
     if (path.isEmpty()) {
         abandonImport(previous, {});
         return;
@@ -249,17 +228,17 @@ void LinkCommands::importFile(const std::optional<OpenConfiguration> &previous)
     readFile(path, previous);
 }
 
-void LinkCommands::importFile(const QString &path)
+void LinkController::importFile(const QString &path)
 {
     if (busy())
         return;
     selectFileMode();
-    const std::optional<OpenConfiguration> previous = beginImport();
+    const std::optional<ConfigDocument::State> previous = beginImport();
     readFile(path, previous);
     emit commandFinished();
 }
 
-void LinkCommands::readFile(const QString &path, const std::optional<OpenConfiguration> &previous)
+void LinkController::readFile(const QString &path, const std::optional<ConfigDocument::State> &previous)
 {
     m_lastImportFile = path;
     rememberFolder(path);
@@ -269,51 +248,51 @@ void LinkCommands::readFile(const QString &path, const std::optional<OpenConfigu
         abandonImport(previous, tr("Cannot read %1: %2").arg(path, error));
         return;
     }
-    m_window.setConfigText(text);
+    m_document.setText(text);
     emit statusChanged(tr(" Imported complete from file: ") + QFileInfo(path).absoluteFilePath());
-    m_window.loadConfiguration();
-    m_window.markSaved(QFileInfo(path).fileName());
+    m_document.load();
+    m_document.markSaved(QFileInfo(path).fileName());
 }
 
-void LinkCommands::abandonImport(const std::optional<OpenConfiguration> &previous,
+void LinkController::abandonImport(const std::optional<ConfigDocument::State> &previous,
                                  const QString &message)
 {
     if (!message.isEmpty()) {
-        showError(&m_window, message + u'\n' +
-                                 (previous ? tr("The configuration that was open is kept.")
-                                           : tr("Nothing was loaded.")));
+        m_frontEnd.showError(message + u'\n' +
+                             (previous ? tr("The configuration that was open is kept.")
+                                       : tr("Nothing was loaded.")));
     }
     if (previous) {
-        const bool nothingArrived = m_window.configLineCount().lines() == 0;
-        m_window.restoreConfiguration(*previous, nothingArrived);
+        const bool nothingArrived = m_document.textLines().lines() == 0;
+        m_document.restore(*previous, nothingArrived);
     }
 }
 
-void LinkCommands::showReceived(const QByteArray &shown, qsizetype lastBracket,
+void LinkController::showReceived(const QByteArray &shown, qsizetype lastBracket,
                                 const QString &source)
 {
     if (lastBracket >= 0) {
-        LineCount lines = m_window.configLineCount();
+        LineCount lines = m_document.textLines();
         lines.add(QByteArrayView(shown).first(lastBracket));
         emit statusChanged(importingStatus(lines.lines(), source));
     }
-    emit configTextAppended(shown);
+    m_document.appendText(shown);
 }
 
-void LinkCommands::exportConfiguration()
+void LinkController::exportConfiguration()
 {
     if (busy())
         return;
     if (serialDeviceIsGone())
         return;
-    m_window.commitPages();
-    const QByteArrayList lines = writeConfiguration(m_window.model());
-    m_window.showOutputLines(lines);
+    m_frontEnd.commitEdits();
+    const QByteArrayList lines = writeConfiguration(m_document.model());
+    emit outputReplaced(lines);
 
-    const ConfigModel sent = m_window.model();
+    const ConfigModel sent = m_document.model();
     const auto reportFailure = [this, sent](Transfer &transfer) {
         if (transfer.outcome() == Transfer::Outcome::Completed) {
-            m_window.markSaved(unitName());
+            m_document.markSaved(unitName());
             // After the Export's own end, so that it finishes as any Export does.
             if (verifiesAfterExport())
                 QTimer::singleShot(0, this, [this, sent] { verifyExport(sent); });
@@ -322,7 +301,7 @@ void LinkCommands::exportConfiguration()
         const QString summary = failureSummary(transfer);
         emit statusChanged(u' ' + summary);
         if (transfer.outcome() != Transfer::Outcome::Cancelled)
-            showError(&m_window, summary + QStringLiteral(".\n") + uploadAftermath(transfer));
+            m_frontEnd.showError(summary + QStringLiteral(".\n") + uploadAftermath(transfer));
     };
     switch (mode()) {
     case Mode::File:
@@ -340,36 +319,33 @@ void LinkCommands::exportConfiguration()
     emit commandFinished();
 }
 
-void LinkCommands::exportFile(const QByteArrayList &lines)
+void LinkController::exportFile(const QByteArrayList &lines)
 {
     const QString path =
-        askSaveFileName(&m_window, {dialogFolder(), QFileInfo(m_lastImportFile).fileName(),
-                                    KezFilter, QStringLiteral("kez")});
+        m_frontEnd.chooseFileToSave(dialogFolder(), QFileInfo(m_lastImportFile).fileName());
     if (path.isEmpty())
-        return;
-    if (QFileInfo::exists(path) && !confirmOverwrite(&m_window, path))
         return;
     rememberFolder(path);
     QString error;
     if (!writeKezFile(path, lines, error))
-        showError(&m_window, tr("Cannot save %1: %2").arg(path, error));
+        m_frontEnd.showError(tr("Cannot save %1: %2").arg(path, error));
     else
-        m_window.markSaved(QFileInfo(path).fileName());
+        m_document.markSaved(QFileInfo(path).fileName());
 }
 
-QString LinkCommands::dialogFolder() const
+QString LinkController::dialogFolder() const
 {
     if (!m_lastImportFile.isEmpty())
         return QFileInfo(m_lastImportFile).path();
     return QSettings().value(SettingsKeys::LastFolder).toString();
 }
 
-void LinkCommands::rememberFolder(const QString &path)
+void LinkController::rememberFolder(const QString &path)
 {
     QSettings().setValue(SettingsKeys::LastFolder, QFileInfo(path).absolutePath());
 }
 
-QString LinkCommands::unitName() const
+QString LinkController::unitName() const
 {
     if (mode() == Mode::Telnet)
         return m_host.label();
@@ -379,13 +355,13 @@ QString LinkCommands::unitName() const
 // A unit's configuration is replaced line by line and cannot be taken back, so the user
 // confirms first, with Cancel as the default answer: a stray Enter sends nothing. A
 // configuration the unit could not use is pointed out.
-bool LinkCommands::confirmSending(const QByteArrayList &lines)
+bool LinkController::confirmSending(const QByteArrayList &lines)
 {
     QStringList warnings;
-    if (!m_window.isLoaded())
+    if (!m_document.isLoaded())
         warnings << tr("No configuration was loaded: this sends the empty one the program "
                        "starts with.");
-    const QStringList unusable = unusableAddressFields(m_window.model().network);
+    const QStringList unusable = unusableAddressFields(m_document.model().network);
     if (!unusable.isEmpty())
         warnings << tr("DHCP is off and these settings hold no IPv4 address, so the unit may "
                        "no longer be reachable on the network: %1.")
@@ -395,19 +371,19 @@ bool LinkCommands::confirmSending(const QByteArrayList &lines)
                            .arg(unitName());
     if (!warnings.isEmpty())
         question = warnings.join(u'\n') + QStringLiteral("\n\n") + question;
-    return confirm(&m_window, question);
+    return m_frontEnd.confirm(question);
 }
 
-void LinkCommands::run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoPanes)
+void LinkController::run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoText)
 {
     m_transfer = transfer;
     transfer->setParent(this);
-    if (intoPanes) {
-        connect(transfer, &Transfer::appended, this, &LinkCommands::configTextAppended);
-        connect(transfer, &Transfer::lineLogged, this, &LinkCommands::configLineAppended);
-        connect(transfer, &Transfer::statusChanged, this, &LinkCommands::statusChanged);
+    if (intoText) {
+        connect(transfer, &Transfer::appended, &m_document, &ConfigDocument::appendText);
+        connect(transfer, &Transfer::lineLogged, &m_document, &ConfigDocument::appendTextLine);
+        connect(transfer, &Transfer::statusChanged, this, &LinkController::statusChanged);
     }
-    connect(transfer, &Transfer::progressed, this, &LinkCommands::progressed);
+    connect(transfer, &Transfer::progressed, this, &LinkController::progressed);
     connect(transfer, &Transfer::finished, this, [this, transfer, whenDone] {
         m_transfer = nullptr;
         emit busyChanged(false);
@@ -419,21 +395,20 @@ void LinkCommands::run(Transfer *transfer, std::function<void(Transfer &)> whenD
     transfer->start();
 }
 
-void LinkCommands::compareWithUnit()
+void LinkController::compareWithUnit()
 {
     if (busy())
         return;
-    m_window.commitPages();
-    const ConfigModel open = m_window.model();
+    m_frontEnd.commitEdits();
+    const ConfigModel open = m_document.model();
     if (mode() == Mode::File) {
-        const QString path = askOpenFileName(
-            &m_window, {dialogFolder(), m_lastImportFile, KezFilter, QStringLiteral("kez")});
+        const QString path = m_frontEnd.chooseFileToOpen(dialogFolder(), m_lastImportFile);
         if (path.isEmpty())
             return;
         QByteArray text;
         QString error;
         if (!readWholeFile(path, text, error)) {
-            showError(&m_window, tr("Cannot read %1: %2").arg(path, error));
+            m_frontEnd.showError(tr("Cannot read %1: %2").arg(path, error));
             return;
         }
         showDifferences(open, readConfiguration(text), QFileInfo(path).fileName());
@@ -444,10 +419,10 @@ void LinkCommands::compareWithUnit()
     });
 }
 
-void LinkCommands::readUnitAside(std::function<void(const QByteArray &text)> whenRead)
+void LinkController::readUnitAside(std::function<void(const QByteArray &text)> whenRead)
 {
     if (!unit()) {
-        showError(&m_window, tr("Choose Serial Mode, Telnet Mode or File Mode first."));
+        m_frontEnd.showError(tr("Choose Serial Mode, Telnet Mode or File Mode first."));
         emit commandFinished();
         return;
     }
@@ -470,44 +445,43 @@ void LinkCommands::readUnitAside(std::function<void(const QByteArray &text)> whe
             const QString summary = failureSummary(transfer);
             emit statusChanged(u' ' + summary);
             if (transfer.outcome() != Transfer::Outcome::Cancelled)
-                showError(&m_window, summary + u'.');
+                m_frontEnd.showError(summary + u'.');
         },
         false);
 }
 
-void LinkCommands::showDifferences(const ConfigModel &open, const ConfigModel &other,
+void LinkController::showDifferences(const ConfigModel &open, const ConfigModel &other,
                                    const QString &otherName)
 {
     const QList<SettingDifference> differences = compareConfigurations(open, other);
     const QString shown =
-        m_window.documentName().isEmpty() ? tr("The open configuration") : m_window.documentName();
+        m_document.name().isEmpty() ? tr("The open configuration") : m_document.name();
     if (differences.isEmpty()) {
         emit statusChanged(tr(" %1 and %2 are identical").arg(shown, otherName));
-        QMessageBox::information(&m_window, tr("Compare"),
-                                 tr("%1 and %2 are identical.").arg(shown, otherName));
+        m_frontEnd.showInformation(tr("Compare"),
+                                   tr("%1 and %2 are identical.").arg(shown, otherName));
         return;
     }
     emit statusChanged(tr(" %1 and %2 differ in %n setting(s)", nullptr, int(differences.size()))
                            .arg(shown, otherName));
-    DifferencesDialog dialog(tr("%1 and %2 differ in %n setting(s), shown as %1 -> %2:", nullptr,
-                                int(differences.size()))
-                                 .arg(shown, otherName),
-                             differences, &m_window);
-    dialog.exec();
+    m_frontEnd.showDifferences(tr("%1 and %2 differ in %n setting(s), shown as %1 -> %2:", nullptr,
+                                  int(differences.size()))
+                                   .arg(shown, otherName),
+                               differences);
 }
 
-bool LinkCommands::verifiesAfterExport() const
+bool LinkController::verifiesAfterExport() const
 {
     return QSettings().value(SettingsKeys::VerifyAfterExport, false).toBool();
 }
 
-void LinkCommands::setVerifiesAfterExport(bool verify)
+void LinkController::setVerifiesAfterExport(bool verify)
 {
     QSettings().setValue(SettingsKeys::VerifyAfterExport, verify);
 }
 
 // Proof that the unit holds what was sent: read it back and compare, setting by setting.
-void LinkCommands::verifyExport(const ConfigModel &sent)
+void LinkController::verifyExport(const ConfigModel &sent)
 {
     readUnitAside([this, sent](const QByteArray &text) {
         const QList<SettingDifference> differences =
@@ -519,19 +493,18 @@ void LinkCommands::verifyExport(const ConfigModel &sent)
         emit statusChanged(
             tr(" Verify failed: %1 differs in %n setting(s)", nullptr, int(differences.size()))
                 .arg(unitName()));
-        DifferencesDialog dialog(tr("The unit does not hold what was sent (sent -> held):"),
-                                 differences, &m_window);
-        dialog.exec();
+        m_frontEnd.showDifferences(tr("The unit does not hold what was sent (sent -> held):"),
+                                   differences);
     });
 }
 
-void LinkCommands::cancelTransfer()
+void LinkController::cancelTransfer()
 {
     if (m_transfer)
         m_transfer->cancel();
 }
 
-void LinkCommands::shutdown()
+void LinkController::shutdown()
 {
     if (m_transfer) {
         // Nothing it says while it is torn down can reach a window that is closing.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "config/configdiff.h"
+
+#include <QList>
+#include <QString>
+
+namespace kez {
+
+/// What the link commands need from the window: its questions, its messages and the edits
+/// its editors still hold. The window answers with dialogs; a test answers from a script.
+class LinkFrontEnd
+{
+public:
+    virtual ~LinkFrontEnd() = default;
+
+    /// Stores what the window's editors still hold into the document, before it is written,
+    /// compared or kept aside.
+    virtual void commitEdits() = 0;
+    /// Asks whether unsaved changes may be dropped; true when there are none or the user
+    /// agreed.
+    virtual bool confirmDiscard() = 0;
+    /// A question answered with OK (true) or Cancel; Cancel is the default answer.
+    virtual bool confirm(const QString &question) = 0;
+    /// An existing .kez file to read, starting in `folder` at `file`; empty when cancelled.
+    virtual QString chooseFileToOpen(const QString &folder, const QString &file) = 0;
+    /// A .kez file to write; empty when cancelled. An existing file is returned only when
+    /// the user agreed to replace it.
+    virtual QString chooseFileToSave(const QString &folder, const QString &file) = 0;
+    /// Asks for the unit's address, offering `host`; false when cancelled.
+    virtual bool askHost(QString &host) = 0;
+    /// Asks for the serial device, offering `device`; false when cancelled.
+    virtual bool chooseSerialPort(QString &device) = 0;
+    virtual void showError(const QString &message) = 0;
+    virtual void showInformation(const QString &title, const QString &message) = 0;
+    /// Lists settings that differ under a heading, each as this side -> the other.
+    virtual void showDifferences(const QString &heading,
+                                 const QList<SettingDifference> &differences) = 0;
+};
+
+} // namespace kez

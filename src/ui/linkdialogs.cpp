@@ -1,0 +1,81 @@
+#include "linkdialogs.h"
+
+#include "dialogs.h"
+#include "differencesdialog.h"
+#include "inputquerydialog.h"
+#include "mainwindow.h"
+#include "serialportdialog.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace kez {
+
+namespace {
+
+FileRequest kezFile(const QString &folder, const QString &file)
+{
+    return {folder, file, QStringLiteral("KEZ files (*.kez);;All Files (*)"),
+            QStringLiteral("kez")};
+}
+
+} // namespace
+
+void LinkDialogs::commitEdits()
+{
+    m_window.commitPages();
+}
+
+bool LinkDialogs::confirmDiscard()
+{
+    return m_window.confirmDiscard();
+}
+
+bool LinkDialogs::confirm(const QString &question)
+{
+    return kez::confirm(&m_window, question);
+}
+
+QString LinkDialogs::chooseFileToOpen(const QString &folder, const QString &file)
+{
+    return askOpenFileName(&m_window, kezFile(folder, file));
+}
+
+QString LinkDialogs::chooseFileToSave(const QString &folder, const QString &file)
+{
+    const QString path = askSaveFileName(&m_window, kezFile(folder, file));
+    if (path.isEmpty() || (QFileInfo::exists(path) && !confirmOverwrite(&m_window, path)))
+        return {};
+    return path;
+}
+
+bool LinkDialogs::askHost(QString &host)
+{
+    return InputQueryDialog::inputQuery(&m_window, tr("Enter the address for the KEZ"),
+                                        tr("Hostname or IP Address: "), host,
+                                        tr("10.0.0.5 or 127.0.0.1:2323"));
+}
+
+bool LinkDialogs::chooseSerialPort(QString &device)
+{
+    return SerialPortDialog::choose(&m_window, device);
+}
+
+void LinkDialogs::showError(const QString &message)
+{
+    kez::showError(&m_window, message);
+}
+
+void LinkDialogs::showInformation(const QString &title, const QString &message)
+{
+    QMessageBox::information(&m_window, title, message);
+}
+
+void LinkDialogs::showDifferences(const QString &heading,
+                                  const QList<SettingDifference> &differences)
+{
+    DifferencesDialog dialog(heading, differences, &m_window);
+    dialog.exec();
+}
+
+} // namespace kez

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "document/linkfrontend.h"
+
+#include <QCoreApplication>
+
+namespace kez {
+
+class MainWindow;
+
+/// The window's answers to the link commands' questions: modal dialogs over the window.
+class LinkDialogs : public LinkFrontEnd
+{
+    Q_DECLARE_TR_FUNCTIONS(LinkDialogs)
+
+public:
+    explicit LinkDialogs(MainWindow &window) : m_window(window) {}
+
+    void commitEdits() override;
+    bool confirmDiscard() override;
+    bool confirm(const QString &question) override;
+    QString chooseFileToOpen(const QString &folder, const QString &file) override;
+    QString chooseFileToSave(const QString &folder, const QString &file) override;
+    bool askHost(QString &host) override;
+    bool chooseSerialPort(QString &device) override;
+    void showError(const QString &message) override;
+    void showInformation(const QString &title, const QString &message) override;
+    void showDifferences(const QString &heading,
+                         const QList<SettingDifference> &differences) override;
+
+private:
+    MainWindow &m_window;
+};
+
+} // namespace kez
