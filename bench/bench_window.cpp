@@ -1,0 +1,50 @@
+// The main window's first paint beside a bare Qt window's, on the offscreen platform: from
+// construction to the first picture of the whole window.
+
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+template <typename Window>
+void firstPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        Window window;
+        window.show();
+        const QPixmap picture = window.grab();
+        benchmark::DoNotOptimize(picture.cacheKey());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+
+void BM_FirstPaintBareWindow(benchmark::State &state)
+{
+    firstPaint<QMainWindow>(state);
+}
+BENCHMARK(BM_FirstPaintBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstPaintMainWindow(benchmark::State &state)
+{
+    firstPaint<kez::MainWindow>(state);
+}
+BENCHMARK(BM_FirstPaintMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
