@@ -2,7 +2,7 @@
 
 #include "unitchannels.h"
 
-#include "config/commandreader.h"
+#include "config/changelines.h"
 #include "config/configwriter.h"
 #include "config/wholefile.h"
 
@@ -67,12 +67,7 @@ QByteArrayList SimulatedUnit::answer(const QByteArray &command)
     const QByteArray echo = '(' + command.mid(1, command.size() - 2) + ')';
     if (!m_faults.ignoreOn.isEmpty() && command.contains(m_faults.ignoreOn))
         return {echo}; // acknowledged, never applied
-    if (command == "[GAR]")
-        m_configuration.groupMembers = {};
-    else if (command == "[FAR]")
-        m_configuration.favoriteRoutes = {};
-    else
-        readCommandLine(m_configuration, command, nullptr);
+    applyUnitCommand(m_configuration, command);
     save();
     return {echo};
 }
