@@ -49,6 +49,14 @@ const char Usage[] =
     "                  [--timeout SECONDS] [--verify]\n"
     "                  send the configuration in FILE to a unit, line by line; --verify\n"
     "                  reads it back and fails unless the unit holds what was sent\n"
+    "  apply FILE (UNIT | --telnet HOST[:PORT] | --serial DEVICE)\n"
+    "                  [--timeout SECONDS] [--verify] [--dry-run]\n"
+    "                  read the unit, then send only the lines that make it hold\n"
+    "                  FILE (\"already up to date\" when none); --dry-run prints\n"
+    "                  them and sends nothing\n"
+    "  send UNIT LINE... [--timeout SECONDS]\n"
+    "                  send command lines one by one, each acknowledged; a line\n"
+    "                  that is not a command a unit takes is refused first\n"
     "  diff A B        compare two configurations setting by setting, each a FILE,\n"
     "                  telnet:HOST[:PORT] or serial:DEVICE; exit 1 when they differ\n"
     "  backup --dir DIR UNIT...\n"
@@ -236,6 +244,10 @@ int main(int argc, char *argv[])
         return download(args);
     if (first == QLatin1String("upload"))
         return upload(args);
+    if (first == QLatin1String("apply"))
+        return apply(args);
+    if (first == QLatin1String("send"))
+        return send(args);
     if (first == QLatin1String("diff"))
         return diff(args);
     if (first == QLatin1String("backup"))

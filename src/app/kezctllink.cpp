@@ -4,6 +4,7 @@
 #include "interruptwatcher.h"
 #include "kezctloutput.h"
 
+#include "config/changelines.h"
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"
@@ -29,14 +30,22 @@ namespace {
 
 using kez::Transfer;
 
-/// The options shared by both commands.
+/// The commands that read a unit or send it a FILE, with the options they share.
+enum class LinkCommand
+{
+    Download,
+    Upload,
+    Apply,
+};
+
 struct LinkOptions
 {
     std::optional<kez::LinkEndpoint> unit;
     QString output;
     bool outputGiven = false; ///< -o was given, even with an empty name
     bool raw = false;
-    bool verify = false; ///< upload: read the unit back and compare
+    bool verify = false; ///< upload and apply: read the unit back and compare
+    bool dryRun = false; ///< apply: print the lines, send nothing
     kez::LinkTimings timings;
     QStringList positional;
 };
@@ -53,12 +62,20 @@ void applyTimeout(int seconds, kez::LinkTimings &timings)
 
 /// Parses a link command's arguments. Returns false with an exit status in `exitCode`
 /// when the command is done: its help was printed, or the call is wrong.
-bool parseOptions(const QString &name, const QStringList &arguments, bool forDownload,
-                  LinkOptions &options, int &exitCode)
+bool parseOptions(LinkCommand which, const QStringList &arguments, LinkOptions &options,
+                  int &exitCode)
 {
-    CommandParser command(name, forDownload ? QStringLiteral("Reads the configuration from a unit.")
-                                            : QStringLiteral("Sends the configuration in FILE to "
-                                                             "a unit, line by line."));
+    const bool forDownload = which == LinkCommand::Download;
+    const QString name = forDownload                    ? QStringLiteral("download")
+                         : which == LinkCommand::Upload ? QStringLiteral("upload")
+                                                        : QStringLiteral("apply");
+    CommandParser command(
+        name, forDownload ? QStringLiteral("Reads the configuration from a unit.")
+              : which == LinkCommand::Upload
+                  ? QStringLiteral("Sends the configuration in FILE to a unit, line by line.")
+                  : QStringLiteral("Reads the unit, then sends only the lines that make it hold "
+                                   "the configuration in\nFILE, line by line; prints \"already "
+                                   "up to date\" when none differ."));
     QCommandLineParser &parser = command.parser();
     const QCommandLineOption telnet(QStringLiteral("telnet"),
                                     QStringLiteral("The unit's address, with :PORT when it is "
@@ -75,12 +92,17 @@ bool parseOptions(const QString &name, const QStringList &arguments, bool forDow
                                  QStringLiteral("Write the text as the unit sent it."));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("Read the unit back afterwards and compare."));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Print the lines that would be sent; send "
+                                                   "nothing."));
     parser.addOptions({telnet, serial});
     command.addTimeoutOption();
     if (forDownload) {
         parser.addOptions({output, raw});
     } else {
         parser.addOption(verify);
+        if (which == LinkCommand::Apply)
+            parser.addOption(dryRun);
         parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("A configuration file, or - for standard "
                                                     "input."));
@@ -101,6 +123,7 @@ bool parseOptions(const QString &name, const QStringList &arguments, bool forDow
         options.raw = parser.isSet(raw);
     } else {
         options.verify = parser.isSet(verify);
+        options.dryRun = which == LinkCommand::Apply && parser.isSet(dryRun);
     }
     options.positional = parser.positionalArguments();
     applyTimeout(command.timeoutSeconds(), options.timings);
@@ -224,7 +247,7 @@ int download(const QStringList &arguments)
 {
     LinkOptions options;
     int exitCode = Success;
-    if (!parseOptions(QStringLiteral("download"), arguments, true, options, exitCode))
+    if (!parseOptions(LinkCommand::Download, arguments, options, exitCode))
         return exitCode;
     QString error;
 
@@ -243,41 +266,123 @@ int download(const QStringList &arguments)
     return writeOut(out, Success);
 }
 
-int upload(const QStringList &arguments)
+/// Sends `lines` to the unit on its own link, each acknowledged before the next; with
+/// `verify`, reads the unit back and fails unless it holds `wanted`.
+int sendLines(const kez::LinkEndpoint &unit, kez::SerialLink &serial, const QByteArrayList &lines,
+              const kez::LinkTimings &timings, bool verify, const kez::ConfigModel &wanted)
 {
-    LinkOptions options;
-    int exitCode = Success;
-    if (!parseOptions(QStringLiteral("upload"), arguments, false, options, exitCode))
-        return exitCode;
-    QString error;
-    kez::ConfigModel model;
-    if (!readConfigurationInput(options.positional.front(), model, exitCode))
-        return exitCode;
-    const QByteArrayList lines = kez::writeConfiguration(model);
-
-    kez::SerialLink serial;
-    if (!options.unit->open(serial, error))
-        return fail(UsageError, error);
-    const std::unique_ptr<Transfer> transfer =
-        options.unit->makeUpload(serial, lines, options.timings);
+    const std::unique_ptr<Transfer> transfer = unit.makeUpload(serial, lines, timings);
     const int signalNumber = runToEnd(*transfer);
     if (transfer->outcome() != Transfer::Outcome::Completed)
         return transferFailed(*transfer, signalNumber);
-    if (!options.verify)
+    if (!verify)
         return Success;
 
     // Proof that the unit holds what was sent: read it back and compare, setting by setting.
     QByteArray held;
-    exitCode = fetchUnit(*options.unit, options.timings, held, &serial);
+    const int exitCode = fetchUnit(unit, timings, held, &serial);
     if (exitCode != Success)
         return exitCode;
     const QList<kez::SettingDifference> differences =
-        kez::compareConfigurations(model, kez::readConfiguration(held));
+        kez::compareConfigurations(wanted, kez::readConfiguration(held));
     if (differences.isEmpty())
         return Success;
     std::fprintf(stderr, "kezctl: the unit does not hold what was sent:\n");
     printDifferences(stderr, differences);
     return Failed;
+}
+
+int upload(const QStringList &arguments)
+{
+    LinkOptions options;
+    int exitCode = Success;
+    if (!parseOptions(LinkCommand::Upload, arguments, options, exitCode))
+        return exitCode;
+    QString error;
+    kez::ConfigModel model;
+    if (!readConfigurationInput(options.positional.front(), model, exitCode))
+        return exitCode;
+
+    kez::SerialLink serial;
+    if (!options.unit->open(serial, error))
+        return fail(UsageError, error);
+    return sendLines(*options.unit, serial, kez::writeConfiguration(model), options.timings,
+                     options.verify, model);
+}
+
+int apply(const QStringList &arguments)
+{
+    LinkOptions options;
+    int exitCode = Success;
+    if (!parseOptions(LinkCommand::Apply, arguments, options, exitCode))
+        return exitCode;
+    kez::ConfigModel wanted;
+    if (!readConfigurationInput(options.positional.front(), wanted, exitCode))
+        return exitCode;
+
+    kez::SerialLink serial;
+    QByteArray text;
+    exitCode = fetchUnit(*options.unit, options.timings, text, &serial);
+    if (exitCode != Success)
+        return exitCode;
+    const QByteArrayList lines = kez::changeLines(kez::readConfiguration(text), wanted);
+    if (lines.isEmpty())
+        return writeOut("already up to date\n", Success);
+    if (options.dryRun)
+        return writeOut(lines.join('\n') + '\n', Success);
+    return sendLines(*options.unit, serial, lines, options.timings, options.verify, wanted);
+}
+
+/// Whether `line` is one command a unit takes: a bracketed command the reader stores, or a
+/// marker that clears the group or routing block.
+bool isUnitCommand(const QByteArray &line)
+{
+    if (!line.startsWith('[') || !line.endsWith(']') || line.contains('\r') || line.contains('\n'))
+        return false;
+    if (line == "[GAR]" || line == "[FAR]")
+        return true;
+    kez::ConfigModel scratch = kez::programStartModel();
+    return kez::readCommandLine(scratch, line, nullptr) == kez::LineOutcome::Handled;
+}
+
+int send(const QStringList &arguments)
+{
+    CommandParser command(QStringLiteral("send"),
+                          QStringLiteral("Sends command lines to a unit, each acknowledged before "
+                                         "the next. A line that is not\na command the unit takes "
+                                         "is refused before anything is sent."));
+    command.addTimeoutOption();
+    QCommandLineParser &parser = command.parser();
+    parser.addPositionalArgument(QStringLiteral("UNIT"),
+                                 QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE."));
+    parser.addPositionalArgument(QStringLiteral("LINE..."),
+                                 QStringLiteral("Command lines, such as '[VO3R-20]'."));
+    int exitCode = Success;
+    if (!command.parse(arguments, exitCode))
+        return exitCode;
+    QStringList positional = parser.positionalArguments();
+    if (positional.size() < 2)
+        return command.wrongCall(QStringLiteral("expects a UNIT and at least one LINE"));
+    QString error;
+    const std::optional<kez::LinkEndpoint> unit =
+        kez::LinkEndpoint::parse(positional.takeFirst(), error);
+    if (!unit)
+        return command.wrongCall(error);
+    QByteArrayList lines;
+    for (const QString &argument : positional) {
+        const QByteArray line = argument.toLocal8Bit();
+        if (!isUnitCommand(line))
+            return command.wrongCall(argument + QStringLiteral(": not a command line a unit "
+                                                               "takes"));
+        lines << line;
+    }
+    kez::LinkTimings timings;
+    applyTimeout(command.timeoutSeconds(), timings);
+
+    kez::SerialLink serial;
+    if (!unit->open(serial, error))
+        return fail(UsageError, error);
+    return sendLines(*unit, serial, lines, timings, false, {});
 }
 
 int diff(const QStringList &arguments)

@@ -8,6 +8,10 @@ namespace kezctl {
 int download(const QStringList &arguments);
 /// kezctl upload FILE (--telnet HOST[:PORT] | --serial DEVICE) [--timeout S] [--verify]
 int upload(const QStringList &arguments);
+/// kezctl apply FILE UNIT [--dry-run] [--verify] [--timeout S]
+int apply(const QStringList &arguments);
+/// kezctl send UNIT LINE... [--timeout S]
+int send(const QStringList &arguments);
 /// kezctl diff A B: each a .kez file, -, telnet:HOST[:PORT] or serial:DEVICE
 int diff(const QStringList &arguments);
 /// kezctl backup --dir DIR UNIT...

@@ -88,6 +88,10 @@ private slots:
     void nameHoldingErrorUploads();
     void diffAgainstUnits();
     void uploadVerify();
+    void apply_data();
+    void apply();
+    void send_data();
+    void send();
     void backupOfSeveralUnits();
     void echoingLineSavesNothing();
     void downloadToAFullDisk();
@@ -384,6 +388,144 @@ void TestKezctlLink::uploadVerify()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QByteArray("kezctl: the unit does not hold what was sent:\n"
                                  "zone 2 name: \"Kitchen\" -> \"Zone Name 2\"\n"));
+}
+
+namespace {
+
+/// The command lines a simulated unit logged, without the handshakes and dump requests
+/// that every transfer makes.
+QByteArrayList settingLinesLogged(const QString &log)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : contentsOf(log).split('\n')) {
+        if (!line.isEmpty() && line != "[]" && line != "[QXSB]")
+            lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestKezctlLink::apply_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QByteArrayList>("held");   // lines after the template, on the unit
+    QTest::addColumn<QByteArrayList>("wanted"); // and in the file
+    QTest::addColumn<QStringList>("options");   // faults of the unit and options of apply
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArrayList>("sent");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArrayList none;
+    const QStringList noOptions;
+    QTest::newRow("one changed volume, telnet")
+        << "telnet:" << none << QByteArrayList{"[VO1R-20]"} << noOptions << 0 << QByteArray()
+        << QByteArrayList{"[VO1R-20]"} << QByteArray();
+    QTest::newRow("one changed volume, serial")
+        << "serial:" << none << QByteArrayList{"[VO1R-20]"} << noOptions << 0 << QByteArray()
+        << QByteArrayList{"[VO1R-20]"} << QByteArray();
+    QTest::newRow("membership removed")
+        << "telnet:" << QByteArrayList{"[G1AO2]", "[G5AO6]"} << QByteArrayList{"[G1AO2]"}
+        << noOptions << 0 << QByteArray() << QByteArrayList{"[GAR]", "[G1AO2]"} << QByteArray();
+    QTest::newRow("nothing changed") << "telnet:" << QByteArrayList{"[VO1R-20]"}
+                                     << QByteArrayList{"[VO1R-20]"} << noOptions << 0
+                                     << QByteArray("already up to date\n") << none << QByteArray();
+    QTest::newRow("dry run") << "serial:" << none << QByteArrayList{"[VO1R-20]", "[NO2\"Den\"]"}
+                             << QStringList{"--dry-run"} << 0
+                             << QByteArray("[VO1R-20]\n[NO2\"Den\"]\n") << none << QByteArray();
+    QTest::newRow("refusing unit")
+        << "telnet:" << none << QByteArrayList{"[VO1R-20]"} << QStringList{"--error-on", "VO1"}
+        << 1 << QByteArray() << QByteArrayList{"[VO1R-20]"}
+        << QByteArray("the unit refused it ([VO1R-20])");
+    QTest::newRow("verify finds a line not applied")
+        << "telnet:" << none << QByteArrayList{"[VO1R-20]"}
+        << QStringList{"--ignore", "VO1", "--verify"} << 1 << QByteArray()
+        << QByteArrayList{"[VO1R-20]"} << QByteArray("zone 1 volume: -20 -> -12");
+}
+
+// Only what differs is sent, acknowledged line by line; the unit then holds the file.
+void TestKezctlLink::apply()
+{
+    QFETCH(QString, link);
+    QFETCH(QByteArrayList, held);
+    QFETCH(QByteArrayList, wanted);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArrayList, sent);
+    QFETCH(QByteArray, message);
+
+    const QString start = m_folder.filePath("held.kez");
+    const QString file = m_folder.filePath("wanted.kez");
+    const QString log = m_folder.filePath("unit.log");
+    QString error;
+    QVERIFY(writeKezFile(start, templateLines(UnitModel::Kez8) + held, error));
+    QVERIFY(writeKezFile(file, templateLines(UnitModel::Kez8) + wanted, error));
+    QFile::remove(log);
+    QFile::remove(m_unitFile);
+    QStringList faults;
+    for (const QString fault : {"--error-on", "--ignore"}) {
+        if (const qsizetype at = options.indexOf(fault); at >= 0) {
+            faults << options.takeAt(at) << options.takeAt(at);
+        }
+    }
+    SimulatorProcess unit(QStringList{"--config", start, "--log", log, "--save", m_unitFile} +
+                          faults);
+    QVERIFY(unit.ready());
+
+    const Run run = runKezctl(QStringList{"apply", file} + linkArguments(link, unit) + options);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QCOMPARE(settingLinesLogged(log), sent);
+    if (exitCode == 0 && !sent.isEmpty())
+        QCOMPARE(formatted(contentsOf(m_unitFile)), formatted(contentsOf(file)));
+}
+
+void TestKezctlLink::send_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArrayList>("sent");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("two lines") << QStringList{"[VO3R-20]", "[NO1\"Kitchen\"]"} << QStringList()
+                               << 0 << QByteArrayList{"[VO3R-20]", "[NO1\"Kitchen\"]"}
+                               << QByteArray();
+    QTest::newRow("a block marker") << QStringList{"[GAR]", "[G1AO2]"} << QStringList() << 0
+                                    << QByteArrayList{"[GAR]", "[G1AO2]"} << QByteArray();
+    QTest::newRow("a line the reader does not take, before anything is sent")
+        << QStringList{"[VO3R-20]", "VO3R-20"} << QStringList() << 2 << QByteArrayList()
+        << QByteArray("VO3R-20: not a command line a unit takes");
+    QTest::newRow("the dump request is no setting")
+        << QStringList{"[QXSB]"} << QStringList() << 2 << QByteArrayList()
+        << QByteArray("[QXSB]: not a command line a unit takes");
+    QTest::newRow("refused") << QStringList{"[VO3R-20]", "[VO4R-20]"}
+                             << QStringList{"--error-on", "VO3"} << 1
+                             << QByteArrayList{"[VO3R-20]"}
+                             << QByteArray("the unit refused it ([VO3R-20])");
+}
+
+void TestKezctlLink::send()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, faults);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArrayList, sent);
+    QFETCH(QByteArray, message);
+
+    const QString log = m_folder.filePath("unit.log");
+    QFile::remove(log);
+    SimulatorProcess unit(QStringList{"--template", "8", "--log", log} + faults);
+    QVERIFY(unit.ready());
+    const Run run = runKezctl(QStringList{"send", "telnet:" + unit.telnet()} + lines);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QCOMPARE(settingLinesLogged(log), sent);
+    if (exitCode == 2)
+        QVERIFY(!contentsOf(log).contains("[]")); // not even connected
 }
 
 void TestKezctlLink::backupOfSeveralUnits()

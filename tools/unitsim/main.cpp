@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <limits>
@@ -94,6 +95,10 @@ int main(int argc, char *argv[])
          QStringLiteral("Repeat every byte received before answering, as an echoing line does.")},
         {QStringLiteral("after-marker"),
          QStringLiteral("Send TEXT right after the dump's end marker."), QStringLiteral("TEXT")},
+        {QStringLiteral("log"),
+         QStringLiteral("Add every line received to FILE as it arrives (- for standard "
+                        "output)."),
+         QStringLiteral("FILE")},
     });
     parser.process(application);
 
@@ -137,6 +142,21 @@ int main(int argc, char *argv[])
 
     sim::SimulatedUnit unit(configuration, faults);
     unit.setSavePath(parser.value(QStringLiteral("save")));
+    // So that an installer can watch what a program sends, line by line.
+    QFile log;
+    if (parser.isSet(QStringLiteral("log"))) {
+        const QString path = parser.value(QStringLiteral("log"));
+        log.setFileName(path);
+        const bool opened = path == QLatin1String("-") ? log.open(stdout, QIODevice::WriteOnly)
+                                                       : log.open(QIODevice::Append);
+        if (!opened)
+            return fail(path + QStringLiteral(": ") + log.errorString());
+        QObject::connect(&unit, &sim::SimulatedUnit::commandReceived, &log,
+                         [&log](const QByteArray &command) {
+                             log.write(command + '\n');
+                             log.flush();
+                         });
+    }
     // How to reach it, for the one line that tells the window and kezctl alike.
     QStringList windowWays;
     QStringList kezctlWays;
