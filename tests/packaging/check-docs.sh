@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Every kezctl command, and every option of each command and of kez-unit-sim, as the
+# programs' own --help lists them, appears in the man pages, the bash completion and the
+# README, so that the documents that ship cannot drift from the programs.
+#   check-docs.sh SOURCE_DIR BUILD_DIR
+set -uo pipefail
+source_dir=$1
+build_dir=$2
+kezctl=$build_dir/src/app/kezctl
+simulator=$build_dir/tools/unitsim/kez-unit-sim
+man_kezctl=$source_dir/packaging/man/kezctl.1
+man_simulator=$source_dir/packaging/man/kez-unit-sim.1
+completion=$source_dir/packaging/bash-completion/kezctl
+readme=$source_dir/README.md
+
+missing=0
+miss() {
+    echo "check-docs: $1"
+    missing=1
+}
+# An option as a man page writes it: every "-" escaped.
+roff() {
+    printf '%s' "${1//-/\\-}"
+}
+
+commands=$("$kezctl" --help | awk '/^Commands:/ { inside = 1; next } /^$/ { inside = 0 }
+    inside && /^  [a-z]/ { print $1 }')
+[ -n "$commands" ] || miss "kezctl --help lists no commands"
+completed=$(sed -n 's/^ *local commands="\(.*\)"/\1/p' "$completion")
+for command in $commands; do
+    grep -q "^\.B $command\$" "$man_kezctl" || miss "kezctl.1 lacks the command $command"
+    grep -qw -- "$command" <<< "$completed" || miss "the completion lacks the command $command"
+    grep -q "kezctl $command" "$readme" || miss "the README lacks kezctl $command"
+    for option in $("$kezctl" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        [ "$option" = --help ] && continue
+        grep -qF -- "$(roff "$option")" "$man_kezctl" ||
+            miss "kezctl.1 lacks $command $option"
+        grep -qF -- "$option" "$completion" || miss "the completion lacks $command $option"
+    done
+done
+
+for option in $("$simulator" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    case $option in --help|--help-all|--version) continue ;; esac
+    grep -qF -- "$(roff "$option")" "$man_simulator" || miss "kez-unit-sim.1 lacks $option"
+done
+exit $missing
