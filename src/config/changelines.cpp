@@ -82,16 +82,24 @@ QList<Setting> settingsOf(const ConfigModel &model)
 
 } // namespace
 
-QByteArrayList changeLines(const ConfigModel &from, const ConfigModel &to)
+QList<QByteArrayList> changeSteps(const ConfigModel &from, const ConfigModel &to)
 {
     QHash<QByteArray, QByteArrayList> held;
     for (const Setting &setting : settingsOf(from))
         held.insert(setting.key, setting.lines);
-    QByteArrayList lines;
+    QList<QByteArrayList> steps;
     for (const Setting &setting : settingsOf(to)) {
         if (held.value(setting.key) != setting.lines)
-            lines << setting.lines;
+            steps << setting.lines;
     }
+    return steps;
+}
+
+QByteArrayList changeLines(const ConfigModel &from, const ConfigModel &to)
+{
+    QByteArrayList lines;
+    for (const QByteArrayList &step : changeSteps(from, to))
+        lines << step;
     return lines;
 }
 

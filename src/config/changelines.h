@@ -4,6 +4,7 @@
 
 #include <QByteArrayList>
 #include <QByteArrayView>
+#include <QList>
 
 namespace kez {
 
@@ -15,6 +16,8 @@ namespace kez {
 /// all (a zone's audio, system EQ or DSP mode left unset) cannot be taken back by a line
 /// and is left as the unit holds it.
 QByteArrayList changeLines(const ConfigModel &from, const ConfigModel &to);
+/// The same lines, one list for each changed setting or block.
+QList<QByteArrayList> changeSteps(const ConfigModel &from, const ConfigModel &to);
 
 /// Applies one command line to `model` as a unit does: "[GAR]" clears every group's
 /// members, "[FAR]" every favorite's routes, any other line is read as the reader reads it.

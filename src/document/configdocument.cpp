@@ -143,6 +143,12 @@ void ConfigDocument::replaceModel(const ConfigModel &model)
     checkModified();
 }
 
+void ConfigDocument::adoptModel(const ConfigModel &model, const QString &stepName)
+{
+    recordEdit(); // an edit before it is a step of its own
+    m_undoStack.push(new EditStep(*this, m_model, model, stepName, EditStep::NotYetDone));
+}
+
 bool ConfigDocument::isModified() const
 {
     return m_loaded && writeConfigurationText(m_model) != m_savedText;

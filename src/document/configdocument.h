@@ -86,6 +86,11 @@ public:
     void recordEdit();
     /// Replaces the model, as undo and redo do.
     void replaceModel(const ConfigModel &model);
+    /// Replaces the model as one step of the history, named `stepName`.
+    void adoptModel(const ConfigModel &model, const QString &stepName);
+    /// Tells `edited` that the model holds an edit still being made (a slider being
+    /// dragged), before it becomes a step.
+    void noteEditing() { emit edited(); }
 
 signals:
     /// The document went back to the empty state.
@@ -102,6 +107,8 @@ signals:
     /// Settings of the loaded configuration changed, by an edit, an undo or a redo; the
     /// differences are shown as before -> after.
     void changed(const QList<SettingDifference> &differences);
+    /// The model may hold an edit still being made; see noteEditing().
+    void edited();
 
 private:
     ConfigModel m_model = programStartModel();

@@ -5,9 +5,9 @@
 namespace kez {
 
 EditStep::EditStep(ConfigDocument &document, ConfigModel before, ConfigModel after,
-                   const QString &text)
+                   const QString &text, Made made)
     : QUndoCommand(text), m_document(document), m_before(std::move(before)),
-      m_after(std::move(after))
+      m_after(std::move(after)), m_done(made == AlreadyDone)
 {}
 
 void EditStep::undo()
@@ -18,7 +18,7 @@ void EditStep::undo()
 
 void EditStep::redo()
 {
-    // Pushing a step redoes it; the edit is already in the model then.
+    // Pushing a step redoes it; a user's edit is already in the model then.
     if (m_done)
         return;
     m_document.replaceModel(m_after);

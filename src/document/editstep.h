@@ -14,8 +14,16 @@ class ConfigDocument;
 class EditStep : public QUndoCommand
 {
 public:
+    /// Whether the model already holds `after` when the step is pushed: a user's edit
+    /// does, a replacement made by a command does not.
+    enum Made
+    {
+        AlreadyDone,
+        NotYetDone,
+    };
+
     EditStep(ConfigDocument &document, ConfigModel before, ConfigModel after,
-             const QString &text);
+             const QString &text, Made made = AlreadyDone);
 
     void undo() override;
     void redo() override;
@@ -24,7 +32,7 @@ private:
     ConfigDocument &m_document;
     ConfigModel m_before;
     ConfigModel m_after;
-    bool m_done = true; ///< the edit was made before the step was recorded
+    bool m_done; ///< the model holds `after`
 };
 
 } // namespace kez

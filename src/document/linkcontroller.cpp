@@ -93,12 +93,20 @@ void LinkController::setMode(Mode mode)
 
 void LinkController::selectFileMode()
 {
+    if (!endLive()) {
+        setMode(m_mode);
+        return;
+    }
     setMode(Mode::File);
     m_serial.close();
 }
 
 void LinkController::selectSerialMode()
 {
+    if (!endLive()) {
+        setMode(m_mode);
+        return;
+    }
     setMode(Mode::Serial);
     m_serial.close();
     if (openSerialPort())
@@ -107,6 +115,10 @@ void LinkController::selectSerialMode()
 
 void LinkController::selectTelnetMode()
 {
+    if (!endLive()) {
+        setMode(m_mode);
+        return;
+    }
     m_serial.close();
     setMode(Mode::Telnet);
     // The last host is offered again, selected, so Enter reuses it and typing replaces it.
@@ -154,6 +166,10 @@ void LinkController::importConfiguration()
 {
     if (busy())
         return;
+    if (!endLive()) {
+        emit commandFinished();
+        return;
+    }
     if (serialDeviceIsGone())
         return;
     if (!m_frontEnd.confirmDiscard()) {
@@ -283,6 +299,10 @@ void LinkController::exportConfiguration()
 {
     if (busy())
         return;
+    if (!endLive()) {
+        emit commandFinished();
+        return;
+    }
     if (serialDeviceIsGone())
         return;
     m_frontEnd.commitEdits();
@@ -397,7 +417,7 @@ void LinkController::run(Transfer *transfer, std::function<void(Transfer &)> whe
 
 void LinkController::compareWithUnit()
 {
-    if (busy())
+    if (busy() || !endLive())
         return;
     m_frontEnd.commitEdits();
     const ConfigModel open = m_document.model();
@@ -419,15 +439,21 @@ void LinkController::compareWithUnit()
     });
 }
 
-void LinkController::readUnitAside(std::function<void(const QByteArray &text)> whenRead)
+void LinkController::readUnitAside(std::function<void(const QByteArray &text)> whenRead,
+                                   std::function<void()> whenFailed)
 {
+    const auto failed = [this, whenFailed] {
+        if (whenFailed)
+            whenFailed();
+        emit commandFinished();
+    };
     if (!unit()) {
         m_frontEnd.showError(tr("Choose Serial Mode, Telnet Mode or File Mode first."));
-        emit commandFinished();
+        failed();
         return;
     }
     if (mode() == Mode::Serial && !m_serial.isOpen() && !openSerialPort()) {
-        emit commandFinished();
+        failed();
         return;
     }
     Transfer *download = unit()->makeDownload(m_serial, m_timings).release();
@@ -437,11 +463,13 @@ void LinkController::readUnitAside(std::function<void(const QByteArray &text)> w
     emit statusChanged(tr(" Reading %1").arg(download->target()));
     run(
         download,
-        [this, text, whenRead](Transfer &transfer) {
+        [this, text, whenRead, whenFailed](Transfer &transfer) {
             if (transfer.outcome() == Transfer::Outcome::Completed) {
                 whenRead(*text);
                 return;
             }
+            if (whenFailed)
+                whenFailed();
             const QString summary = failureSummary(transfer);
             emit statusChanged(u' ' + summary);
             if (transfer.outcome() != Transfer::Outcome::Cancelled)
@@ -498,6 +526,106 @@ void LinkController::verifyExport(const ConfigModel &sent)
     });
 }
 
+void LinkController::setLive(bool live)
+{
+    if (live == isLive()) {
+        emit liveChanged(isLive());
+        return;
+    }
+    if (live)
+        goLive();
+    else
+        endLive();
+}
+
+// Going live starts from a unit and a window that agree: the unit is read, and where the two
+// differ the user chooses which side wins, or nothing happens.
+void LinkController::goLive()
+{
+    if (busy() || serialDeviceIsGone()) {
+        emit liveChanged(false);
+        return;
+    }
+    if (mode() != Mode::Telnet && mode() != Mode::Serial) {
+        m_frontEnd.showError(tr("Choose Serial Mode or Telnet Mode first."));
+        emit liveChanged(false);
+        return;
+    }
+    readUnitAside(
+        [this](const QByteArray &text) {
+            const ConfigModel held = readConfiguration(text);
+            if (!m_document.isLoaded()) {
+                m_document.loadText(text);
+                m_document.markSaved(unitName());
+                startLive(held);
+                return;
+            }
+            m_frontEnd.commitEdits();
+            const QList<SettingDifference> differences =
+                compareConfigurations(m_document.model(), held);
+            if (differences.isEmpty()) {
+                startLive(held);
+                return;
+            }
+            const auto choice = m_frontEnd.chooseLiveSide(
+                tr("This window and %1 differ in %n setting(s), shown as this window -> %1. "
+                   "Which side does the unit follow from now on?",
+                   nullptr, int(differences.size()))
+                    .arg(unitName()),
+                differences);
+            if (choice == LinkFrontEnd::LiveChoice::Cancel) {
+                emit statusChanged(tr(" Live tuning not started"));
+                emit liveChanged(false);
+                return;
+            }
+            if (choice == LinkFrontEnd::LiveChoice::TakeUnits)
+                m_document.adoptModel(held, tr("Take %1's configuration").arg(unitName()));
+            startLive(held);
+        },
+        [this] { emit liveChanged(false); });
+}
+
+void LinkController::startLive(const ConfigModel &unitHolds)
+{
+    m_live = new LiveSession(m_document, unit()->makeUpload(m_serial, {}, m_timings), unitHolds,
+                             unitName(), this);
+    connect(m_live, &LiveSession::statusChanged, this,
+            [this](const QString &status) { emit statusChanged(u' ' + status); });
+    connect(m_live, &LiveSession::ended, this, &LinkController::onLiveEnded);
+    connect(&m_document, &ConfigDocument::changed, m_live, &LiveSession::sendChanges);
+    connect(&m_document, &ConfigDocument::edited, m_live, &LiveSession::sendChanges);
+    emit liveChanged(true);
+    m_live->start();
+}
+
+bool LinkController::endLive()
+{
+    if (!m_live)
+        return true;
+    if (m_live->isSending() &&
+        !m_frontEnd.confirm(tr("Changes are still being sent to %1. Stop live tuning now? The "
+                               "unit may not hold the last of them.")
+                                .arg(unitName()))) {
+        emit liveChanged(true);
+        return false;
+    }
+    m_live->stop();
+    return true;
+}
+
+void LinkController::onLiveEnded(const QString &failure)
+{
+    m_live->deleteLater();
+    m_live = nullptr;
+    emit liveChanged(false);
+    if (failure.isEmpty()) {
+        emit statusChanged(tr(" Live tuning ended"));
+        return;
+    }
+    emit statusChanged(u' ' + failure);
+    m_frontEnd.showError(failure);
+}
+
 void LinkController::cancelTransfer()
 {
     if (m_transfer)
@@ -506,6 +634,8 @@ void LinkController::cancelTransfer()
 
 void LinkController::shutdown()
 {
+    delete m_live;
+    m_live = nullptr;
     if (m_transfer) {
         // Nothing it says while it is torn down can reach a window that is closing.
         m_transfer->blockSignals(true);

@@ -2,6 +2,7 @@
 
 #include "configdocument.h"
 #include "linkfrontend.h"
+#include "livesession.h"
 
 #include "link/hostaddress.h"
 #include "link/linkendpoint.h"
@@ -59,6 +60,14 @@ public:
     /// Whether an Export to a unit is followed by reading the unit back and comparing.
     bool verifiesAfterExport() const;
     void setVerifiesAfterExport(bool verify);
+    /// Live tuning: going live reads the unit first and settles any difference with the
+    /// user; then every change of the document is sent as it is made.
+    void setLive(bool live);
+    bool isLive() const { return m_live != nullptr; }
+    /// Ends live tuning before a command that uses the link or replaces the document
+    /// (Import, Export, Compare, a mode, a template),
+    /// asking first while changes are still being sent; false when the user keeps it.
+    bool endLive();
     /// Ends the running transfer as a failure would, keeping what a failure keeps.
     void cancelTransfer();
     /// Drops a running transfer and the telnet connection, as the window closes.
@@ -78,6 +87,8 @@ signals:
     void busyChanged(bool busy);
     /// A command ended, whatever its outcome.
     void commandFinished();
+    /// Live tuning began or ended.
+    void liveChanged(bool live);
 
 private:
     void setMode(Mode mode);
@@ -105,7 +116,11 @@ private:
     void run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoText = true);
     /// Reads the unit of the current mode without touching the document, then hands its
     /// text to `whenRead`; a failure is told in the status and a message.
-    void readUnitAside(std::function<void(const QByteArray &text)> whenRead);
+    void readUnitAside(std::function<void(const QByteArray &text)> whenRead,
+                       std::function<void()> whenFailed = {});
+    void goLive();
+    void startLive(const ConfigModel &unitHolds);
+    void onLiveEnded(const QString &failure);
     void showDifferences(const ConfigModel &open, const ConfigModel &other,
                          const QString &otherName);
     void verifyExport(const ConfigModel &sent);
@@ -118,6 +133,7 @@ private:
     HostAddress m_host;
     QString m_lastImportFile;
     QPointer<Transfer> m_transfer;
+    LiveSession *m_live = nullptr;
 };
 
 } // namespace kez

@@ -12,6 +12,14 @@ namespace kez {
 class LinkFrontEnd
 {
 public:
+    /// How going live settles a configuration that differs from the unit's.
+    enum class LiveChoice
+    {
+        SendMine,
+        TakeUnits,
+        Cancel,
+    };
+
     virtual ~LinkFrontEnd() = default;
 
     /// Stores what the window's editors still hold into the document, before it is written,
@@ -36,6 +44,10 @@ public:
     /// Lists settings that differ under a heading, each as this side -> the other.
     virtual void showDifferences(const QString &heading,
                                  const QList<SettingDifference> &differences) = 0;
+    /// Lists the differences between this window and the unit and asks which side wins;
+    /// Cancel is the default answer.
+    virtual LiveChoice chooseLiveSide(const QString &heading,
+                                      const QList<SettingDifference> &differences) = 0;
 };
 
 } // namespace kez

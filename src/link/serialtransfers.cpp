@@ -123,14 +123,39 @@ void SerialUpload::cancel()
     end(Outcome::Cancelled);
 }
 
+void SerialUpload::addLines(const QByteArrayList &lines)
+{
+    m_lines += lines;
+    setLineCount(int(m_lines.size()));
+    if (m_stage == Stage::Open)
+        sendLine(m_next);
+}
+
+void SerialUpload::close()
+{
+    m_closing = true;
+    if (m_stage == Stage::Open)
+        end(Outcome::Completed);
+}
+
 void SerialUpload::sendLine(int from)
 {
-    const bool first = m_index < 0;
-    m_index = nextCommandLine(m_lines, from);
-    if (m_index < 0) {
-        end(Outcome::Completed);
+    // The first line, and the first after a wait, begin with what waits in the port
+    // discarded: it acknowledges nothing.
+    const bool first = m_index < 0 || m_stage == Stage::Open;
+    const int index = nextCommandLine(m_lines, from);
+    if (index < 0) {
+        m_next = int(m_lines.size());
+        if (keepsOpen() && !m_closing) {
+            m_stage = Stage::Open;
+            m_responseTimer.stop();
+            emit idle();
+        } else {
+            end(Outcome::Completed);
+        }
         return;
     }
+    m_index = index;
     const QByteArray &line = m_lines[m_index];
     announceLine(m_lines, m_index);
     m_link.beginLine(first);

@@ -53,6 +53,8 @@ public:
 
     void start() override;
     void cancel() override;
+    void addLines(const QByteArrayList &lines) override;
+    void close() override;
     Direction direction() const override { return Direction::Upload; }
     QString target() const override;
 
@@ -62,6 +64,7 @@ private:
         Idle,
         Pausing,
         Waiting,
+        Open, ///< every line acknowledged, the port kept for more
         Ended,
     };
 
@@ -74,6 +77,8 @@ private:
     QTimer m_responseTimer;
     Stage m_stage = Stage::Idle;
     int m_index = -1;
+    int m_next = 0; ///< where an upload that keeps open goes on
+    bool m_closing = false;
 };
 
 } // namespace kez

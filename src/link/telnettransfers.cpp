@@ -200,13 +200,38 @@ void TelnetUpload::sendHello()
     takeBytes();
 }
 
+void TelnetUpload::addLines(const QByteArrayList &lines)
+{
+    m_lines += lines;
+    setLineCount(int(m_lines.size()));
+    if (m_stage == Stage::Open) {
+        m_pending.clear(); // what came while nothing was asked acknowledges nothing
+        sendLine(m_next);
+    }
+}
+
+void TelnetUpload::close()
+{
+    m_closing = true;
+    if (m_stage == Stage::Open)
+        end(Outcome::Completed);
+}
+
 void TelnetUpload::sendLine(int from)
 {
-    m_index = nextCommandLine(m_lines, from);
-    if (m_index < 0) {
-        end(Outcome::Completed);
+    const int index = nextCommandLine(m_lines, from);
+    if (index < 0) {
+        m_next = int(m_lines.size());
+        if (keepsOpen() && !m_closing) {
+            m_stage = Stage::Open;
+            m_responseTimer.stop();
+            emit idle();
+        } else {
+            end(Outcome::Completed);
+        }
         return;
     }
+    m_index = index;
     m_reply = TelnetReply(announceLine(m_lines, m_index));
     m_socket.write(m_lines[m_index] + '\n');
     m_stage = Stage::Waiting;
@@ -217,6 +242,8 @@ void TelnetUpload::sendLine(int from)
 void TelnetUpload::takeBytes()
 {
     m_pending += m_socket.readAll();
+    if (m_stage == Stage::Open)
+        m_pending.clear();
     if (m_stage == Stage::Handshake)
         takeHandshake();
     if (m_stage == Stage::Waiting)

@@ -67,6 +67,8 @@ public:
 
     void start() override;
     void cancel() override;
+    void addLines(const QByteArrayList &lines) override;
+    void close() override;
     Direction direction() const override { return Direction::Upload; }
     QString target() const override;
 
@@ -78,6 +80,7 @@ private:
         Pausing,
         Handshake,
         Waiting,
+        Open, ///< every line acknowledged, the connection kept for more
         Ended,
     };
 
@@ -98,7 +101,9 @@ private:
     QTimer m_connectTimer;
     Stage m_stage = Stage::Idle;
     int m_index = -1;
+    int m_next = 0;            ///< where an upload that keeps open goes on
     bool m_cancelling = false; ///< answers still count, but no line is sent
+    bool m_closing = false;
     QByteArray m_pending;      ///< received, not yet looked at
     TelnetReply m_reply;
 };

@@ -13,6 +13,12 @@ void Transfer::finish(Outcome outcome, const QString &errorText)
     emit finished();
 }
 
+void Transfer::acknowledgeCurrentLine()
+{
+    m_acknowledgedLine = m_currentLine;
+    emit lineAcknowledged(m_currentText);
+}
+
 int Transfer::nextCommandLine(const QByteArrayList &lines, int from)
 {
     for (int index = from; index < lines.size(); ++index) {

@@ -56,6 +56,15 @@ public:
     /// "serial port: ttyUSB0".
     virtual QString target() const = 0;
 
+    /// For an upload: once every line is acknowledged it stays connected, waiting for more
+    /// (live tuning), until close().
+    void setKeepOpen(bool keep) { m_keepOpen = keep; }
+    bool keepsOpen() const { return m_keepOpen; }
+    /// For an upload that keeps open: more lines to send after the ones it has.
+    virtual void addLines(const QByteArrayList &lines) { Q_UNUSED(lines); }
+    /// For an upload that keeps open: ends it as completed once its lines are acknowledged.
+    virtual void close() {}
+
     Outcome outcome() const { return m_outcome; }
     /// The link's or the system's own words for a Failed or Closed outcome; for DeviceLost,
     /// the device.
@@ -83,6 +92,10 @@ signals:
     void statusChanged(const QString &text);
     /// `done` of `total`; a total of 0 means unknown (a download's bytes).
     void progressed(qint64 done, qint64 total);
+    /// An upload's line was acknowledged by the unit.
+    void lineAcknowledged(const QByteArray &line);
+    /// An upload that keeps open has had every line acknowledged and waits for more.
+    void idle();
     void finished();
 
 protected:
@@ -90,7 +103,7 @@ protected:
     void setLineCount(int count) { m_lineCount = count; }
     void setSilence(int milliseconds) { m_silenceMs = milliseconds; }
     /// The unit acknowledged the current line.
-    void acknowledgeCurrentLine() { m_acknowledgedLine = m_currentLine; }
+    void acknowledgeCurrentLine();
     /// The position of the first line at or after `from` that an upload sends, or -1 when
     /// none is left.
     static int nextCommandLine(const QByteArrayList &lines, int from);
@@ -106,6 +119,7 @@ private:
     QByteArray m_currentText;
     int m_lineCount = 0;
     int m_silenceMs = 0;
+    bool m_keepOpen = false;
 };
 
 } // namespace kez

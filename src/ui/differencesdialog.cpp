@@ -20,9 +20,9 @@ DifferencesDialog::DifferencesDialog(const QString &heading,
     m_list->setAccessibleName(tr("Differences"));
     m_list->setMinimumSize(460, 280);
     layout->addWidget(m_list);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(m_buttons);
 }
 
 } // namespace kez

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QDialogButtonBox;
 class QLabel;
 class QListWidget;
 
@@ -21,10 +22,13 @@ public:
 
     QLabel *heading() const { return m_heading; }
     QListWidget *list() const { return m_list; }
+    /// OK, which closes it; a caller that asks a question puts its own answers there.
+    QDialogButtonBox *buttons() const { return m_buttons; }
 
 private:
     QLabel *m_heading;
     QListWidget *m_list;
+    QDialogButtonBox *m_buttons;
 };
 
 } // namespace kez

@@ -6,8 +6,10 @@
 #include "mainwindow.h"
 #include "serialportdialog.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kez {
 
@@ -76,6 +78,34 @@ void LinkDialogs::showDifferences(const QString &heading,
 {
     DifferencesDialog dialog(heading, differences, &m_window);
     dialog.exec();
+}
+
+} // namespace kez
+
+namespace kez {
+
+// Cancel is the default button: a stray Enter neither sends nor replaces anything.
+LinkFrontEnd::LiveChoice LinkDialogs::chooseLiveSide(const QString &heading,
+                                                     const QList<SettingDifference> &differences)
+{
+    DifferencesDialog dialog(heading, differences, &m_window);
+    dialog.setWindowTitle(tr("Live Tuning"));
+    QDialogButtonBox *buttons = dialog.buttons();
+    buttons->clear();
+    QPushButton *mine = buttons->addButton(tr("Send Mine"), QDialogButtonBox::AcceptRole);
+    QPushButton *units = buttons->addButton(tr("Take the Unit's"), QDialogButtonBox::AcceptRole);
+    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setDefault(true);
+    QAbstractButton *chosen = nullptr;
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog,
+                     [&chosen](QAbstractButton *button) { chosen = button; });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.exec();
+    if (chosen == mine)
+        return LiveChoice::SendMine;
+    if (chosen == units)
+        return LiveChoice::TakeUnits;
+    return LiveChoice::Cancel;
 }
 
 } // namespace kez

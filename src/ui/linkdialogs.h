@@ -27,6 +27,8 @@ public:
     void showInformation(const QString &title, const QString &message) override;
     void showDifferences(const QString &heading,
                          const QList<SettingDifference> &differences) override;
+    LiveChoice chooseLiveSide(const QString &heading,
+                              const QList<SettingDifference> &differences) override;
 
 private:
     MainWindow &m_window;

@@ -31,6 +31,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -117,6 +118,19 @@ MainWindow::~MainWindow()
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::MouseMove:
+        // While live, a slider being dragged is sent as it moves, not only when let go.
+        if (auto *widget = qobject_cast<QWidget *>(watched);
+            widget && widget->window() == this && m_link->isLive() && !m_livePending &&
+            static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton) {
+            m_livePending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_livePending = false;
+                storeShownItems();
+                m_document.noteEditing();
+            });
+        }
+        break;
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
     case QEvent::Wheel:
@@ -211,7 +225,8 @@ void MainWindow::showProgress(qint64 done, qint64 total)
 /// Cancel button and Escape end it.
 void MainWindow::setBusy(bool busy)
 {
-    for (const QString &caption : {tr("Import"), tr("Export"), tr("New KEZ-8"), tr("New KEZ-16")})
+    for (const QString &caption :
+         {tr("Import"), tr("Export"), tr("New KEZ-8"), tr("New KEZ-16"), tr("Live Tuning")})
         action(caption)->setEnabled(!busy);
     m_linkModes->setEnabled(!busy);
     m_progress->setRange(0, 8192);
@@ -271,11 +286,11 @@ void MainWindow::createMenus()
     }
     showMode(m_link->mode());
     connect(file->addAction(tr("New KEZ-8")), &QAction::triggered, this, [this] {
-        if (confirmDiscard())
+        if (m_link->endLive() && confirmDiscard())
             loadTemplate(UnitModel::Kez8);
     });
     connect(file->addAction(tr("New KEZ-16")), &QAction::triggered, this, [this] {
-        if (confirmDiscard())
+        if (m_link->endLive() && confirmDiscard())
             loadTemplate(UnitModel::Kez16);
     });
     file->addSeparator();
@@ -291,6 +306,14 @@ void MainWindow::createMenus()
     QMenu *tools = menuBar()->addMenu(tr("Tools"));
     connect(tools->addAction(tr("Compare with Unit...")), &QAction::triggered, m_link,
             &LinkController::compareWithUnit);
+    QAction *live = tools->addAction(tr("Live Tuning"));
+    live->setCheckable(true);
+    live->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(live, &QAction::triggered, m_link, &LinkController::setLive);
+    connect(m_link, &LinkController::liveChanged, live, [live](bool on) {
+        const QSignalBlocker blocker(live);
+        live->setChecked(on);
+    });
     QAction *verify = tools->addAction(tr("Verify After Export"));
     verify->setCheckable(true);
     verify->setChecked(m_link->verifiesAfterExport());

@@ -150,6 +150,7 @@ private:
     ConfigDocument m_document;
     LinkDialogs m_linkDialogs{*this};
     bool m_editCheckPending = false;
+    bool m_livePending = false;
     QAction *m_undo;
     QAction *m_redo;
     QTabWidget *m_pages;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 
 using namespace kez;
@@ -28,6 +29,7 @@ public:
     QString fileToOpen;
     std::optional<QString> hostAnswer; ///< none: the prompt is cancelled
     std::optional<QString> deviceAnswer;
+    LiveChoice liveAnswer = LiveChoice::Cancel;
 
     QStringList questions;
     QStringList errors;
@@ -67,6 +69,14 @@ public:
         differencesHeading = heading;
         differences = shown;
     }
+    LiveChoice chooseLiveSide(const QString &heading,
+                              const QList<SettingDifference> &shown) override
+    {
+        questions << QStringLiteral("live?");
+        differencesHeading = heading;
+        differences = shown;
+        return liveAnswer;
+    }
 };
 
 /// A document as an installer has it: a file loaded, one edit not yet saved.
@@ -86,6 +96,48 @@ bool runCommand(LinkController &controller, void (LinkController::*command)(), i
                                                        20000);
 }
 
+/// The setting lines a simulated unit received since `from`, without the handshakes and
+/// dump requests of the transfers.
+QByteArrayList settingLinesReceived(const sim::SimulatedUnit &unit, qsizetype from = 0)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : unit.commandsReceived().mid(from)) {
+        if (line != "[]" && line != "[QXSB]")
+            lines << line;
+    }
+    return lines;
+}
+
+/// A controller in Telnet Mode on the simulated unit, with its front end and a record of
+/// what it said in the status bar.
+struct LiveFixture
+{
+    explicit LiveFixture(sim::SimulatedUnit &unit)
+    {
+        controller.setTimings(quickTimings());
+        frontEnd.hostAnswer = QStringLiteral("127.0.0.1:%1").arg(unit.port());
+        controller.selectTelnetMode();
+        QObject::connect(&controller, &LinkController::statusChanged, &controller,
+                         [this](const QString &text) { status = text; });
+    }
+    /// Waits until live tuning says the unit holds every change.
+    bool upToDate()
+    {
+        return QTest::qWaitFor([this] { return status.endsWith(QLatin1String("up to date")); },
+                               10000);
+    }
+
+    ConfigDocument document;
+    ScriptedFrontEnd frontEnd;
+    LinkController controller{document, frontEnd};
+    QString status;
+};
+
+ConfigModel kez8()
+{
+    return templateModel(UnitModel::Kez8);
+}
+
 } // namespace
 
 class TestLinkController : public QObject
@@ -100,6 +152,11 @@ private slots:
     void refusedQuestionSendsNothing();
     void verifyAfterExportNamesTheDifferingSettings_data();
     void verifyAfterExportNamesTheDifferingSettings();
+    void liveSendsEachChangeAsItIsMade();
+    void goingLiveSettlesADifference_data();
+    void goingLiveSettlesADifference();
+    void liveSendsTheNewestValueOnly();
+    void lostLinkEndsLiveKeepingEveryEdit();
 };
 
 // Each case starts from a program that remembers nothing.
@@ -295,6 +352,148 @@ void TestLinkController::verifyAfterExportNamesTheDifferingSettings()
              qPrintable(statuses.last().at(0).toString()));
     QCOMPARE(document.name(), QStringLiteral("127.0.0.1:%1").arg(unit.port()));
     QVERIFY(!document.isModified()); // the unit acknowledged every line
+}
+
+// Each edit, undo and redo reaches the unit as the one line that carries it.
+void TestLinkController::liveSendsEachChangeAsItIsMade()
+{
+    sim::SimulatedUnit unit(kez8());
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    LiveFixture live(unit);
+    live.document.loadText(writeConfigurationText(kez8()));
+
+    live.controller.setLive(true);
+    QVERIFY(live.upToDate());
+    QVERIFY(live.controller.isLive());
+    QCOMPARE(live.status, QStringLiteral(" Live: 127.0.0.1:%1, up to date").arg(unit.port()));
+    QVERIFY(live.frontEnd.questions.isEmpty()); // the two were the same
+    const qsizetype before = unit.commandsReceived().size();
+
+    live.document.model().zone(3).volume = -20;
+    live.document.recordEdit();
+    QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(3).volume == -20; }, 10000));
+    live.document.undoStack()->undo();
+    QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(3).volume == -12; }, 10000));
+    QVERIFY(live.upToDate());
+    QCOMPARE(settingLinesReceived(unit, before), (QByteArrayList{"[VO3R-20]", "[VO3R-12]"}));
+
+    live.controller.setLive(false);
+    QVERIFY(!live.controller.isLive());
+    QCOMPARE(live.status, " Live tuning ended");
+}
+
+void TestLinkController::goingLiveSettlesADifference_data()
+{
+    QTest::addColumn<bool>("loaded"); // else the window holds nothing yet
+    QTest::addColumn<LinkFrontEnd::LiveChoice>("choice");
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<int>("unitVolume"); // zone 1's volume on both sides afterwards
+    QTest::addColumn<int>("windowVolume");
+
+    QTest::newRow("Send Mine") << true << LinkFrontEnd::LiveChoice::SendMine << true << -40 << -40;
+    QTest::newRow("Take the Unit's")
+        << true << LinkFrontEnd::LiveChoice::TakeUnits << true << -12 << -12;
+    QTest::newRow("Cancel") << true << LinkFrontEnd::LiveChoice::Cancel << false << -12 << -40;
+    QTest::newRow("nothing loaded: the unit's is taken")
+        << false << LinkFrontEnd::LiveChoice::Cancel << true << -12 << -12;
+}
+
+// Going live starts from a window and a unit that agree, as the user chose; Cancel leaves
+// both as they were.
+void TestLinkController::goingLiveSettlesADifference()
+{
+    QFETCH(bool, loaded);
+    QFETCH(LinkFrontEnd::LiveChoice, choice);
+    QFETCH(bool, live);
+    QFETCH(int, unitVolume);
+    QFETCH(int, windowVolume);
+
+    sim::SimulatedUnit unit(kez8());
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    LiveFixture fixture(unit);
+    if (loaded) {
+        fixture.document.loadText(writeConfigurationText(kez8()));
+        fixture.document.model().zone(1).volume = -40;
+        fixture.document.recordEdit();
+    }
+    fixture.frontEnd.liveAnswer = choice;
+    QSignalSpy liveChanged(&fixture.controller, &LinkController::liveChanged);
+
+    fixture.controller.setLive(true);
+    QVERIFY(liveChanged.wait(10000));
+    QCOMPARE(liveChanged.last().at(0).toBool(), live);
+    if (live)
+        QVERIFY(fixture.upToDate());
+    QCOMPARE(fixture.frontEnd.questions, loaded ? QStringList{"live?"} : QStringList());
+    if (loaded)
+        QCOMPARE(fixture.frontEnd.differences.value(0).text(), "zone 1 volume: -40 -> -12");
+    QCOMPARE(unit.configuration().zone(1).volume, unitVolume);
+    QCOMPARE(fixture.document.model().zone(1).volume, windowVolume);
+    QCOMPARE(fixture.document.isLoaded(), true);
+    if (choice == LinkFrontEnd::LiveChoice::TakeUnits) { // one step, taken back with undo
+        QCOMPARE(fixture.document.undoStack()->undoText(),
+                 QStringLiteral("Take 127.0.0.1:%1's configuration").arg(unit.port()));
+        fixture.document.undoStack()->undo();
+        QCOMPARE(fixture.document.model().zone(1).volume, -40);
+    }
+}
+
+// Edits made faster than a line can be acknowledged do not queue up: the unit gets the
+// newest value, and always the last one.
+void TestLinkController::liveSendsTheNewestValueOnly()
+{
+    sim::UnitFaults faults;
+    faults.delayMs = 30; // a unit that takes its time over each line
+    sim::SimulatedUnit unit(kez8(), faults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    LiveFixture live(unit);
+    live.document.loadText(writeConfigurationText(kez8()));
+    live.controller.setLive(true);
+    QVERIFY(live.upToDate());
+    const qsizetype before = unit.commandsReceived().size();
+
+    for (int step = 1; step <= 20; ++step) { // a slider dragged through 20 values
+        live.document.model().zone(2).bands[4] = qint8(step - 10);
+        live.document.noteEditing();
+        QTest::qWait(10);
+    }
+    live.document.recordEdit(); // let go
+    QVERIFY(live.upToDate());
+    const QByteArrayList sent = settingLinesReceived(unit, before);
+    QVERIFY2(sent.size() < 20, sent.join(" ").constData());
+    QCOMPARE(sent.last(), "[EO2B5L10]");
+    QCOMPARE(unit.configuration().zone(2).bands[4], 10);
+}
+
+// A unit that goes away ends live tuning; the window keeps every edit and says which
+// settings the unit may not hold.
+void TestLinkController::lostLinkEndsLiveKeepingEveryEdit()
+{
+    auto unit = std::make_unique<sim::SimulatedUnit>(kez8());
+    QString error;
+    QVERIFY(unit->listen(0, error));
+    LiveFixture live(*unit);
+    live.document.loadText(writeConfigurationText(kez8()));
+    live.controller.setLive(true);
+    QVERIFY(live.upToDate());
+    QSignalSpy liveChanged(&live.controller, &LinkController::liveChanged);
+
+    live.document.model().zone(4).volume = -33;
+    live.document.recordEdit();
+    unit.reset(); // gone before it answers
+
+    QVERIFY(liveChanged.wait(10000));
+    QCOMPARE(liveChanged.last().at(0).toBool(), false);
+    QVERIFY(!live.controller.isLive());
+    QCOMPARE(live.document.model().zone(4).volume, -33);
+    QCOMPARE(live.frontEnd.errors.size(), 1);
+    const QString message = live.frontEnd.errors.front();
+    QVERIFY2(message.contains("the unit closed the connection"), qPrintable(message));
+    QVERIFY2(message.contains("The unit may not hold: zone 4 volume."), qPrintable(message));
+    QVERIFY2(live.status.contains("zone 4 volume"), qPrintable(live.status));
 }
 
 QTEST_GUILESS_MAIN(TestLinkController)

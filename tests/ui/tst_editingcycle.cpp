@@ -326,18 +326,7 @@ void makeEdit(MainWindow *window, const QString &edit)
     if (edit == "band") {
         clickTab(*window, MainWindow::ZoneAudioControls);
         QSlider *band = zone->bands()->slider(3);
-        QStyleOptionSlider option;
-        option.initFrom(band);
-        option.orientation = band->orientation();
-        option.minimum = band->minimum();
-        option.maximum = band->maximum();
-        option.sliderPosition = band->sliderPosition();
-        option.sliderValue = band->value();
-        option.upsideDown = band->invertedAppearance();
-        const QPoint handle =
-            band->style()
-                ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, band)
-                .center();
+        const QPoint handle = sliderHandle(band);
         QTest::mousePress(band, Qt::LeftButton, {}, handle);
         QTest::mouseMove(band, handle + QPoint(0, 25));
         QTest::mouseRelease(band, Qt::LeftButton, {}, handle + QPoint(0, 25));
@@ -375,12 +364,6 @@ std::unique_ptr<MainWindow> savedWindow()
     return window;
 }
 
-void pressKeys(MainWindow *window, QKeySequence keys)
-{
-    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-    QTest::keySequence(focus, keys);
-    QApplication::processEvents();
-}
 
 } // namespace
 

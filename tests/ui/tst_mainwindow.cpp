@@ -101,8 +101,9 @@ void TestMainWindow::menus()
     QCOMPARE(edit, (QStringList{"Undo Ctrl+Z", "Redo Ctrl+Shift+Z"}));
     QStringList tools;
     for (QAction *item : top[2]->menu()->actions())
-        tools << item->text();
-    QCOMPARE(tools, (QStringList{"Compare with Unit...", "Verify After Export", "Save Report..."}));
+        tools << (item->text() + u' ' + item->shortcut().toString()).trimmed();
+    QCOMPARE(tools, (QStringList{"Compare with Unit...", "Live Tuning Ctrl+L", "Verify After Export",
+                                 "Save Report..."}));
 
     QStringList items;
     for (QAction *item : top[0]->menu()->actions())

@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -123,6 +126,32 @@ inline QStringList itemsOf(QComboBox *list)
     for (int index = 0; index < list->count(); ++index)
         texts << list->itemText(index);
     return texts;
+}
+
+/// Where a slider's handle is drawn, in the slider's coordinates: where a user presses to
+/// drag it.
+inline QPoint sliderHandle(QSlider *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.upsideDown = slider->invertedAppearance();
+    return slider->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+        .center();
+}
+
+/// Keys pressed as the user presses them: to the widget with the focus, so that the window's
+/// shortcuts see them.
+inline void pressKeys(MainWindow *window, QKeySequence keys)
+{
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keySequence(focus, keys);
+    QApplication::processEvents();
 }
 
 /// A page change by the user: a click on the page's tab.

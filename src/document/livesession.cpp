@@ -1,0 +1,110 @@
+#include "livesession.h"
+
+#include "config/changelines.h"
+#include "config/configdiff.h"
+#include "link/transferreport.h"
+
+namespace kez {
+
+LiveSession::LiveSession(ConfigDocument &document, std::unique_ptr<Transfer> link,
+                         const ConfigModel &unitHolds, const QString &unitName, QObject *parent)
+    : QObject(parent), m_document(document), m_link(std::move(link)), m_unit(unitHolds),
+      m_unitName(unitName)
+{
+    m_link->setKeepOpen(true);
+    m_throttle.setSingleShot(true);
+    connect(&m_throttle, &QTimer::timeout, this, &LiveSession::sendWhenDue);
+    connect(m_link.get(), &Transfer::lineAcknowledged, this,
+            [this](const QByteArray &line) { applyUnitCommand(m_unit, line); });
+    connect(m_link.get(), &Transfer::idle, this, [this] {
+        m_inFlight = false;
+        sendWhenDue();
+    });
+    connect(m_link.get(), &Transfer::finished, this, &LiveSession::onFinished);
+}
+
+LiveSession::~LiveSession()
+{
+    if (m_link && m_link->outcome() == Transfer::Outcome::Running) {
+        m_link->blockSignals(true);
+        m_link->cancel();
+    }
+}
+
+void LiveSession::start()
+{
+    showStatus();
+    m_link->start();
+}
+
+void LiveSession::stop()
+{
+    m_throttle.stop();
+    m_link->cancel();
+}
+
+bool LiveSession::isSending() const
+{
+    return m_inFlight || !changeLines(m_unit, m_document.model()).isEmpty();
+}
+
+void LiveSession::sendChanges()
+{
+    if (m_inFlight)
+        showStatus(); // the status never says "up to date" while a change waits
+    else
+        sendWhenDue();
+}
+
+void LiveSession::sendWhenDue()
+{
+    if (m_inFlight || m_link->outcome() != Transfer::Outcome::Running)
+        return;
+    const QByteArrayList lines = changeLines(m_unit, m_document.model());
+    if (lines.isEmpty()) {
+        showStatus();
+        return;
+    }
+    if (m_sinceBatch.isValid() && m_sinceBatch.elapsed() < ThrottleMs) {
+        if (!m_throttle.isActive())
+            m_throttle.start(int(ThrottleMs - m_sinceBatch.elapsed()));
+        showStatus();
+        return;
+    }
+    m_inFlight = true;
+    m_sinceBatch.start();
+    showStatus();
+    m_link->addLines(lines);
+}
+
+void LiveSession::showStatus()
+{
+    const qsizetype waiting = changeSteps(m_unit, m_document.model()).size();
+    if (waiting == 0 && !m_inFlight)
+        emit statusChanged(tr("Live: %1, up to date").arg(m_unitName));
+    else if (waiting == 0)
+        emit statusChanged(tr("Live: %1, connecting").arg(m_unitName));
+    else
+        emit statusChanged(tr("Live: sending %n change(s)", nullptr, int(waiting)));
+}
+
+void LiveSession::onFinished()
+{
+    m_throttle.stop();
+    if (m_link->outcome() == Transfer::Outcome::Completed ||
+        m_link->outcome() == Transfer::Outcome::Cancelled) {
+        emit ended({});
+        return;
+    }
+    QString failure = tr("Live tuning with %1 ended: %2.").arg(m_unitName, failureReason(*m_link));
+    QStringList settings;
+    for (const SettingDifference &difference : compareConfigurations(m_unit, m_document.model()))
+        settings << difference.setting;
+    settings.removeDuplicates();
+    if (!settings.isEmpty())
+        failure += u' ' + tr("The unit may not hold: %1.").arg(settings.join(QStringLiteral(", ")));
+    failure += u' ' + tr("Every edit is kept in the window.");
+    emit ended(failure);
+}
+
+} // namespace kez

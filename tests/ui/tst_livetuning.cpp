@@ -1,0 +1,199 @@
+#include "common/configurations.h"
+#include "common/quicktimings.h"
+#include "uitesthelpers.h"
+
+#include "config/configwriter.h"
+#include "document/linkcontroller.h"
+#include "simulatedunit.h"
+#include "ui/bandsliders.h"
+#include "ui/differencesdialog.h"
+#include "ui/inputquerydialog.h"
+#include "ui/zoneaudiopage.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+
+using namespace kez;
+using namespace kez::test;
+
+namespace {
+
+/// A shown window in Telnet Mode on the simulated unit.
+std::unique_ptr<MainWindow> telnetWindow(const sim::SimulatedUnit &unit)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->linkController()->setTimings(quickTimings());
+    window->show();
+    whenModalShows<InputQueryDialog>([&unit](InputQueryDialog *prompt) {
+        prompt->field()->setText(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
+        prompt->accept();
+    });
+    window->action("Telnet Mode")->trigger();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("main window not active");
+    window->pages()->setFocus();
+    return window;
+}
+
+/// Ctrl+L, and the wait until the unit holds what the window does.
+bool goLive(MainWindow &window)
+{
+    pressKeys(&window, QKeySequence(Qt::CTRL | Qt::Key_L));
+    return QTest::qWaitFor([&] { return window.statusText().endsWith("up to date"); }, 10000);
+}
+
+bool upToDate(MainWindow &window)
+{
+    return QTest::qWaitFor([&] { return window.statusText().endsWith("up to date"); }, 10000);
+}
+
+/// The KEZ-8 template with zone 1 in a DSP mode whose EQ can be set.
+ConfigModel equalizedKez8()
+{
+    return modelOf(templateLines(UnitModel::Kez8) << "[EO1M1]");
+}
+
+/// The zone band lines the unit received since `from`.
+QByteArrayList bandLinesReceived(const sim::SimulatedUnit &unit, qsizetype from)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : unit.commandsReceived().mid(from)) {
+        if (line.startsWith("[EO1B3"))
+            lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestLiveTuning : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QSettings().clear(); }
+    void dragReachesTheUnitAndUndoTakesItBack();
+    void goingLiveAsksWhichSideWins_data();
+    void goingLiveAsksWhichSideWins();
+    void unitGoneMidDragKeepsTheEdit();
+};
+
+// The unit follows a band slider while it is dragged, with fewer lines than the slider
+// passes steps and its final value last; Ctrl+Z sends the old value.
+void TestLiveTuning::dragReachesTheUnitAndUndoTakesItBack()
+{
+    sim::UnitFaults faults;
+    faults.delayMs = 20;
+    sim::SimulatedUnit unit(equalizedKez8(), faults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    QVERIFY(goLive(*window)); // nothing was loaded: the unit's configuration is taken
+    QVERIFY(window->action("Live Tuning")->isChecked());
+    QCOMPARE(window->model().zone(1).bands[2], 0);
+    const qsizetype before = unit.commandsReceived().size();
+
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    QSlider *band = window->zoneAudioPage()->bands()->slider(3);
+    const QPoint handle = sliderHandle(band);
+    QTest::mousePress(band, Qt::LeftButton, {}, handle);
+    for (int y = 1; y <= 40; ++y) {
+        QTest::mouseMove(band, handle + QPoint(0, y));
+        QTest::qWait(10);
+    }
+    QTest::mouseRelease(band, Qt::LeftButton, {}, handle + QPoint(0, 40));
+    QVERIFY2(band->value() > 3, qPrintable(QString::number(band->value())));
+    QVERIFY(upToDate(*window));
+    const int dragged = window->model().zone(1).bands[2];
+    QVERIFY(dragged != 0);
+    const QByteArrayList sent = bandLinesReceived(unit, before);
+    QCOMPARE(unit.configuration().zone(1).bands[2], dragged);
+    QCOMPARE(sent.last(), "[EO1B3L" + QByteArray::number(dragged) + "]");
+    QVERIFY2(sent.size() < band->value(), sent.join(' ').constData()); // fewer than its steps
+
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(band->value(), 0);
+    QVERIFY(upToDate(*window));
+    QCOMPARE(unit.configuration().zone(1).bands[2], 0);
+}
+
+void TestLiveTuning::goingLiveAsksWhichSideWins_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("volume"); // zone 1's volume in the window and the unit afterwards
+
+    QTest::newRow("Send Mine") << "Send Mine" << -40;
+    QTest::newRow("Take the Unit's") << "Take the Unit's" << -12;
+}
+
+// Whichever side the user picks, window and unit hold the same configuration afterwards.
+void TestLiveTuning::goingLiveAsksWhichSideWins()
+{
+    QFETCH(QString, button);
+    QFETCH(int, volume);
+
+    sim::SimulatedUnit unit(templateModel(UnitModel::Kez8));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    window->action("New KEZ-8")->trigger();
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    for (int i = 0; i < 28; ++i)
+        QTest::keyClick(window->zoneAudioPage()->volumeSlider(), Qt::Key_Left);
+    QTRY_COMPARE(window->model().zone(1).volume, -40);
+
+    QStringList listed;
+    whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
+        listed = itemsOf(dialog->list());
+        for (QAbstractButton *choice : dialog->buttons()->buttons()) {
+            if (choice->text() == button)
+                QTest::mouseClick(choice, Qt::LeftButton);
+        }
+    });
+    QVERIFY(goLive(*window));
+    QCOMPARE(listed, QStringList{"zone 1 volume: -40 -> -12"});
+    QCOMPARE(window->model().zone(1).volume, volume);
+    QCOMPARE(window->zoneAudioPage()->volumeSlider()->value(), volume);
+    QCOMPARE(writeConfigurationText(unit.configuration()),
+             writeConfigurationText(window->model()));
+}
+
+// A unit that goes away in the middle of a drag ends live tuning; the window keeps the edit
+// and says what the unit may not hold.
+void TestLiveTuning::unitGoneMidDragKeepsTheEdit()
+{
+    auto unit = std::make_unique<sim::SimulatedUnit>(equalizedKez8());
+    QString error;
+    QVERIFY(unit->listen(0, error));
+    auto window = telnetWindow(*unit);
+    QVERIFY(goLive(*window));
+
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    QSlider *band = window->zoneAudioPage()->bands()->slider(3);
+    const QPoint handle = sliderHandle(band);
+    QTest::mousePress(band, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(band, handle + QPoint(0, 10));
+    QTest::qWait(50);
+    unit.reset();
+    QString message;
+    answerNextQuestion(QMessageBox::Ok, &message);
+    for (int y = 11; y <= 30; ++y) {
+        QTest::mouseMove(band, handle + QPoint(0, y));
+        QTest::qWait(10);
+    }
+    QTest::mouseRelease(band, Qt::LeftButton, {}, handle + QPoint(0, 30));
+    QVERIFY(QTest::qWaitFor([&] { return !window->action("Live Tuning")->isChecked(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+
+    QVERIFY2(message.contains("the unit closed the connection"), qPrintable(message));
+    QVERIFY2(message.contains("Every edit is kept in the window."), qPrintable(message));
+    QVERIFY(band->value() > 0);
+    QTRY_VERIFY(window->model().zone(1).bands[2] < 0); // the slider's value, as stored
+    QVERIFY2(window->statusText().contains("Live tuning with"), qPrintable(window->statusText()));
+}
+
+QTEST_MAIN(TestLiveTuning)
+#include "tst_livetuning.moc"
