@@ -4,6 +4,9 @@
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/templates.h"
+#include "document/configdocument.h"
+#include "document/livesession.h"
+#include "link/linkendpoint.h"
 #include "link/linkrules.h"
 #include "link/seriallink.h"
 #include "link/serialtransfers.h"
@@ -15,6 +18,9 @@
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
 
 using namespace kez;
 
@@ -182,6 +188,129 @@ void BM_SerialDownloadAt9600(benchmark::State &state)
     state.counters["time_over_wire_time"] = ratio / double(state.iterations());
 }
 BENCHMARK(BM_SerialDownloadAt9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// Waits on the event loop until `done` holds or `ms` pass.
+bool waitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+/// A document live on a unit, as the window holds it while live tuning.
+struct LiveDocument
+{
+    ConfigDocument document;
+    std::unique_ptr<LiveSession> session;
+    QString status;
+
+    LiveDocument(const LinkEndpoint &unit, SerialLink &serial)
+    {
+        document.loadText(writeConfigurationText(kez16()));
+        session = std::make_unique<LiveSession>(document, unit.makeUpload(serial, {}, LinkTimings()),
+                                                kez16(), QStringLiteral("unit"));
+        QObject::connect(session.get(), &LiveSession::statusChanged, session.get(),
+                         [this](const QString &text) { status = text; });
+        QObject::connect(&document, &ConfigDocument::changed, session.get(),
+                         &LiveSession::sendChanges);
+        QObject::connect(&document, &ConfigDocument::edited, session.get(),
+                         &LiveSession::sendChanges);
+        session->start();
+    }
+    bool upToDate() const { return status.endsWith(QLatin1String("up to date")); }
+};
+
+/// From an edit to the unit's acknowledgement of its line, while live.
+void liveLatency(benchmark::State &state, const LinkEndpoint &unit, SerialLink &serial)
+{
+    LiveDocument live(unit, serial);
+    if (!waitFor([&] { return live.upToDate(); })) {
+        state.SkipWithError("did not go live");
+        return;
+    }
+    int volume = -20;
+    for (auto _ : state) {
+        waitFor([] { return false; }, LiveSession::ThrottleMs + 10); // an installer's pause
+        volume = volume == -20 ? -21 : -20;
+        QElapsedTimer clock;
+        clock.start();
+        live.document.model().zone(1).volume = qint8(volume);
+        live.document.recordEdit();
+        if (!waitFor([&] { return live.upToDate(); }))
+            state.SkipWithError("the edit was not acknowledged");
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+}
+
+void BM_LiveEditTelnet(benchmark::State &state)
+{
+    sim::SimulatedUnit unit(kez16());
+    QString error;
+    if (!unit.listen(0, error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    SerialLink unused;
+    liveLatency(state, LinkEndpoint::telnet({QStringLiteral("127.0.0.1"), unit.port(), {}}),
+                unused);
+}
+BENCHMARK(BM_LiveEditTelnet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_LiveEditSerialAt9600(benchmark::State &state)
+{
+    PacedSerialUnit serial;
+    if (!serial.link.isOpen()) {
+        state.SkipWithError(qPrintable(serial.error));
+        return;
+    }
+    liveLatency(state, LinkEndpoint::serial(serial.link.device()), serial.link);
+    // The unit's answer "(VO1R-20)" with CR LF, at 9600 baud.
+    state.counters["answer_wire_ms"] = 11 / SerialBytesPerSecond * 1000;
+}
+BENCHMARK(BM_LiveEditSerialAt9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+/// A band slider dragged across 20 steps in 2 seconds, then let go: how many lines reach
+/// the unit, and whether the last is the final value.
+void BM_LiveDragLines(benchmark::State &state)
+{
+    sim::SimulatedUnit unit(kez16());
+    QString error;
+    if (!unit.listen(0, error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    SerialLink unused;
+    LiveDocument live(LinkEndpoint::telnet({QStringLiteral("127.0.0.1"), unit.port(), {}}),
+                      unused);
+    if (!waitFor([&] { return live.upToDate(); })) {
+        state.SkipWithError("did not go live");
+        return;
+    }
+    qsizetype lines = 0;
+    bool lastIsFinal = true;
+    for (auto _ : state) {
+        const qsizetype before = unit.commandsReceived().size();
+        for (int step = 1; step <= 20; ++step) {
+            live.document.model().zone(1).bands[4] = qint8(step - 10);
+            live.document.noteEditing();
+            waitFor([] { return false; }, 100);
+        }
+        live.document.recordEdit();
+        waitFor([&] { return live.upToDate(); });
+        const QByteArrayList sent = unit.commandsReceived().mid(before);
+        lines += sent.size();
+        lastIsFinal = lastIsFinal && !sent.isEmpty() && sent.last() == "[EO1B5L10]";
+        live.document.model().zone(1).bands[4] = 0; // back for the next drag
+        live.document.recordEdit();
+        waitFor([&] { return live.upToDate(); });
+        waitFor([] { return false; }, 150);
+    }
+    state.counters["lines_per_drag"] = double(lines) / double(state.iterations());
+    state.counters["last_is_final"] = lastIsFinal ? 1 : 0;
+}
+BENCHMARK(BM_LiveDragLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
