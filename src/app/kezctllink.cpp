@@ -191,8 +191,17 @@ int transferFailed(const Transfer &transfer, int signalNumber)
     if (transfer.outcome() == Outcome::Cancelled && signalNumber > 0)
         return fail(128 + signalNumber, failureSummary(transfer));
     QString message = failureSummary(transfer);
-    if (transfer.direction() == Transfer::Direction::Upload && transfer.currentLine() > 0)
+    if (transfer.direction() == Transfer::Direction::Upload && transfer.currentLine() > 0) {
         message += QStringLiteral(" (") + QString::fromLatin1(transfer.currentText()) + u')';
+        // The setting in the reader's words, for a script's reader who does not know the
+        // command language: "which sets Zone: 1 Volume: -20".
+        kez::ConfigModel scratch = kez::programStartModel();
+        QByteArrayList log;
+        if (kez::readCommandLine(scratch, transfer.currentText(), &log) ==
+                kez::LineOutcome::Handled &&
+            !log.isEmpty())
+            message += QStringLiteral(", which sets ") + QString::fromLatin1(log.front());
+    }
     // A link that could not be opened, as opposed to a unit that failed on the way.
     const bool linkFailed = transfer.outcome() == Outcome::Failed && transfer.currentLine() == 0;
     return fail(linkFailed ? UsageError : Failed, message);

@@ -437,7 +437,7 @@ void TestKezctlLink::apply_data()
     QTest::newRow("refusing unit")
         << "telnet:" << none << QByteArrayList{"[VO1R-20]"} << QStringList{"--error-on", "VO1"}
         << 1 << QByteArray() << QByteArrayList{"[VO1R-20]"}
-        << QByteArray("the unit refused it ([VO1R-20])");
+        << QByteArray("the unit refused it ([VO1R-20]), which sets Zone: 1 Volume: -20");
     QTest::newRow("verify finds a line not applied")
         << "telnet:" << none << QByteArrayList{"[VO1R-20]"}
         << QStringList{"--ignore", "VO1", "--verify"} << 1 << QByteArray()
@@ -494,6 +494,9 @@ void TestKezctlLink::send_data()
     QTest::newRow("two lines") << QStringList{"[VO3R-20]", "[NO1\"Kitchen\"]"} << QStringList()
                                << 0 << QByteArrayList{"[VO3R-20]", "[NO1\"Kitchen\"]"}
                                << QByteArray();
+    QTest::newRow("two lines, serial")
+        << QStringList{"[VO3R-20]", "[NO1\"Kitchen\"]"} << QStringList{"serial"} << 0
+        << QByteArrayList{"[VO3R-20]", "[NO1\"Kitchen\"]"} << QByteArray();
     QTest::newRow("a block marker") << QStringList{"[GAR]", "[G1AO2]"} << QStringList() << 0
                                     << QByteArrayList{"[GAR]", "[G1AO2]"} << QByteArray();
     QTest::newRow("a line the reader does not take, before anything is sent")
@@ -518,9 +521,11 @@ void TestKezctlLink::send()
 
     const QString log = m_folder.filePath("unit.log");
     QFile::remove(log);
+    const bool serial = faults.removeAll("serial") > 0;
     SimulatorProcess unit(QStringList{"--template", "8", "--log", log} + faults);
     QVERIFY(unit.ready());
-    const Run run = runKezctl(QStringList{"send", "telnet:" + unit.telnet()} + lines);
+    const QString where = serial ? "serial:" + unit.pty() : "telnet:" + unit.telnet();
+    const Run run = runKezctl(QStringList{"send", where} + lines);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QCOMPARE(settingLinesLogged(log), sent);
