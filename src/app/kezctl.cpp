@@ -8,6 +8,8 @@
 #include "config/commandreader.h"
 #include "config/configurationreader.h"
 #include "config/configwriter.h"
+#include "config/eqpresetfile.h"
+#include "config/eqresponse.h"
 #include "config/templates.h"
 #include "config/wholefile.h"
 #include "report/configurationreport.h"
@@ -64,6 +66,9 @@ const char Usage[] =
     "                  DIR/NAME.kez\n"
     "  report FILE [-o OUT]\n"
     "                  a handover document of FILE: HTML, or PDF when OUT ends in .pdf\n"
+    "  response (--zone N FILE | --preset N FILE | --eq FILE.eq)\n"
+    "                  the nominal EQ response, \"frequency gain\" per line from 20 Hz\n"
+    "                  to 20 kHz, for room-measurement programs\n"
     "\n"
     "A UNIT is telnet:HOST[:PORT] or serial:DEVICE; --telnet HOST and --serial DEVICE\n"
     "say the same. FILE may be - for standard input, and -o - is standard output.\n"
@@ -182,6 +187,73 @@ int report(const QStringList &arguments)
     return Success;
 }
 
+// A text that room-measurement programs import as a target or overlay curve: "frequency
+// gain" per line.
+int response(const QStringList &arguments)
+{
+    CommandParser command(QStringLiteral("response"),
+                          QStringLiteral("Prints the nominal response of a zone's or preset's "
+                                         "EQ, or of a quick preset file,\none line per point: "
+                                         "frequency (Hz) and gain (dB), at 20 x 2^(i/12) Hz up "
+                                         "to 20 kHz."));
+    QCommandLineParser &parser = command.parser();
+    const QCommandLineOption zone(QStringLiteral("zone"), QStringLiteral("A zone of FILE."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption preset(QStringLiteral("preset"),
+                                    QStringLiteral("An EQ preset of FILE."), QStringLiteral("N"));
+    const QCommandLineOption eq(QStringLiteral("eq"), QStringLiteral("A quick preset file."),
+                                QStringLiteral("FILE.eq"));
+    parser.addOptions({zone, preset, eq});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A configuration file, or - for standard input "
+                                                "(with --zone or --preset)."),
+                                 QStringLiteral("[FILE]"));
+    int exitCode = Success;
+    if (!command.parse(arguments, exitCode))
+        return exitCode;
+    const QStringList files = parser.positionalArguments();
+    if (int(parser.isSet(zone)) + int(parser.isSet(preset)) + int(parser.isSet(eq)) != 1)
+        return command.wrongCall(QStringLiteral("give one of --zone N FILE, --preset N FILE or "
+                                                "--eq FILE.eq"));
+    kez::BandLevels gains{};
+    if (parser.isSet(eq)) {
+        if (!files.isEmpty())
+            return command.wrongCall(QStringLiteral("--eq takes no other FILE"));
+        QByteArray text;
+        if (!readInput(parser.value(eq), text, exitCode))
+            return exitCode;
+        const QList<int> positions = kez::readEqPositions(text);
+        if (positions.size() != kez::BandCount)
+            return fail(UsageError, parser.value(eq) +
+                                        QStringLiteral(": not a quick EQ preset (ten numbers, "
+                                                       "one a line)"));
+        kez::EqCurve curve{};
+        std::copy(positions.cbegin(), positions.cend(), curve.begin());
+        gains = kez::gainsOfCurve(curve);
+    } else {
+        if (files.size() != 1)
+            return command.wrongCall(QStringLiteral("expects exactly one FILE"));
+        const bool forZone = parser.isSet(zone);
+        bool isNumber = false;
+        const int number = parser.value(forZone ? zone : preset).toInt(&isNumber);
+        const int last = forZone ? kez::MaxZones : kez::PresetCount;
+        if (!isNumber || number < 1 || number > last)
+            return command.wrongCall(
+                QStringLiteral("%1 takes a number from 1 to %2")
+                    .arg(forZone ? QStringLiteral("--zone") : QStringLiteral("--preset"))
+                    .arg(last));
+        kez::ConfigModel model;
+        if (!readConfigurationInput(files.front(), model, exitCode))
+            return exitCode;
+        gains = forZone ? model.zone(number).bands : model.preset(number).bands;
+    }
+    QByteArray out;
+    for (const double frequency : kez::responseFrequencies())
+        out += QByteArray::number(frequency, 'f', 2) + ' ' +
+               QByteArray::number(kez::nominalResponse(gains, frequency) + 0.0, 'f', 2) + '\n';
+    return writeOut(out, Success);
+}
+
 /// check, format and template: one argument each, and --help.
 int runFileCommand(const QString &name, const QStringList &arguments)
 {
@@ -254,6 +326,8 @@ int main(int argc, char *argv[])
         return backup(args);
     if (first == QLatin1String("report"))
         return report(args);
+    if (first == QLatin1String("response"))
+        return response(args);
     if (first == QLatin1String("check") || first == QLatin1String("format") ||
         first == QLatin1String("template"))
         return runFileCommand(first, args);

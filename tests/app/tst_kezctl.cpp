@@ -51,6 +51,8 @@ private slots:
     void format_data();
     void format();
     void templates();
+    void response_data();
+    void response();
 };
 
 void TestKezctl::wrongCallsAndMissingFiles_data()
@@ -85,6 +87,13 @@ void TestKezctl::wrongCallsAndMissingFiles_data()
     QTest::newRow("format endless input")
         << QStringList{QStringLiteral("format"), QStringLiteral("/dev/zero")}
         << QByteArray("longer than 64 MiB");
+    QTest::newRow("response of no zone")
+        << QStringList{"response", "--zone", "17", "/dev/null"}
+        << QByteArray("--zone takes a number from 1 to 16");
+    QTest::newRow("response of two things")
+        << QStringList{"response", "--zone", "1", "--eq", "x.eq"} << QByteArray("give one of");
+    QTest::newRow("response of an .eq file that is none")
+        << QStringList{"response", "--eq", "/dev/null"} << QByteArray("not a quick EQ preset");
 }
 
 void TestKezctl::wrongCallsAndMissingFiles()
@@ -194,6 +203,43 @@ void TestKezctl::templates()
     QCOMPARE(sixteen.exitCode, 0);
     QCOMPARE(sixteen.out, kez16());
     QCOMPARE(sixteen.out.count("\r\n"), 233);
+}
+
+
+
+void TestKezctl::response_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArrayList>("lines"); // lines that the output holds
+
+    QTest::newRow("a zone") << QStringList{"response", "--zone", "2", "-"}
+                            << QByteArray("[EO2M1]\r\n[EO2B5L6]\r\n")
+                            << QByteArrayList{"20.00 0.01", "320.00 2.25"};
+    QTest::newRow("a preset, flat") << QStringList{"response", "--preset", "3", "-"}
+                                    << joinKezLines(templateLines(UnitModel::Kez8))
+                                    << QByteArrayList{"20.00 0.00", "1015.94 0.00"};
+    QTest::newRow("a quick preset file: a position is minus the gain")
+        << QStringList{"response", "--eq", "-"} << QByteArray("0\n0\n0\n0\n-6\n0\n0\n0\n0\n0\n")
+        << QByteArrayList{"320.00 2.25"};
+}
+
+// One "frequency gain" line for each point from 20 Hz to 20 kHz, twelve an octave.
+void TestKezctl::response()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArrayList, lines);
+
+    const Run run = runKezctl(args, input);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QByteArrayList out = run.out.split('\n');
+    QCOMPARE(out.size(), 121); // and the end of the last line
+    QVERIFY(out.last().isEmpty());
+    QVERIFY(out[119].startsWith("19330.55 "));
+    for (const QByteArray &line : lines)
+        QVERIFY2(out.contains(line), line.constData());
 }
 
 QTEST_GUILESS_MAIN(TestKezctl)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "configmodel.h"
+
+#include <QList>
+
+namespace kez {
+
+/// The nominal response of the ten EQ bands: peaking filters one octave wide (Q = sqrt 2)
+/// centred on bandCentre(k), each with the analog prototype
+///   H(s) = (s^2 + s A/Q + 1) / (s^2 + s/(A Q) + 1),  s = j f/f0,  A = 10^(gain/40),
+/// so that a band's gain is reached at its centre. Bass and treble are not part of it: their
+/// corner frequencies are not known. Everything that shows it says "nominal".
+
+/// The centre of band `band` (1 to 10) in Hz: 31.25 x 2^(band-1); the captions 32 ... 16K
+/// round these.
+double bandCentre(int band);
+
+/// The sum of the ten bands' responses at `frequency` (Hz), in dB.
+double nominalResponse(const BandLevels &gains, double frequency);
+
+/// The frequencies a response is given at: 20 x 2^(i/12) Hz for i = 0, 1, ... up to 20 kHz.
+QList<double> responseFrequencies();
+
+} // namespace kez
