@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "bandsliders.h"
 #include "enablecontrols.h"
 #include "eqpresetpage.h"
 #include "favoritesmatrix.h"
@@ -10,6 +11,7 @@
 #include "namingpages.h"
 #include "networkpage.h"
 #include "quickeqfiles.h"
+#include "responseview.h"
 #include "selectionlist.h"
 #include "zoneaudiopage.h"
 
@@ -37,6 +39,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
+#include <QSlider>
+#include <QVBoxLayout>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -53,6 +58,7 @@ namespace {
 constexpr int ClientWidth = 713;
 constexpr int ClientHeight = 430;
 constexpr int StatusBarHeight = 19;
+constexpr int ResponseHeight = 170;
 
 QPlainTextEdit *textPane(QWidget *parent, const QRect &geometry)
 {
@@ -268,6 +274,21 @@ void MainWindow::createEditMenu()
     });
 }
 
+// The response panel sits below the pages, so none of the pages' controls moves; it is
+// hidden until the user shows it, and stays as the user left it.
+void MainWindow::createViewMenu()
+{
+    QMenu *view = menuBar()->addMenu(tr("View"));
+    QAction *response = view->addAction(tr("EQ Response"));
+    response->setCheckable(true);
+    response->setChecked(QSettings().value(QStringLiteral("view/eqResponse"), false).toBool());
+    connect(response, &QAction::toggled, this, [this](bool shown) {
+        QSettings().setValue(QStringLiteral("view/eqResponse"), shown);
+        m_response->setVisible(shown);
+        refreshResponse();
+    });
+}
+
 void MainWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("File"));
@@ -302,6 +323,7 @@ void MainWindow::createMenus()
     connect(file->addAction(tr("Exit")), &QAction::triggered, this, &QWidget::close);
 
     createEditMenu();
+    createViewMenu();
 
     QMenu *tools = menuBar()->addMenu(tr("Tools"));
     connect(tools->addAction(tr("Compare with Unit...")), &QAction::triggered, m_link,
@@ -326,9 +348,19 @@ void MainWindow::createMenus()
 
 void MainWindow::createPages()
 {
-    auto *client = new QWidget(this);
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *client = new QWidget(central);
     client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
-    setCentralWidget(client);
+    column->addWidget(client);
+    m_response = new ResponseView(central);
+    m_response->setFixedSize(ClientWidth, ResponseHeight);
+    m_response->setVisible(
+        QSettings().value(QStringLiteral("view/eqResponse"), false).toBool());
+    column->addWidget(m_response);
+    setCentralWidget(central);
     m_pages = new QTabWidget(client);
     m_pages->setGeometry(8, 0, 697, 409);
 
@@ -359,6 +391,15 @@ void MainWindow::createPages()
     fitTabsToWidth();
 
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::commitPages);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::refreshResponse);
+    for (BandSliderBank *bank : {m_zoneAudioPage->bands(), m_eqPresetPage->bands()}) {
+        for (int band = 1; band <= BandCount; ++band)
+            connect(bank->slider(band), &QSlider::valueChanged, this, &MainWindow::refreshResponse);
+    }
+    connect(m_zoneAudioPage->zoneList(), &SelectionList::userSelected, this,
+            &MainWindow::refreshResponse);
+    connect(m_eqPresetPage->presetList(), &SelectionList::userSelected, this,
+            &MainWindow::refreshResponse);
     connect(m_eqPresetPage, &EqPresetPage::presetNamesChanged, m_zoneAudioPage,
             &ZoneAudioPage::showPresetNames);
     // The matrices' zone labels follow the zone names whenever the name grids paint.
@@ -555,6 +596,23 @@ void MainWindow::showModel()
     m_networkPage->showSettings();
     commitPages();
     m_networkPage->applyDhcpRule();
+    refreshResponse();
+}
+
+void MainWindow::refreshResponse()
+{
+    if (!m_response->isVisible())
+        return;
+    const bool preset = m_pages->currentIndex() == EqPresets;
+    const BandSliderBank *bank = preset ? m_eqPresetPage->bands() : m_zoneAudioPage->bands();
+    const QString caption =
+        preset ? tr("preset %1: %2")
+                     .arg(model().currentPreset)
+                     .arg(fromBytes(model().preset(model().currentPreset).name))
+               : tr("zone %1: %2")
+                     .arg(model().currentZone)
+                     .arg(fromBytes(model().zoneNames[model().currentZone - 1]));
+    m_response->showResponse(caption, gainsOfCurve(bank->positions()));
 }
 
 void MainWindow::commitPages()

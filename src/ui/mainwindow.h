@@ -31,6 +31,7 @@ class NetworkPage;
 class QuickEqFiles;
 class ZoneAudioPage;
 class EqPresetPage;
+class ResponseView;
 
 /// The program's working window: the menu, the eight pages and the status bar. The pages
 /// show and edit the open configuration's model, which the document holds; the link
@@ -77,6 +78,8 @@ public:
     LinkController *linkController() const { return m_link; }
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
+    /// The nominal EQ response below the pages, which "View" / "EQ Response" shows.
+    ResponseView *responseView() const { return m_response; }
     /// Shows a transfer's progress in the status bar while one runs.
     QProgressBar *progressBar() const { return m_progress; }
     /// Ends the running transfer; shown beside the progress bar while one runs.
@@ -146,6 +149,10 @@ private:
     /// wheel turn.
     void noteEdits();
     void createEditMenu();
+    void createViewMenu();
+    /// The response panel shows the zone or preset of the EQ page on top, as its sliders
+    /// stand.
+    void refreshResponse();
 
     ConfigDocument m_document;
     LinkDialogs m_linkDialogs{*this};
@@ -170,6 +177,7 @@ private:
     QPushButton *m_cancel;
     QShortcut *m_cancelShortcut;
     LinkController *m_link;
+    ResponseView *m_response;
 };
 
 } // namespace kez

@@ -90,17 +90,17 @@ void TestMainWindow::menus()
 {
     MainWindow window;
     const QList<QAction *> top = window.menuBar()->actions();
-    QCOMPARE(top.size(), 4);
-    QCOMPARE(top[0]->text(), "File");
-    QCOMPARE(top[1]->text(), "Edit");
-    QCOMPARE(top[2]->text(), "Tools");
-    QCOMPARE(top[3]->text(), "About");
+    QStringList titles;
+    for (const QAction *item : top)
+        titles << item->text();
+    QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Tools", "About"}));
+    QCOMPARE(top[2]->menu()->actions().value(0)->text(), "EQ Response");
     QStringList edit;
     for (QAction *item : top[1]->menu()->actions())
         edit << item->text() + u' ' + item->shortcuts().value(0).toString();
     QCOMPARE(edit, (QStringList{"Undo Ctrl+Z", "Redo Ctrl+Shift+Z"}));
     QStringList tools;
-    for (QAction *item : top[2]->menu()->actions())
+    for (QAction *item : top[3]->menu()->actions())
         tools << (item->text() + u' ' + item->shortcut().toString()).trimmed();
     QCOMPARE(tools, (QStringList{"Compare with Unit...", "Live Tuning Ctrl+L", "Verify After Export",
                                  "Save Report..."}));

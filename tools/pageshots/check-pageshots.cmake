@@ -1,4 +1,4 @@
-# Runs pageshots into OUT and checks that it wrote all ten pictures.
+# Runs pageshots into OUT and checks that it wrote all twelve pictures.
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${PAGESHOTS}" "${OUT}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -6,6 +6,6 @@ if(NOT result EQUAL 0)
 endif()
 file(GLOB pictures "${OUT}/*.png")
 list(LENGTH pictures count)
-if(NOT count EQUAL 10)
-    message(FATAL_ERROR "expected 10 pictures, found ${count}")
+if(NOT count EQUAL 12)
+    message(FATAL_ERROR "expected 12 pictures, found ${count}")
 endif()

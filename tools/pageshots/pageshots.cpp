@@ -11,6 +11,7 @@
 #include "ui/mainwindow.h"
 #include "ui/welcomewindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -76,6 +77,19 @@ int main(int argc, char *argv[])
         window.showPage(kez::MainWindow::Page(page));
         ok = save(&window, folder, QLatin1String(names[page])) && ok;
     }
+
+    // The two EQ pages again with the response panel below them; the user's choice of
+    // showing it is put back afterwards.
+    QAction *response = window.action(QStringLiteral("EQ Response"));
+    const bool shown = response->isChecked();
+    response->setChecked(true);
+    for (const auto &[page, name] :
+         {std::pair{kez::MainWindow::ZoneAudioControls, "4-zone-audio-controls-response"},
+          std::pair{kez::MainWindow::EqPresets, "5-eq-presets-response"}}) {
+        window.pages()->setCurrentIndex(page);
+        ok = save(&window, folder, QLatin1String(name)) && ok;
+    }
+    response->setChecked(shown);
 
     kez::WelcomeWindow welcome;
     welcome.show();
