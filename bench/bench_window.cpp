@@ -1,7 +1,8 @@
 // The main window's first paint beside a bare Qt window's, on the offscreen platform: from
-// construction to the first picture of the whole window.
+// construction to the first picture of the whole window; and a redraw of the EQ response.
 
 #include "ui/mainwindow.h"
+#include "ui/responseview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +37,22 @@ void BM_FirstPaintMainWindow(benchmark::State &state)
     firstPaint<kez::MainWindow>(state);
 }
 BENCHMARK(BM_FirstPaintMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One redraw of the response panel as a band slider moves: it must fit in a frame (16 ms).
+void BM_ResponseRedraw(benchmark::State &state)
+{
+    kez::ResponseView view;
+    view.resize(713, 170);
+    kez::BandLevels gains{};
+    int step = 0;
+    for (auto _ : state) {
+        gains[4] = std::int8_t(step++ % 21 - 10);
+        view.showResponse(QStringLiteral("zone 1: Kitchen"), gains);
+        const QPixmap picture = view.grab();
+        benchmark::DoNotOptimize(picture.cacheKey());
+    }
+}
+BENCHMARK(BM_ResponseRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
