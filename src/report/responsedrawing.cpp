@@ -1,0 +1,122 @@
+#include "responsedrawing.h"
+
+#include "config/eqresponse.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kez {
+
+namespace {
+
+constexpr int LeftMargin = 52;
+constexpr int RightMargin = 14;
+constexpr int TopMargin = 20;
+constexpr int BottomMargin = 18;
+
+QString frequencyLabel(double frequency)
+{
+    return frequency >= 1000 ? QStringLiteral("%1k").arg(frequency / 1000)
+                             : QString::number(frequency);
+}
+
+} // namespace
+
+QRectF ResponseDrawing::plotArea() const
+{
+    return m_bounds.adjusted(LeftMargin, TopMargin, -RightMargin, -BottomMargin);
+}
+
+QPointF ResponseDrawing::pointFor(double frequency, double gain) const
+{
+    const QRectF area = plotArea();
+    const double x = std::log(frequency / LowestHz) / std::log(HighestHz / LowestHz);
+    const double y = (RangeDb - std::clamp(gain, -RangeDb, RangeDb)) / (2 * RangeDb);
+    return {area.left() + x * area.width(), area.top() + y * area.height()};
+}
+
+void ResponseDrawing::draw(QPainter &painter, const BandLevels &gains, const QString &caption,
+                           const Colors &colors) const
+{
+    painter.save();
+    painter.fillRect(m_bounds, colors.background);
+    const QRectF area = plotArea();
+
+    painter.setPen(colors.text);
+    painter.drawText(QRectF(area.left(), m_bounds.top() + 2, area.width(), TopMargin - 4),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QObject::tr("Nominal EQ response") +
+                         (caption.isEmpty() ? QString() : QStringLiteral(" - ") + caption));
+
+    // Gain: a line every 5 dB, labelled; 0 dB stronger.
+    for (int db = -15; db <= 15; db += 5) {
+        const double y = pointFor(LowestHz, db).y();
+        painter.setPen(QPen(db == 0 ? colors.text : colors.grid, db == 0 ? 1.5 : 1));
+        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        painter.setPen(colors.text);
+        painter.drawText(QRectF(m_bounds.left(), y - 8, LeftMargin - 6, 16),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) +
+                             QStringLiteral(" dB"));
+    }
+    // Frequency: the decades and their multiples, labelled at 20, 100, 1k, 10k and 20k.
+    for (double decade = 10; decade <= 10000; decade *= 10) {
+        for (int multiple = 1; multiple <= 9; ++multiple) {
+            const double frequency = decade * multiple;
+            if (frequency < LowestHz || frequency > HighestHz)
+                continue;
+            const double x = pointFor(frequency, 0).x();
+            painter.setPen(QPen(colors.grid, multiple == 1 ? 1 : 0.5,
+                                multiple == 1 ? Qt::SolidLine : Qt::DotLine));
+            painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        }
+    }
+    painter.setPen(colors.text);
+    for (const double frequency : {20.0, 100.0, 1000.0, 10000.0, 20000.0}) {
+        const double x = pointFor(frequency, 0).x();
+        painter.drawText(QRectF(x - 20, area.bottom() + 1, 40, BottomMargin - 1),
+                         Qt::AlignHCenter | Qt::AlignTop, frequencyLabel(frequency));
+    }
+    // The band centres, marked on the 0 dB line.
+    for (int band = 1; band <= BandCount; ++band) {
+        const QPointF centre = pointFor(bandCentre(band), 0);
+        painter.drawLine(centre + QPointF(0, -4), centre + QPointF(0, 4));
+    }
+
+    // The curve, a point every unit of width.
+    QPainterPath curve;
+    for (int x = 0; x <= int(area.width()); ++x) {
+        const double frequency = LowestHz * std::pow(HighestHz / LowestHz, x / area.width());
+        const QPointF point = pointFor(frequency, nominalResponse(gains, frequency));
+        if (x == 0)
+            curve.moveTo(point);
+        else
+            curve.lineTo(point);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(area.adjusted(0, -1, 0, 1));
+    painter.setPen(QPen(colors.curve, 2));
+    painter.drawPath(curve);
+    painter.restore();
+}
+
+QImage ResponseDrawing::image(const BandLevels &gains, const QString &caption, int width,
+                              int height, int scale)
+{
+    QImage picture(width * scale, height * scale, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    ResponseDrawing(QRectF(0, 0, width, height)).draw(painter, gains, caption, Colors());
+    return picture;
+}
+
+} // namespace kez

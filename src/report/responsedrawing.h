@@ -1,0 +1,51 @@
+#pragma once
+
+#include "config/configmodel.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace kez {
+
+/// The drawing of a nominal EQ response, the same on the pages and in the report:
+/// frequency on a logarithmic axis from 20 Hz to 20 kHz with labelled decades and the ten
+/// band centres marked, gain from -15 to +15 dB with a grid and a stronger 0 dB line.
+class ResponseDrawing
+{
+public:
+    static constexpr double LowestHz = 20;
+    static constexpr double HighestHz = 20000;
+    static constexpr double RangeDb = 15;
+
+    struct Colors
+    {
+        QColor background = Qt::white;
+        QColor grid = QColor(0xa0, 0xa0, 0xa0);
+        QColor text = Qt::black;
+        QColor curve = QColor(0, 96, 192);
+    };
+
+    /// The drawing fills `bounds`; the plot sits inside its margins for the labels.
+    explicit ResponseDrawing(const QRectF &bounds) : m_bounds(bounds) {}
+
+    /// Where a frequency and gain are drawn.
+    QPointF pointFor(double frequency, double gain) const;
+    void draw(QPainter &painter, const BandLevels &gains, const QString &caption,
+              const Colors &colors) const;
+
+    /// The drawing as an image of `width` x `height` points at `scale` pixels a point.
+    static QImage image(const BandLevels &gains, const QString &caption, int width, int height,
+                        int scale);
+
+private:
+    QRectF plotArea() const;
+
+    QRectF m_bounds;
+};
+
+} // namespace kez
