@@ -18,7 +18,7 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -64,7 +64,7 @@ const char Usage[] =
     "  backup --dir DIR UNIT...\n"
     "                  download every UNIT (telnet:... or serial:...) at once into\n"
     "                  DIR/NAME.kez\n"
-    "  report FILE [-o OUT]\n"
+    "  report FILE [-o OUT] [--site TEXT] [--customer TEXT] [--by TEXT]\n"
     "                  a handover document of FILE: HTML, or PDF when OUT ends in .pdf\n"
     "  response (--zone N FILE | --preset N FILE | --eq FILE.eq)\n"
     "                  the nominal EQ response, \"frequency gain\" per line from 20 Hz\n"
@@ -156,7 +156,15 @@ int report(const QStringList &arguments)
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("Where the report goes."),
                                     QStringLiteral("OUT"));
-    parser.addOption(output);
+    const QCommandLineOption site(QStringLiteral("site"), QStringLiteral("The site, for the top."),
+                                  QStringLiteral("TEXT"));
+    const QCommandLineOption customer(QStringLiteral("customer"),
+                                      QStringLiteral("The customer, for the top."),
+                                      QStringLiteral("TEXT"));
+    const QCommandLineOption by(QStringLiteral("by"),
+                                QStringLiteral("The technician, for the top."),
+                                QStringLiteral("TEXT"));
+    parser.addOptions({output, site, customer, by});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A configuration file, or - for standard input."));
     int parsed = Success;
@@ -170,16 +178,17 @@ int report(const QStringList &arguments)
     if (!readInput(path, text, exitCode))
         return exitCode;
     const kez::ConfigModel model = kez::readConfiguration(text);
-    const QString title =
-        path == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(path).fileName();
-    const kez::ConfigurationReport document(model, title, QDate::currentDate());
+    const kez::ConfigurationReport document(
+        model, {path == QLatin1String("-") ? inputName(path) : QFileInfo(path).fileName(),
+                QDateTime::currentDateTime(), parser.value(site), parser.value(customer),
+                parser.value(by)});
 
     const QString out = parser.value(output);
     if (!parser.isSet(output) || out == QLatin1String("-"))
         return writeOut(document.html(), Success);
     QString error;
     const bool written = out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                             ? kez::writeReportPdf(document, model, out, error)
+                             ? kez::writeReportPdf(document, out, error)
                              : kez::writeWholeFile(out, document.html(), error);
     if (!written)
         return fail(UsageError,

@@ -3,50 +3,65 @@
 #include "config/configmodel.h"
 
 #include <QByteArray>
-#include <QDate>
+#include <QDateTime>
+#include <QImage>
 #include <QList>
-#include <QPointF>
 #include <QString>
+
+#include <utility>
 
 namespace kez {
 
-/// A handover document of one configuration for the site: sources, zones and their audio,
-/// favorites, groups, EQ presets, network and lockouts. Each zone in ZQ Mode and each
-/// preset carries a drawing of its ten-band curve.
+/// What a report says about where it comes from, besides the configuration.
+struct ReportDetails
+{
+    QString source; ///< where the configuration came from: a file name or a unit's address
+    QDateTime made;
+    QString site;
+    QString customer;
+    QString technician;
+};
+
+/// A handover document of one configuration for the site: the unit and where the
+/// configuration came from, a summary, sources, zones with their audio and the nominal
+/// response of their EQ, favorites, groups, EQ presets, network and lockouts.
 class ConfigurationReport
 {
 public:
-    /// How the curves appear: inline SVG (a self-contained HTML file), or images named
-    /// "curve:zone3" and "curve:preset2" that the caller provides (the PDF).
+    /// How the response drawings appear: as images inside the HTML (a self-contained file),
+    /// or as images named "curve:zone3" and "curve:preset2" that the caller provides (the
+    /// PDF).
     enum class Curves
     {
-        InlineSvg,
+        Inline,
         ImageResources,
     };
 
-    ConfigurationReport(const ConfigModel &model, QString title, QDate date);
+    ConfigurationReport(const ConfigModel &model, ReportDetails details);
 
     /// One self-contained HTML page with inline CSS that prints well, UTF-8.
-    QByteArray html(Curves curves = Curves::InlineSvg) const;
+    QByteArray html(Curves curves = Curves::Inline) const;
 
-    /// The zones whose curve the report draws (those in ZQ Mode).
-    QList<int> zonesWithCurves() const;
-
-    /// The size of a curve drawing, and where its ten points lie in it: bands evenly across,
-    /// -10 to +10 dB from bottom to top.
-    static constexpr int CurveWidth = 160;
-    static constexpr int CurveHeight = 48;
-    static QList<QPointF> curvePoints(const BandLevels &levels);
-
-    /// The curve drawing as SVG.
-    static QByteArray curveSvg(const BandLevels &levels);
+    /// "KEZ-8" or "KEZ-16", by the number of zones.
+    QString unitModelName() const;
+    /// The zones with audio settings, whose EQ the report shows.
+    QList<int> zonesWithAudio() const;
+    /// The response drawing of a zone's or preset's EQ, at print resolution.
+    static QImage curveImage(const BandLevels &gains, const QString &caption);
+    /// Every response drawing with the name that html(Curves::ImageResources) gives it.
+    QList<std::pair<QString, QImage>> curveResources() const;
 
 private:
-    QString curve(const BandLevels &levels, const QString &resourceName, Curves curves) const;
+    QString zoneHeading(int zone) const;
+    QString presetHeading(int preset) const;
+    QString curve(const BandLevels &gains, const QString &caption, const QString &resourceName,
+                  Curves curves) const;
+    QString eqBlock(const QString &heading, const BandLevels &gains, const QString &resourceName,
+                    Curves curves) const;
+    QString summary() const;
 
     ConfigModel m_model;
-    QString m_title;
-    QDate m_date;
+    ReportDetails m_details;
 };
 
 } // namespace kez

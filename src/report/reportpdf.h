@@ -6,10 +6,9 @@
 
 namespace kez {
 
-/// Writes the report as a PDF, the curves drawn with the painter. Needs a QGuiApplication
-/// (the offscreen platform will do). Returns false and sets `error` when the file cannot be
-/// written; an existing file is replaced only once the whole PDF is written.
-bool writeReportPdf(const ConfigurationReport &report, const ConfigModel &model,
-                    const QString &path, QString &error);
+/// Writes the report as an A4 PDF with "Page i of n" at the foot of every page. Needs a
+/// QGuiApplication (the offscreen platform will do). Returns false and sets `error` when the
+/// file cannot be written; an existing file is replaced only once the whole PDF is written.
+bool writeReportPdf(const ConfigurationReport &report, const QString &path, QString &error);
 
 } // namespace kez

@@ -11,6 +11,7 @@
 #include "namingpages.h"
 #include "networkpage.h"
 #include "quickeqfiles.h"
+#include "reportdetailsdialog.h"
 #include "responseview.h"
 #include "selectionlist.h"
 #include "zoneaudiopage.h"
@@ -27,7 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -460,10 +461,15 @@ QMessageBox *MainWindow::createAboutBox(QWidget *parent)
     return box;
 }
 
-// The handover report of the open configuration, as HTML or PDF by the chosen name.
+// The handover report of the open configuration, as HTML or PDF by the chosen name, topped
+// by the site, customer and technician asked for first.
 void MainWindow::saveReport()
 {
     commitPages();
+    ReportDetailsDialog details(this);
+    if (details.exec() != QDialog::Accepted)
+        return;
+    details.remember();
     const QString suggested =
         m_document.name().isEmpty()
             ? tr("configuration.html")
@@ -476,11 +482,12 @@ void MainWindow::saveReport()
     if (QFileInfo::exists(path) && !confirmOverwrite(this, path))
         return;
     const ConfigurationReport report(
-        model(), m_document.name().isEmpty() ? tr("the open configuration") : m_document.name(),
-        QDate::currentDate());
+        model(), {m_document.name().isEmpty() ? tr("the open configuration") : m_document.name(),
+                  QDateTime::currentDateTime(), details.site(), details.customer(),
+                  details.technician()});
     QString error;
     const bool written = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                             ? writeReportPdf(report, model(), path, error)
+                             ? writeReportPdf(report, path, error)
                              : writeWholeFile(path, report.html(), error);
     if (!written)
         showError(this, tr("Cannot save %1: %2").arg(path, error));

@@ -638,7 +638,7 @@ void TestKezctlLink::report()
         text = pdftotext.readAllStandardOutput().simplified(); // table cells wrap their words
     } else {
         QVERIFY(text.startsWith("<!DOCTYPE html>"));
-        QVERIFY(text.contains("<svg")); // zone 1 is in ZQ Mode
+        QVERIFY(text.contains("data:image/png;base64,")); // zone 1's response
     }
     for (int i = 1; i <= 8; ++i) {
         QVERIFY2(text.contains("Zone Name " + QByteArray::number(i)), "a zone is missing");

@@ -14,6 +14,7 @@
 #include "document/linkcontroller.h"
 #include "ui/networkpage.h"
 #include "ui/presetnamefield.h"
+#include "ui/reportdetailsdialog.h"
 #include "ui/selectionlist.h"
 #include "ui/serialportdialog.h"
 #include "ui/zoneaudiopage.h"
@@ -883,12 +884,26 @@ void TestLinkCommands::saveReport()
 {
     QTemporaryDir folder;
     auto window = loadedWindow(kez8With({"[NO3\"Patio\"]", "[NI2\"Tuner\"]"}));
-    answerFileDialog(folder.filePath("site.html"));
-    window->action("Save Report...")->trigger();
+    // The site is typed once; the next report offers it again.
+    for (const QString &typed : {QStringLiteral("Harbour Hotel"), QString()}) {
+        QString offered;
+        whenModalShows<ReportDetailsDialog>([&](ReportDetailsDialog *details) {
+            offered = details->siteField()->text();
+            if (!typed.isEmpty())
+                QTest::keyClicks(details->siteField(), typed);
+            QTest::keyClick(details->siteField(), Qt::Key_Return);
+        });
+        answerFileDialog(folder.filePath("site.html"));
+        if (typed.isEmpty())
+            answerNextQuestion(QMessageBox::Ok); // replace the first one
+        window->action("Save Report...")->trigger();
+        QCOMPARE(offered, typed.isEmpty() ? "Harbour Hotel" : "");
+    }
     const QByteArray html = contentsOf(folder.filePath("site.html"));
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
     QVERIFY(html.contains("Patio"));
     QVERIFY(html.contains("Tuner"));
+    QVERIFY(html.contains("<th>Site</th><td>Harbour Hotel</td>"));
 }
 
 // A file named when the program starts opens as File / Import opens it.
