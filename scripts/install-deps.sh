@@ -12,6 +12,7 @@ packages=(
     qt6-base-dev
     qt6-serialport-dev
     libbenchmark-dev
+    libgit2-dev
     fonts-dejavu-core
     # checking what is installed and packaged
     desktop-file-utils

@@ -61,9 +61,12 @@ const char Usage[] =
     "                  that is not a command a unit takes is refused first\n"
     "  diff A B        compare two configurations setting by setting, each a FILE,\n"
     "                  telnet:HOST[:PORT] or serial:DEVICE; exit 1 when they differ\n"
-    "  backup --dir DIR UNIT...\n"
-    "                  download every UNIT (telnet:... or serial:...) at once into\n"
-    "                  DIR/NAME.kez\n"
+    "  backup --dir DIR [--units FILE] [UNIT...]\n"
+    "                  download every UNIT (telnet:... or serial:...), and those\n"
+    "                  the inventory FILE lists as \"NAME UNIT\" a line, at once\n"
+    "                  into DIR/NAME.kez; DIR keeps every version in git\n"
+    "  history DIR NAME [--show REV]\n"
+    "                  list the versions of a unit's backup, or print one\n"
     "  report FILE [-o OUT] [--site TEXT] [--customer TEXT] [--by TEXT]\n"
     "                  a handover document of FILE: HTML, or PDF when OUT ends in .pdf\n"
     "  response (--zone N FILE | --preset N FILE | --eq FILE.eq)\n"
@@ -333,6 +336,8 @@ int main(int argc, char *argv[])
         return diff(args);
     if (first == QLatin1String("backup"))
         return backup(args);
+    if (first == QLatin1String("history"))
+        return history(args);
     if (first == QLatin1String("report"))
         return report(args);
     if (first == QLatin1String("response"))

@@ -9,6 +9,7 @@
 #include "config/configdiff.h"
 #include "config/configwriter.h"
 #include "config/wholefile.h"
+#include "history/backuphistory.h"
 #include "link/linkendpoint.h"
 #include "link/seriallink.h"
 #include "link/transferreport.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <memory>
@@ -444,8 +446,8 @@ int diff(const QStringList &arguments)
     return differences.isEmpty() ? Success : Failed;
 }
 
-/// The file name a unit's backup gets: every character but letters, digits, "." and "-"
-/// becomes "_".
+/// The name a unit's backup file gets, less ".kez": every character but letters, digits,
+/// "." and "-" becomes "_".
 QString backupName(const QString &unit)
 {
     QString name = unit;
@@ -453,22 +455,74 @@ QString backupName(const QString &unit)
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-')
             c = u'_';
     }
-    return name + QStringLiteral(".kez");
+    return name;
+}
+
+/// One unit of a backup: the name its file takes, what the output calls it (the name, or
+/// the unit as given), and where it is.
+struct BackupUnit
+{
+    QString name;
+    QString label;
+    kez::LinkEndpoint unit;
+};
+
+/// Reads an inventory: one unit a line, "NAME UNIT", "#" comments and blank lines. A line
+/// that is none of these, or a name given twice, is told with its line number.
+bool readInventory(const QString &path, QList<BackupUnit> &units, QString &error)
+{
+    QByteArray text;
+    if (!kez::readWholeFile(path, text, error)) {
+        error = path + QStringLiteral(": ") + error;
+        return false;
+    }
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString line = QString::fromLocal8Bit(lines[index]).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QString where = QStringLiteral("%1:%2: ").arg(path).arg(index + 1);
+        const QStringList fields = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        static const QRegularExpression fileName(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*$"));
+        if (fields.size() != 2 || !fileName.match(fields[0]).hasMatch()) {
+            error = where + QStringLiteral("expected a name (letters, digits, \".\", \"_\", "
+                                           "\"-\") and a unit, as in \"kitchen telnet:10.0.0.5\"");
+            return false;
+        }
+        QString unitError;
+        const std::optional<kez::LinkEndpoint> unit = kez::LinkEndpoint::parse(fields[1], unitError);
+        if (!unit) {
+            error = where + unitError;
+            return false;
+        }
+        for (const BackupUnit &earlier : units) {
+            if (earlier.name == fields[0]) {
+                error = where + QStringLiteral("the name %1 is given twice").arg(fields[0]);
+                return false;
+            }
+        }
+        units.append({fields[0], fields[0], *unit});
+    }
+    return true;
 }
 
 int backup(const QStringList &arguments)
 {
     CommandParser command(QStringLiteral("backup"),
-                          QStringLiteral("Downloads every listed unit at once and saves each as "
-                                         "DIR/NAME.kez. Exit status 0 when\nevery unit was read, "
-                                         "else 1."));
+                          QStringLiteral("Downloads every unit at once and saves each as "
+                                         "DIR/NAME.kez; DIR keeps the history\nof every file in "
+                                         "git. Exit status 0 when every unit was read, else 1."));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Where the files go."),
                                  QStringLiteral("DIR"));
-    command.parser().addOption(dir);
+    const QCommandLineOption inventory(QStringLiteral("units"),
+                                       QStringLiteral("Units to back up, \"NAME UNIT\" a line."),
+                                       QStringLiteral("FILE"));
+    command.parser().addOptions({dir, inventory});
     command.addTimeoutOption();
     command.parser().addPositionalArgument(QStringLiteral("UNIT..."),
                                            QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, "
-                                                          "one or more."));
+                                                          "one or more."),
+                                           QStringLiteral("[UNIT...]"));
     int exitCode = Success;
     if (!command.parse(arguments, exitCode))
         return exitCode;
@@ -477,25 +531,37 @@ int backup(const QStringList &arguments)
     const QString folderName = command.parser().value(dir);
     if (folderName.isEmpty())
         return command.wrongCall(QStringLiteral("--dir DIR is needed"));
-    const QDir folder(folderName);
-    if (!folder.exists())
-        return command.wrongCall(QStringLiteral("%1: no such folder").arg(folderName));
-    const QStringList names = command.parser().positionalArguments();
-    if (names.isEmpty())
-        return command.wrongCall(QStringLiteral("name at least one unit"));
-    std::vector<kez::LinkEndpoint> units;
-    for (const QString &name : names) {
+    const QFileInfo folderInfo(folderName);
+    if (folderInfo.exists() && !folderInfo.isDir())
+        return command.wrongCall(QStringLiteral("%1: not a folder").arg(folderName));
+    QList<BackupUnit> units;
+    if (command.parser().isSet(inventory)) {
+        QString error;
+        if (!readInventory(command.parser().value(inventory), units, error))
+            return command.wrongCall(error);
+    }
+    for (const QString &name : command.parser().positionalArguments()) {
         QString error;
         const std::optional<kez::LinkEndpoint> unit = kez::LinkEndpoint::parse(name, error);
         if (!unit)
             return command.wrongCall(error);
-        units.push_back(*unit);
+        units.append({backupName(name), name, *unit});
     }
+    if (units.isEmpty())
+        return command.wrongCall(QStringLiteral("name at least one unit"));
+    if (!QDir().mkpath(folderName))
+        return fail(UsageError, QStringLiteral("%1: cannot make the folder").arg(folderName));
+    const QDir folder(folderName);
+    QString historyError;
+    const std::unique_ptr<kez::BackupHistory> history =
+        kez::BackupHistory::open(folderName, historyError);
+    if (!history)
+        return fail(UsageError, historyError);
 
     // Every unit downloads at once, on one event loop.
     std::vector<std::unique_ptr<UnitDownload>> downloads;
-    for (const kez::LinkEndpoint &unit : units)
-        downloads.push_back(std::make_unique<UnitDownload>(unit, timings));
+    for (const BackupUnit &unit : units)
+        downloads.push_back(std::make_unique<UnitDownload>(unit.unit, timings));
     QEventLoop loop;
     InterruptWatcher interrupts;
     int running = 0;
@@ -520,9 +586,13 @@ int backup(const QStringList &arguments)
         return fail(128 + interrupts.signalNumber(), QStringLiteral("backup: cancelled"));
 
     bool everyUnitRead = true;
+    QStringList files;
+    QStringList summary;
     for (size_t i = 0; i < downloads.size(); ++i) {
         const UnitDownload &download = *downloads[i];
-        const QString path = folder.filePath(backupName(names[qsizetype(i)]));
+        const QString &name = units[qsizetype(i)].name;
+        const QString fileName = name + QStringLiteral(".kez");
+        const QString path = folder.filePath(fileName);
         QString result;
         if (!download.transfer) {
             result = QStringLiteral("failed: ") + download.error;
@@ -545,11 +615,71 @@ int backup(const QStringList &arguments)
             }
         }
         everyUnitRead = everyUnitRead && !result.startsWith(QLatin1String("failed"));
-        std::printf("%s: %s\n", names[qsizetype(i)].toLocal8Bit().constData(),
+        if (QFileInfo::exists(path))
+            files << fileName;
+        // "kitchen: changed, 3 settings" in the history; the output keeps its own words.
+        QString told = result;
+        if (const qsizetype colon = told.indexOf(QLatin1String(": ")); colon >= 0)
+            told.replace(colon, 2, QStringLiteral(", "));
+        summary << units[qsizetype(i)].label + QStringLiteral(": ") + told;
+        std::printf("%s: %s\n", units[qsizetype(i)].label.toLocal8Bit().constData(),
                     result.toLocal8Bit().constData());
     }
     std::fflush(stdout);
+    // One commit a run that changed a file, saying what happened to each unit.
+    bool committed = false;
+    if (!files.isEmpty() &&
+        !history->commit(files, summary.join(QStringLiteral("; ")), committed, historyError))
+        return fail(Failed, historyError);
     return everyUnitRead ? Success : Failed;
+}
+
+int history(const QStringList &arguments)
+{
+    CommandParser command(QStringLiteral("history"),
+                          QStringLiteral("Lists the versions of a unit's file in a backup folder, "
+                                         "newest first (date, commit,\nwhat the run did), or "
+                                         "prints one of them with --show."));
+    const QCommandLineOption show(QStringLiteral("show"),
+                                  QStringLiteral("Print the file as version REV holds it (HEAD~1, "
+                                                 "a commit)."),
+                                  QStringLiteral("REV"));
+    command.parser().addOption(show);
+    command.parser().addPositionalArgument(QStringLiteral("DIR"),
+                                           QStringLiteral("A folder kezctl backup writes to."));
+    command.parser().addPositionalArgument(QStringLiteral("NAME"),
+                                           QStringLiteral("The unit's name: its file less .kez."));
+    int exitCode = Success;
+    if (!command.parse(arguments, exitCode))
+        return exitCode;
+    const QStringList positional = command.parser().positionalArguments();
+    if (positional.size() != 2)
+        return command.wrongCall(QStringLiteral("expects a DIR and a NAME"));
+    QString error;
+    const std::unique_ptr<kez::BackupHistory> history =
+        kez::BackupHistory::openExisting(positional[0], error);
+    if (!history)
+        return command.wrongCall(QStringLiteral("%1: no backup history").arg(positional[0]));
+    const QString file = positional[1].endsWith(QLatin1String(".kez"))
+                             ? positional[1]
+                             : positional[1] + QStringLiteral(".kez");
+    if (command.parser().isSet(show)) {
+        QByteArray contents;
+        if (!history->show(command.parser().value(show), file, contents, error))
+            return fail(UsageError, error);
+        return writeOut(contents, Success);
+    }
+    const QList<kez::BackupHistory::Version> versions = history->versions(file, error);
+    if (versions.isEmpty())
+        return fail(UsageError, error.isEmpty() ? QStringLiteral("%1: no versions").arg(file)
+                                                : error);
+    QByteArray out;
+    for (const kez::BackupHistory::Version &version : versions)
+        out += (version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' +
+                version.commit + u' ' + version.summary)
+                   .toLocal8Bit() +
+               '\n';
+    return writeOut(out, Success);
 }
 
 } // namespace kezctl

@@ -14,7 +14,9 @@ int apply(const QStringList &arguments);
 int send(const QStringList &arguments);
 /// kezctl diff A B: each a .kez file, -, telnet:HOST[:PORT] or serial:DEVICE
 int diff(const QStringList &arguments);
-/// kezctl backup --dir DIR UNIT...
+/// kezctl backup --dir DIR [--units FILE] [UNIT...]
 int backup(const QStringList &arguments);
+/// kezctl history DIR NAME [--show REV]
+int history(const QStringList &arguments);
 
 } // namespace kezctl

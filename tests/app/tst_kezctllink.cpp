@@ -93,6 +93,9 @@ private slots:
     void send_data();
     void send();
     void backupOfSeveralUnits();
+    void backupKeepsEveryVersion();
+    void inventoryRefusals_data();
+    void inventoryRefusals();
     void echoingLineSavesNothing();
     void downloadToAFullDisk();
     void report_data();
@@ -566,6 +569,92 @@ void TestKezctlLink::backupOfSeveralUnits()
     file.close();
     run = runKezctl({"backup", "--dir", dir.path(), units[0]});
     QCOMPARE(run.out, units[0].toLatin1() + ": changed: 2 settings\n");
+}
+
+// Each run that changed a file is a commit naming what happened to each unit; a run that
+// changed nothing makes none, and an older version can be printed and compared.
+void TestKezctlLink::backupKeepsEveryVersion()
+{
+    QTemporaryDir root;
+    const QString dir = root.filePath("backups"); // made by the first run
+    SimulatorProcess kitchen({"--template", "8"});
+    SimulatorProcess office({"--template", "16"});
+    QVERIFY(kitchen.ready() && office.ready());
+    const QString inventory = root.filePath("units");
+    QFile file(inventory);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# the units of the site\n\nkitchen telnet:" + kitchen.telnet().toLatin1() +
+               "\noffice   serial:" + office.pty().toLatin1() + "  \nshop telnet:127.0.0.1:1\n");
+    file.close();
+    const QStringList backup{"backup", "--dir", dir, "--units", inventory};
+
+    Run run = runKezctl(backup);
+    QCOMPARE(run.exitCode, 1); // the shop cannot be reached
+    QCOMPARE(run.out.left(31), QByteArray("kitchen: saved\noffice: saved\nsh"));
+    Run versions = runKezctl({"history", dir, "kitchen"});
+    QCOMPARE(versions.exitCode, 0);
+    QCOMPARE(versions.out.count('\n'), 1);
+    QVERIFY2(versions.out.contains(" kitchen: saved; office: saved; shop: failed, cannot connect"),
+             versions.out.constData());
+
+    QCOMPARE(runKezctl(backup).exitCode, 1); // nothing changed: no commit
+    QCOMPARE(runKezctl({"history", dir, "office"}).out.count('\n'), 1);
+
+    QCOMPARE(runKezctl({"send", "telnet:" + kitchen.telnet(), "[VO1R-30]"}).exitCode, 0);
+    run = runKezctl(backup);
+    QVERIFY2(run.out.startsWith("kitchen: changed: 1 settings\noffice: unchanged\n"),
+             run.out.constData());
+    versions = runKezctl({"history", dir, "kitchen"});
+    QCOMPARE(versions.out.count('\n'), 2);
+    QVERIFY2(versions.out.split('\n').first().contains("kitchen: changed, 1 settings; office: "
+                                                      "unchanged"),
+             versions.out.constData());
+    QCOMPARE(runKezctl({"history", dir, "office"}).out.count('\n'), 1);
+
+    const Run older = runKezctl({"history", dir, "kitchen", "--show", "HEAD~1"});
+    QCOMPARE(older.exitCode, 0);
+    QCOMPARE(older.out, formatted(joinKezLines(templateLines(UnitModel::Kez8))));
+    const Run changed = runKezctl({"diff", "-", dir + "/kitchen.kez"}, older.out);
+    QCOMPARE(changed.exitCode, 1);
+    QCOMPARE(changed.out, QByteArray("zone 1 volume: -12 -> -30\n"));
+
+    QCOMPARE(runKezctl({"history", dir, "shop"}).exitCode, 2); // never saved
+    QCOMPARE(runKezctl({"history", dir, "kitchen", "--show", "HEAD~5"}).exitCode, 2);
+}
+
+void TestKezctlLink::inventoryRefusals_data()
+{
+    QTest::addColumn<QByteArray>("inventory"); // empty: --dir names a file instead
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("a name alone") << QByteArray("# units\nkitchen\n")
+                                  << QByteArray("units:2: expected a name");
+    QTest::newRow("a name twice")
+        << QByteArray("kitchen telnet:10.0.0.5\nkitchen telnet:10.0.0.6\n")
+        << QByteArray("units:2: the name kitchen is given twice");
+    QTest::newRow("not a unit") << QByteArray("kitchen 10.0.0.5\n") << QByteArray("units:1: ");
+    QTest::newRow("a name that is no file name")
+        << QByteArray("../kitchen telnet:10.0.0.5\n") << QByteArray("units:1: expected a name");
+    QTest::newRow("DIR is a file") << QByteArray() << QByteArray("not a folder");
+}
+
+// A wrong inventory or folder is named, and nothing runs.
+void TestKezctlLink::inventoryRefusals()
+{
+    QFETCH(QByteArray, inventory);
+    QFETCH(QByteArray, message);
+    QTemporaryDir root;
+    const QString units = root.filePath("units");
+    QFile file(units);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(inventory.isEmpty() ? QByteArray("kitchen telnet:10.0.0.5\n") : inventory);
+    file.close();
+    const QString dir = inventory.isEmpty() ? units : root.filePath("backups");
+
+    const Run run = runKezctl({"backup", "--dir", dir, "--units", units});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY(!QFile::exists(root.filePath("backups")));
 }
 
 // Behind a line that only echoes, every command fails that unit and keeps what it had.

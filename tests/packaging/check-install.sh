@@ -17,6 +17,7 @@ expected=(
     share/man/man1/kez-config.1.gz share/man/man1/kezctl.1.gz share/man/man1/kez-unit-sim.1.gz
     share/bash-completion/completions/kezctl
     share/doc/kez-config/copyright share/doc/kez-config/changelog.gz
+    lib/systemd/user/kezctl-backup.service lib/systemd/user/kezctl-backup.timer
 )
 status=0
 for file in "${expected[@]}"; do
@@ -29,6 +30,13 @@ for program in kez-config kezctl kez-unit-sim; do
     [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; status=1; }
     zcat "$prefix/share/man/man1/$program.1.gz" | grep -q "^\.TH" || { echo "no manual: $program"; status=1; }
 done
+
+# The backup units name the installed kezctl and the folders the README gives.
+service=$prefix/lib/systemd/user/kezctl-backup.service
+grep -q '^ExecStart=/.*/bin/kezctl backup --dir %h/.local/share/kez-config/backups --units %h/.config/kez-config/units$' "$service" ||
+    { echo "the backup service does not run kezctl backup"; status=1; }
+grep -qx 'OnCalendar=daily' "$prefix/lib/systemd/user/kezctl-backup.timer" ||
+    { echo "the backup timer is not daily"; status=1; }
 
 desktop=$prefix/share/applications/$id.desktop
 desktop-file-validate "$desktop" || status=1

@@ -1,0 +1,200 @@
+#include "backuphistory.h"
+
+#include <git2.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kez {
+
+namespace {
+
+/// libgit2 is initialised once for the program.
+void initialiseLibrary()
+{
+    static const int initialised = git_libgit2_init();
+    Q_UNUSED(initialised);
+}
+
+QString lastError(const QString &what)
+{
+    const git_error *error = git_error_last();
+    return what + QStringLiteral(": ") +
+           (error && error->message ? QString::fromUtf8(error->message)
+                                    : QStringLiteral("unknown error"));
+}
+
+template<typename T, void (*Free)(T *)> struct Owned
+{
+    T *pointer = nullptr;
+    ~Owned()
+    {
+        if (pointer)
+            Free(pointer);
+    }
+};
+
+QString shortId(const git_oid *id)
+{
+    char text[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(text, sizeof text, id);
+    return QString::fromLatin1(text).left(7);
+}
+
+/// The blob id of `path` in a commit's tree; false when the commit does not hold it.
+bool blobOf(git_commit *commit, const QByteArray &path, git_oid &id)
+{
+    Owned<git_tree, git_tree_free> tree;
+    if (git_commit_tree(&tree.pointer, commit) != 0)
+        return false;
+    Owned<git_tree_entry, git_tree_entry_free> entry;
+    if (git_tree_entry_bypath(&entry.pointer, tree.pointer, path.constData()) != 0)
+        return false;
+    git_oid_cpy(&id, git_tree_entry_id(entry.pointer));
+    return true;
+}
+
+} // namespace
+
+BackupHistory::BackupHistory(git_repository *repository) : m_repository(repository) {}
+
+BackupHistory::BackupHistory(BackupHistory &&other) noexcept : m_repository(other.m_repository)
+{
+    other.m_repository = nullptr;
+}
+
+BackupHistory::~BackupHistory()
+{
+    if (m_repository)
+        git_repository_free(m_repository);
+}
+
+std::unique_ptr<BackupHistory> BackupHistory::openExisting(const QString &folder, QString &error)
+{
+    initialiseLibrary();
+    git_repository *repository = nullptr;
+    if (git_repository_open_ext(&repository, QFile::encodeName(folder).constData(),
+                                GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0) {
+        error = lastError(folder);
+        return nullptr;
+    }
+    return std::unique_ptr<BackupHistory>(new BackupHistory(repository));
+}
+
+std::unique_ptr<BackupHistory> BackupHistory::open(const QString &folder, QString &error)
+{
+    initialiseLibrary();
+    git_repository *repository = nullptr;
+    if (git_repository_open_ext(&repository, QFile::encodeName(folder).constData(),
+                                GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) == 0)
+        return std::unique_ptr<BackupHistory>(new BackupHistory(repository));
+    if (git_repository_init(&repository, QFile::encodeName(folder).constData(), 0) != 0) {
+        error = lastError(folder);
+        return nullptr;
+    }
+    return std::unique_ptr<BackupHistory>(new BackupHistory(repository));
+}
+
+bool BackupHistory::commit(const QStringList &files, const QString &message, bool &committed,
+                           QString &error)
+{
+    committed = false;
+    Owned<git_index, git_index_free> index;
+    if (git_repository_index(&index.pointer, m_repository) != 0) {
+        error = lastError(QStringLiteral("index"));
+        return false;
+    }
+    for (const QString &file : files) {
+        if (git_index_add_bypath(index.pointer, QFile::encodeName(file).constData()) != 0) {
+            error = lastError(file);
+            return false;
+        }
+    }
+    git_oid treeId;
+    if (git_index_write(index.pointer) != 0 || git_index_write_tree(&treeId, index.pointer) != 0) {
+        error = lastError(QStringLiteral("index"));
+        return false;
+    }
+    Owned<git_commit, git_commit_free> parent;
+    git_oid headId;
+    const bool hasHead = git_reference_name_to_id(&headId, m_repository, "HEAD") == 0;
+    if (hasHead) {
+        if (git_commit_lookup(&parent.pointer, m_repository, &headId) != 0) {
+            error = lastError(QStringLiteral("HEAD"));
+            return false;
+        }
+        if (git_oid_equal(git_commit_tree_id(parent.pointer), &treeId))
+            return true; // nothing changed: no commit
+    }
+    Owned<git_tree, git_tree_free> tree;
+    Owned<git_signature, git_signature_free> signature;
+    if (git_tree_lookup(&tree.pointer, m_repository, &treeId) != 0 ||
+        git_signature_now(&signature.pointer, "kezctl", "kezctl@localhost") != 0) {
+        error = lastError(QStringLiteral("commit"));
+        return false;
+    }
+    git_oid commitId;
+    const git_commit *parents[] = {parent.pointer};
+    if (git_commit_create(&commitId, m_repository, "HEAD", signature.pointer, signature.pointer,
+                          nullptr, message.toUtf8().constData(), tree.pointer, hasHead ? 1 : 0,
+                          parents) != 0) {
+        error = lastError(QStringLiteral("commit"));
+        return false;
+    }
+    committed = true;
+    return true;
+}
+
+QList<BackupHistory::Version> BackupHistory::versions(const QString &file, QString &error) const
+{
+    QList<Version> found;
+    Owned<git_revwalk, git_revwalk_free> walk;
+    if (git_revwalk_new(&walk.pointer, m_repository) != 0 ||
+        git_revwalk_push_head(walk.pointer) != 0) {
+        error = lastError(QStringLiteral("history"));
+        return found;
+    }
+    git_revwalk_sorting(walk.pointer, GIT_SORT_TIME);
+    const QByteArray path = QFile::encodeName(file);
+    git_oid id;
+    while (git_revwalk_next(&id, walk.pointer) == 0) {
+        Owned<git_commit, git_commit_free> commit;
+        if (git_commit_lookup(&commit.pointer, m_repository, &id) != 0)
+            continue;
+        git_oid blob;
+        if (!blobOf(commit.pointer, path, blob))
+            continue;
+        // A version is a commit whose file differs from its parent's.
+        bool changed = true;
+        Owned<git_commit, git_commit_free> parent;
+        if (git_commit_parentcount(commit.pointer) > 0 &&
+            git_commit_parent(&parent.pointer, commit.pointer, 0) == 0) {
+            git_oid before;
+            changed = !blobOf(parent.pointer, path, before) || !git_oid_equal(&before, &blob);
+        }
+        if (!changed)
+            continue;
+        const git_time_t seconds = git_commit_time(commit.pointer);
+        found.append({QDateTime::fromSecsSinceEpoch(seconds), shortId(&id),
+                      QString::fromUtf8(git_commit_summary(commit.pointer))});
+    }
+    return found;
+}
+
+bool BackupHistory::show(const QString &revision, const QString &file, QByteArray &contents,
+                         QString &error) const
+{
+    const QByteArray spec = revision.toUtf8() + ':' + QFile::encodeName(file);
+    Owned<git_object, git_object_free> object;
+    if (git_revparse_single(&object.pointer, m_repository, spec.constData()) != 0 ||
+        git_object_type(object.pointer) != GIT_OBJECT_BLOB) {
+        error = QStringLiteral("no version %1 of %2").arg(revision, file);
+        return false;
+    }
+    const auto *blob = reinterpret_cast<const git_blob *>(object.pointer);
+    contents = QByteArray(static_cast<const char *>(git_blob_rawcontent(blob)),
+                          qsizetype(git_blob_rawsize(blob)));
+    return true;
+}
+
+} // namespace kez

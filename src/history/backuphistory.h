@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct git_repository;
+
+namespace kez {
+
+/// The history of a backup folder, kept in git (through libgit2): every run that changed a
+/// file is a commit, so nothing a unit once held is lost.
+class BackupHistory
+{
+public:
+    struct Version
+    {
+        QDateTime when;
+        QString commit;  ///< abbreviated, as git shows it
+        QString summary; ///< the commit message's first line
+    };
+
+    ~BackupHistory();
+    BackupHistory(BackupHistory &&) noexcept;
+
+    /// Opens the repository of `folder`, making it one when it is not; false with `error`
+    /// when neither can be done.
+    static std::unique_ptr<BackupHistory> open(const QString &folder, QString &error);
+    /// Opens an existing repository only.
+    static std::unique_ptr<BackupHistory> openExisting(const QString &folder, QString &error);
+
+    /// Commits `files` (names inside the folder) as they are now, with `message`; makes no
+    /// commit when none of them changed since the last one. `committed` says which.
+    bool commit(const QStringList &files, const QString &message, bool &committed,
+                QString &error);
+    /// The commits that changed `file`, newest first.
+    QList<Version> versions(const QString &file, QString &error) const;
+    /// `file` as version `revision` holds it (HEAD, HEAD~1, a commit); false with `error`
+    /// when there is no such version.
+    bool show(const QString &revision, const QString &file, QByteArray &contents,
+              QString &error) const;
+
+private:
+    explicit BackupHistory(git_repository *repository);
+
+    git_repository *m_repository;
+};
+
+} // namespace kez
