@@ -22,6 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -38,8 +41,10 @@ const char Usage[] =
     "units over telnet or a serial port.\n"
     "\n"
     "Commands:\n"
-    "  check FILE      print the reader's log for FILE, one line per log line;\n"
-    "                  exit 1 if any line could not be parsed\n"
+    "  check FILE [--json] [--strict]\n"
+    "                  print the reader's log for FILE, one line per log line;\n"
+    "                  exit 1 if any line could not be parsed (--strict: or was\n"
+    "                  not handled); --json lists those lines with their numbers\n"
     "  format FILE     print the configuration read from FILE as an export writes it\n"
     "  template 8|16   print the built-in KEZ-8 or KEZ-16 template\n"
     "  download (UNIT | --telnet HOST[:PORT] | --serial DEVICE) [-o FILE] [--raw]\n"
@@ -59,9 +64,10 @@ const char Usage[] =
     "  send UNIT LINE... [--timeout SECONDS]\n"
     "                  send command lines one by one, each acknowledged; a line\n"
     "                  that is not a command a unit takes is refused first\n"
-    "  diff A B        compare two configurations setting by setting, each a FILE,\n"
+    "  diff A B [--json]\n"
+    "                  compare two configurations setting by setting, each a FILE,\n"
     "                  telnet:HOST[:PORT] or serial:DEVICE; exit 1 when they differ\n"
-    "  backup --dir DIR [--units FILE] [UNIT...]\n"
+    "  backup --dir DIR [--units FILE] [--json] [UNIT...]\n"
     "                  download every UNIT (telnet:... or serial:...), and those\n"
     "                  the inventory FILE lists as \"NAME UNIT\" a line, at once\n"
     "                  into DIR/NAME.kez; DIR keeps every version in git\n"
@@ -91,7 +97,7 @@ const char Usage[] =
 
 // The text is read and checked in pieces and the log goes out as it is made, so memory
 // stays flat however long the input is.
-int check(const QString &path)
+int check(const QString &path, bool json, bool strict)
 {
     const QString name = inputName(path);
     QFile file;
@@ -108,10 +114,25 @@ int check(const QString &path)
     };
     kez::ConfigModel model = kez::programStartModel();
     kez::ConfigurationReader reader(model, [&](const QByteArray &line) {
+        if (json)
+            return;
         out.append(line).append('\n');
         if (out.size() >= (1 << 16))
             flush();
     });
+    // For --json: the lines the reader did not handle and those that failed, by number.
+    QJsonArray notHandled;
+    QJsonArray failed;
+    if (json) {
+        reader.setLineListener([&](qint64 number, QByteArrayView line, kez::LineOutcome outcome) {
+            const QJsonObject entry{{QStringLiteral("line"), number},
+                                    {QStringLiteral("text"), QString::fromLatin1(line)}};
+            if (outcome == kez::LineOutcome::NotHandled)
+                notHandled.append(entry);
+            else if (outcome == kez::LineOutcome::Failed)
+                failed.append(entry);
+        });
+    }
     qint64 total = 0;
     while (true) {
         const QByteArray piece = file.read(1 << 20);
@@ -127,7 +148,15 @@ int check(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return fail(UsageError, name + QStringLiteral(": ") + file.errorString());
     reader.finish();
-    return writeOut(out, reader.summary().failed > 0 ? Failed : Success);
+    const kez::ReadSummary &summary = reader.summary();
+    const int exitCode = summary.failed > 0 || (strict && summary.notHandled > 0) ? Failed
+                                                                                  : Success;
+    if (json)
+        return writeOut(QJsonDocument(QJsonObject{{QStringLiteral("notHandled"), notHandled},
+                                                  {QStringLiteral("failed"), failed}})
+                                .toJson(),
+                        exitCode);
+    return writeOut(out, exitCode);
 }
 
 int format(const QString &path)
@@ -277,6 +306,13 @@ int runFileCommand(const QString &name, const QStringList &arguments)
                                    "not be parsed.")
                   : QStringLiteral("Prints the configuration in FILE as an export writes it."));
     QCommandLineParser &parser = command.parser();
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print the lines not handled and those that "
+                                                 "failed, with their numbers, as JSON."));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("Exit 1 when a line was not handled, too."));
+    if (name == QLatin1String("check"))
+        parser.addOptions({json, strict});
     if (isTemplate)
         parser.addPositionalArgument(QStringLiteral("8|16"), QStringLiteral("The unit size."));
     else
@@ -291,7 +327,7 @@ int runFileCommand(const QString &name, const QStringList &arguments)
         return command.wrongCall(QStringLiteral("expects exactly one argument (try kezctl ") +
                                  name + QStringLiteral(" --help)"));
     if (name == QLatin1String("check"))
-        return check(positional[0]);
+        return check(positional[0], parser.isSet(json), parser.isSet(strict));
     if (name == QLatin1String("format"))
         return format(positional[0]);
     return printTemplate(positional[0]);

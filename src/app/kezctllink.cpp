@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -192,7 +195,22 @@ int transferFailed(const Transfer &transfer, int signalNumber)
     using Outcome = Transfer::Outcome;
     if (transfer.outcome() == Outcome::Cancelled && signalNumber > 0)
         return fail(128 + signalNumber, failureSummary(transfer));
-    QString message = failureSummary(transfer);
+    // In kezctl's own words, not the window's ("Import from ...", "Export stopped ..."):
+    // "download from 10.0.0.5:23 failed: ...".
+    const QString unit = QString(transfer.target())
+                             .replace(QStringLiteral("host: "), QString())
+                             .replace(QStringLiteral("serial port: "), QStringLiteral("serial port "));
+    QString message;
+    if (transfer.direction() == Transfer::Direction::Download)
+        message = QStringLiteral("download from %1 failed: ").arg(unit);
+    else if (transfer.currentLine() == 0)
+        message = QStringLiteral("sending to %1 failed before the first line: ").arg(unit);
+    else
+        message = QStringLiteral("sending to %1 stopped at line %2 of %3: ")
+                      .arg(unit)
+                      .arg(transfer.currentLine())
+                      .arg(transfer.lineCount());
+    message += kez::failureReason(transfer);
     if (transfer.direction() == Transfer::Direction::Upload && transfer.currentLine() > 0) {
         message += QStringLiteral(" (") + QString::fromLatin1(transfer.currentText()) + u')';
         // The setting in the reader's words, for a script's reader who does not know the
@@ -403,6 +421,10 @@ int diff(const QStringList &arguments)
                                          "one line per difference.\nExit status 0 when they are "
                                          "the same, 1 when they differ, 2 when one cannot be "
                                          "read."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print the differences as a JSON array of "
+                                                 "{\"setting\", \"a\", \"b\"}."));
+    command.parser().addOption(json);
     command.addTimeoutOption();
     command.parser().addPositionalArgument(QStringLiteral("A"),
                                            QStringLiteral("A .kez file, - (standard input), "
@@ -442,7 +464,19 @@ int diff(const QStringList &arguments)
     }
     const QList<kez::SettingDifference> differences =
         kez::compareConfigurations(models[0], models[1]);
-    printDifferences(stdout, differences);
+    if (command.parser().isSet(json)) {
+        QJsonArray list;
+        for (const kez::SettingDifference &difference : differences) {
+            QJsonObject entry;
+            entry.insert(QStringLiteral("setting"), difference.setting);
+            entry.insert(QStringLiteral("a"), difference.before);
+            entry.insert(QStringLiteral("b"), difference.after);
+            list.append(entry);
+        }
+        std::fputs(QJsonDocument(list).toJson().constData(), stdout);
+    } else {
+        printDifferences(stdout, differences);
+    }
     return differences.isEmpty() ? Success : Failed;
 }
 
@@ -459,11 +493,12 @@ QString backupName(const QString &unit)
 }
 
 /// One unit of a backup: the name its file takes, what the output calls it (the name, or
-/// the unit as given), and where it is.
+/// the unit as given), and where it is, as given and parsed.
 struct BackupUnit
 {
     QString name;
     QString label;
+    QString where;
     kez::LinkEndpoint unit;
 };
 
@@ -501,7 +536,7 @@ bool readInventory(const QString &path, QList<BackupUnit> &units, QString &error
                 return false;
             }
         }
-        units.append({fields[0], fields[0], *unit});
+        units.append({fields[0], fields[0], fields[1], *unit});
     }
     return true;
 }
@@ -517,7 +552,10 @@ int backup(const QStringList &arguments)
     const QCommandLineOption inventory(QStringLiteral("units"),
                                        QStringLiteral("Units to back up, \"NAME UNIT\" a line."),
                                        QStringLiteral("FILE"));
-    command.parser().addOptions({dir, inventory});
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("Print one JSON object a unit: name, "
+                                                       "unit, result, settingsChanged, error."));
+    command.parser().addOptions({dir, inventory, jsonOption});
     command.addTimeoutOption();
     command.parser().addPositionalArgument(QStringLiteral("UNIT..."),
                                            QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, "
@@ -528,6 +566,7 @@ int backup(const QStringList &arguments)
         return exitCode;
     kez::LinkTimings timings;
     applyTimeout(command.timeoutSeconds(), timings);
+    const bool json = command.parser().isSet(jsonOption);
     const QString folderName = command.parser().value(dir);
     if (folderName.isEmpty())
         return command.wrongCall(QStringLiteral("--dir DIR is needed"));
@@ -545,7 +584,7 @@ int backup(const QStringList &arguments)
         const std::optional<kez::LinkEndpoint> unit = kez::LinkEndpoint::parse(name, error);
         if (!unit)
             return command.wrongCall(error);
-        units.append({backupName(name), name, *unit});
+        units.append({backupName(name), name, name, *unit});
     }
     if (units.isEmpty())
         return command.wrongCall(QStringLiteral("name at least one unit"));
@@ -588,43 +627,61 @@ int backup(const QStringList &arguments)
     bool everyUnitRead = true;
     QStringList files;
     QStringList summary;
+    QJsonArray report;
     for (size_t i = 0; i < downloads.size(); ++i) {
         const UnitDownload &download = *downloads[i];
-        const QString &name = units[qsizetype(i)].name;
-        const QString fileName = name + QStringLiteral(".kez");
+        const BackupUnit &unit = units[qsizetype(i)];
+        const QString fileName = unit.name + QStringLiteral(".kez");
         const QString path = folder.filePath(fileName);
-        QString result;
+        QString result; // saved, unchanged, changed or failed
+        qsizetype changes = -1;
+        QString error;
         if (!download.transfer) {
-            result = QStringLiteral("failed: ") + download.error;
+            error = download.error;
         } else if (download.transfer->outcome() != Transfer::Outcome::Completed) {
-            result = QStringLiteral("failed: ") + kez::failureReason(*download.transfer);
+            error = kez::failureReason(*download.transfer);
         } else {
-            const kez::ConfigModel unit = kez::readConfiguration(download.text);
+            const kez::ConfigModel held = kez::readConfiguration(download.text);
             QByteArray old;
-            QString error;
             const bool hadFile = QFileInfo::exists(path) && kez::readWholeFile(path, old, error);
-            const qsizetype changes =
-                hadFile ? kez::compareConfigurations(kez::readConfiguration(old), unit).size() : -1;
-            if (changes == 0) {
+            error.clear();
+            changes =
+                hadFile ? kez::compareConfigurations(kez::readConfiguration(old), held).size() : -1;
+            if (changes == 0)
                 result = QStringLiteral("unchanged");
-            } else if (!kez::writeWholeFile(path, kez::writeConfigurationText(unit), error)) {
-                result = QStringLiteral("failed: ") + path + QStringLiteral(": ") + error;
-            } else {
-                result = changes < 0 ? QStringLiteral("saved")
-                                     : QStringLiteral("changed: %1 settings").arg(changes);
-            }
+            else if (!kez::writeWholeFile(path, kez::writeConfigurationText(held), error))
+                error = path + QStringLiteral(": ") + error;
+            else
+                result = changes < 0 ? QStringLiteral("saved") : QStringLiteral("changed");
         }
-        everyUnitRead = everyUnitRead && !result.startsWith(QLatin1String("failed"));
+        if (!error.isEmpty())
+            result = QStringLiteral("failed");
+        everyUnitRead = everyUnitRead && error.isEmpty();
         if (QFileInfo::exists(path))
             files << fileName;
-        // "kitchen: changed, 3 settings" in the history; the output keeps its own words.
+        // "kitchen: changed, 3 settings" in the history and the output; failures on
+        // standard error.
         QString told = result;
-        if (const qsizetype colon = told.indexOf(QLatin1String(": ")); colon >= 0)
-            told.replace(colon, 2, QStringLiteral(", "));
-        summary << units[qsizetype(i)].label + QStringLiteral(": ") + told;
-        std::printf("%s: %s\n", units[qsizetype(i)].label.toLocal8Bit().constData(),
-                    result.toLocal8Bit().constData());
+        if (result == QLatin1String("changed"))
+            told += QStringLiteral(", %1 settings").arg(changes);
+        else if (!error.isEmpty())
+            told += QStringLiteral(", ") + error;
+        summary << unit.label + QStringLiteral(": ") + told;
+        QJsonObject entry;
+        entry.insert(QStringLiteral("name"), unit.name);
+        entry.insert(QStringLiteral("unit"), unit.where);
+        entry.insert(QStringLiteral("result"), result);
+        entry.insert(QStringLiteral("settingsChanged"),
+                     changes > 0 ? QJsonValue(qint64(changes)) : QJsonValue(QJsonValue::Null));
+        entry.insert(QStringLiteral("error"),
+                     error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(error));
+        report.append(entry);
+        if (!json)
+            std::fprintf(error.isEmpty() ? stdout : stderr, "%s\n",
+                         summary.last().toLocal8Bit().constData());
     }
+    if (json)
+        std::fputs(QJsonDocument(report).toJson().constData(), stdout);
     std::fflush(stdout);
     // One commit a run that changed a file, saying what happened to each unit.
     bool committed = false;

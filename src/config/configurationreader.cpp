@@ -44,6 +44,8 @@ qsizetype ConfigurationReader::scan(QByteArrayView text, qsizetype from)
 
 void ConfigurationReader::finish()
 {
+    if (m_unfinished.isEmpty())
+        return;
     QByteArrayView rest = m_unfinished;
     if (rest.endsWith('\r') || rest.endsWith('\n'))
         rest.chop(1);
@@ -53,10 +55,14 @@ void ConfigurationReader::finish()
 
 void ConfigurationReader::readLine(QByteArrayView line)
 {
+    ++m_lineNumber;
     if (line.isEmpty() || line.front() != '[')
         return;
     ++m_summary.commandLines;
-    switch (readCommandLine(m_model, line, m_logLine ? &m_log : nullptr)) {
+    const LineOutcome outcome = readCommandLine(m_model, line, m_logLine ? &m_log : nullptr);
+    if (m_listener)
+        m_listener(m_lineNumber, line, outcome);
+    switch (outcome) {
     case LineOutcome::Handled:
         ++m_summary.settingLines;
         break;

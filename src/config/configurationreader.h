@@ -20,6 +20,12 @@ public:
     /// made when `logLine` is empty).
     ConfigurationReader(ConfigModel &model, std::function<void(const QByteArray &)> logLine);
 
+    /// Told the outcome of every command line, with its number in the text (counted from 1,
+    /// every line counted).
+    using LineListener =
+        std::function<void(qint64 number, QByteArrayView line, LineOutcome outcome)>;
+    void setLineListener(LineListener listener) { m_listener = std::move(listener); }
+
     void feed(QByteArrayView piece);
     /// Reads the last line, which needs no line end.
     void finish();
@@ -34,6 +40,8 @@ private:
 
     ConfigModel &m_model;
     std::function<void(const QByteArray &)> m_logLine;
+    LineListener m_listener;
+    qint64 m_lineNumber = 0;
     ReadSummary m_summary;
     QByteArray m_unfinished;
     QByteArrayList m_log;

@@ -6,6 +6,9 @@
 #include "kezctlrun.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -94,6 +97,7 @@ private slots:
     void send();
     void backupOfSeveralUnits();
     void backupKeepsEveryVersion();
+    void jsonOutputs();
     void inventoryRefusals_data();
     void inventoryRefusals();
     void echoingLineSavesNothing();
@@ -547,10 +551,10 @@ void TestKezctlLink::backupOfSeveralUnits()
     Run run = runKezctl(QStringList{"backup", "--dir", dir.path()} + units);
     QCOMPARE(run.exitCode, 1);
     const QList<QByteArray> lines = run.out.trimmed().split('\n');
-    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], units[0].toLatin1() + ": saved");
     QCOMPARE(lines[1], units[1].toLatin1() + ": saved");
-    QVERIFY(lines[2].startsWith("telnet:127.0.0.1:1: failed: cannot connect"));
+    QVERIFY2(run.err.startsWith("telnet:127.0.0.1:1: failed, cannot connect"), run.err.constData());
     const QString firstFile =
         dir.filePath("telnet_127.0.0.1_" + first.telnet().section(':', 1) + ".kez");
     QCOMPARE(contentsOf(firstFile), formatted(joinKezLines(templateLines(UnitModel::Kez8))));
@@ -568,7 +572,7 @@ void TestKezctlLink::backupOfSeveralUnits()
     file.write(older);
     file.close();
     run = runKezctl({"backup", "--dir", dir.path(), units[0]});
-    QCOMPARE(run.out, units[0].toLatin1() + ": changed: 2 settings\n");
+    QCOMPARE(run.out, units[0].toLatin1() + ": changed, 2 settings\n");
 }
 
 // Each run that changed a file is a commit naming what happened to each unit; a run that
@@ -590,7 +594,8 @@ void TestKezctlLink::backupKeepsEveryVersion()
 
     Run run = runKezctl(backup);
     QCOMPARE(run.exitCode, 1); // the shop cannot be reached
-    QCOMPARE(run.out.left(31), QByteArray("kitchen: saved\noffice: saved\nsh"));
+    QCOMPARE(run.out, QByteArray("kitchen: saved\noffice: saved\n"));
+    QVERIFY2(run.err.startsWith("shop: failed, cannot connect"), run.err.constData());
     Run versions = runKezctl({"history", dir, "kitchen"});
     QCOMPARE(versions.exitCode, 0);
     QCOMPARE(versions.out.count('\n'), 1);
@@ -602,8 +607,7 @@ void TestKezctlLink::backupKeepsEveryVersion()
 
     QCOMPARE(runKezctl({"send", "telnet:" + kitchen.telnet(), "[VO1R-30]"}).exitCode, 0);
     run = runKezctl(backup);
-    QVERIFY2(run.out.startsWith("kitchen: changed: 1 settings\noffice: unchanged\n"),
-             run.out.constData());
+    QCOMPARE(run.out, QByteArray("kitchen: changed, 1 settings\noffice: unchanged\n"));
     versions = runKezctl({"history", dir, "kitchen"});
     QCOMPARE(versions.out.count('\n'), 2);
     QVERIFY2(versions.out.split('\n').first().contains("kitchen: changed, 1 settings; office: "
@@ -620,6 +624,48 @@ void TestKezctlLink::backupKeepsEveryVersion()
 
     QCOMPARE(runKezctl({"history", dir, "shop"}).exitCode, 2); // never saved
     QCOMPARE(runKezctl({"history", dir, "kitchen", "--show", "HEAD~5"}).exitCode, 2);
+}
+
+// What scripts read parses as JSON and says what the text output says.
+void TestKezctlLink::jsonOutputs()
+{
+    SimulatorProcess unit({"--template", "8"});
+    QVERIFY(unit.ready());
+    QTemporaryDir dir;
+
+    Run run = runKezctl({"diff", "--json", m_edited, "telnet:" + unit.telnet()});
+    QCOMPARE(run.exitCode, 1);
+    QJsonParseError error;
+    const QJsonArray differences = QJsonDocument::fromJson(run.out, &error).array();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(differences.size(), 1);
+    QCOMPARE(differences[0].toObject().value("setting").toString(), "zone 2 name");
+    QCOMPARE(differences[0].toObject().value("a").toString(), "\"Kitchen\"");
+    QCOMPARE(differences[0].toObject().value("b").toString(), "\"Zone Name 2\"");
+
+    run = runKezctl({"backup", "--json", "--dir", dir.path(), "telnet:" + unit.telnet(),
+                     "telnet:127.0.0.1:1"});
+    QCOMPARE(run.exitCode, 1);
+    const QJsonArray units = QJsonDocument::fromJson(run.out, &error).array();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(units.size(), 2);
+    QCOMPARE(units[0].toObject().value("result").toString(), "saved");
+    QCOMPARE(units[0].toObject().value("unit").toString(), "telnet:" + unit.telnet());
+    QVERIFY(units[0].toObject().value("error").isNull());
+    QCOMPARE(units[1].toObject().value("result").toString(), "failed");
+    QVERIFY(units[1].toObject().value("error").toString().startsWith("cannot connect"));
+
+    run = runKezctl({"check", "--json", "-"}, "[SD0]\r\n\r\n[XYZ]\r\n[VO1R99999999999]\r\n");
+    QCOMPARE(run.exitCode, 1);
+    const QJsonObject lines = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(lines.value("notHandled").toArray()[0].toObject().value("line").toInt(), 3);
+    QCOMPARE(lines.value("notHandled").toArray()[0].toObject().value("text").toString(), "[XYZ]");
+    QCOMPARE(lines.value("failed").toArray()[0].toObject().value("line").toInt(), 4);
+
+    // --strict: a line not handled fails the check too.
+    QCOMPARE(runKezctl({"check", "-"}, "[SD0]\r\n[XYZ]\r\n").exitCode, 0);
+    QCOMPARE(runKezctl({"check", "--strict", "-"}, "[SD0]\r\n[XYZ]\r\n").exitCode, 1);
 }
 
 void TestKezctlLink::inventoryRefusals_data()
@@ -669,7 +715,7 @@ void TestKezctlLink::echoingLineSavesNothing()
 
     Run run = runKezctl({"backup", "--dir", dir.path(), "--timeout", "1", unit});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.out.contains("failed: the unit sent no configuration"), run.out.constData());
+    QVERIFY2(run.err.contains("failed, the unit sent no configuration"), run.err.constData());
     QCOMPARE(contentsOf(backupFile), contentsOf(m_edited));
 
     run = runKezctl({"diff", "--timeout", "1", m_edited, unit});
