@@ -7,15 +7,35 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
-// The program's name in paths and --version; its windows say "KEZ Configuration".
+// The program's name in paths and --version; its windows say "KEZ Configuration". The
+// organisation names the settings folder: ~/.config/kez-config/.
 void nameTheApplication()
 {
+    QCoreApplication::setOrganizationName(QStringLiteral("kez-config"));
     QCoreApplication::setApplicationName(QStringLiteral("kez-config"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KEZ_VERSION));
+}
+
+// Earlier versions kept their settings under "Unknown Organization": the remembered host,
+// port and folders come along once.
+void keepEarlierSettings()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString earlier = folder + QStringLiteral("/Unknown Organization/kez-config.conf");
+    const QString now = QSettings().fileName();
+    if (!QFileInfo::exists(now) && QFileInfo::exists(earlier)) {
+        QDir().mkpath(QFileInfo(now).path());
+        QFile::copy(earlier, now);
+    }
 }
 
 /// The file to open, if one was given. --help and --version answer here and end the
@@ -46,6 +66,7 @@ int main(int argc, char *argv[])
     const QString file = fileToOpen(argc, argv);
     QApplication application(argc, argv);
     nameTheApplication();
+    keepEarlierSettings();
     QApplication::setDesktopFileName(QStringLiteral("io.kezconfig.KezConfig"));
 
     kez::MainWindow window;

@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -340,8 +341,17 @@ int main(int argc, char *argv[])
     // A PDF report lays out text with QtGui, which needs a platform; the offscreen one serves
     // without a display. Every other command is QtCore alone.
     const bool needsGui = argc > 1 && QByteArrayView(argv[1]) == "report";
-    if (needsGui)
+    // Under cron, ssh or root there may be no runtime folder, which the platform would
+    // warn about on every report: it gets a private one for the run.
+    std::unique_ptr<QTemporaryDir> runtimeFolder;
+    if (needsGui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtimeFolder = std::make_unique<QTemporaryDir>();
+            if (runtimeFolder->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
+        }
+    }
     const std::unique_ptr<QCoreApplication> application =
         needsGui ? std::make_unique<QGuiApplication>(argc, argv)
                  : std::make_unique<QCoreApplication>(argc, argv);

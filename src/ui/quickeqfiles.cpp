@@ -18,12 +18,15 @@ QuickEqFiles::QuickEqFiles(QString folder, QObject *parent)
     : QObject(parent), m_folder(std::move(folder))
 {}
 
+// A folder named "bin" is where an installed program lives (/usr/bin, ~/.local/bin): the
+// presets do not belong there even when it can be written, as root can.
 QString QuickEqFiles::defaultFolder(const QString &programFolder)
 {
-    if (QFileInfo(programFolder).isWritable())
+    const QFileInfo folder(programFolder);
+    if (folder.isWritable() && folder.fileName() != QLatin1String("bin"))
         return programFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/eq");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/kez-config/eq");
 }
 
 void QuickEqFiles::setFolder(const QString &folder)

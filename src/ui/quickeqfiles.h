@@ -23,8 +23,9 @@ class QuickEqFiles : public QObject
 public:
     explicit QuickEqFiles(QString folder, QObject *parent = nullptr);
 
-    /// Where the presets live: the program's folder when it is writable (a portable copy),
-    /// otherwise the user's data folder, subfolder "eq", made on the first save.
+    /// Where the presets live: the program's folder when it is writable and not an installed
+    /// program's "bin" (a portable copy), otherwise ~/.local/share/kez-config/eq, made on the
+    /// first save.
     static QString defaultFolder(const QString &programFolder);
 
     QString folder() const { return m_folder; }

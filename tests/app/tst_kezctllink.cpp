@@ -762,6 +762,7 @@ void TestKezctlLink::report()
     const Run run = runKezctl(path.isEmpty() ? QStringList{"report", source}
                                              : QStringList{"report", source, "-o", path});
     QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray()); // no warning, with or without a runtime folder
     QByteArray text = path.isEmpty() ? run.out : contentsOf(path);
     if (output.endsWith(".pdf")) {
         QVERIFY(text.startsWith("%PDF"));

@@ -132,7 +132,12 @@ void TestQuickPresets::folderOfAnInstalledProgram()
     QCOMPARE(QuickEqFiles::defaultFolder(m_folder->path()), m_folder->path());
     const QString userFolder =
         QuickEqFiles::defaultFolder(QStringLiteral("/nonexistent/kez-config/bin"));
-    QCOMPARE(userFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/eq");
+    QCOMPARE(userFolder,
+             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 "/kez-config/eq");
+    // An installed program's folder that root can write is still no place for presets.
+    QVERIFY(QDir(m_folder->path()).mkpath("bin"));
+    QCOMPARE(QuickEqFiles::defaultFolder(m_folder->filePath("bin")), userFolder);
     QDir(userFolder).removeRecursively();
 
     auto window = loadedWindow(kez8With({"[EO1M1]"}));
