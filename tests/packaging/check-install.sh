@@ -33,7 +33,7 @@ done
 
 # The backup units name the installed kezctl and the folders the README gives.
 service=$prefix/lib/systemd/user/kezctl-backup.service
-grep -q '^ExecStart=/.*/bin/kezctl backup --dir %h/.local/share/kez-config/backups --units %h/.config/kez-config/units$' "$service" ||
+grep -qx 'ExecStart=kezctl backup --dir %h/.local/share/kez-config/backups --units %h/.config/kez-config/units' "$service" ||
     { echo "the backup service does not run kezctl backup"; status=1; }
 grep -qx 'OnCalendar=daily' "$prefix/lib/systemd/user/kezctl-backup.timer" ||
     { echo "the backup timer is not daily"; status=1; }

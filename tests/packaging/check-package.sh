@@ -30,9 +30,25 @@ for file in usr/bin/kez-config usr/bin/kezctl usr/bin/kez-unit-sim \
             usr/share/applications/$id.desktop usr/share/mime/packages/$id.xml \
             usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/metainfo/$id.metainfo.xml \
             usr/share/man/man1/kezctl.1.gz usr/share/bash-completion/completions/kezctl \
-            usr/share/doc/kez-config/copyright usr/share/doc/kez-config/changelog.gz; do
+            usr/share/doc/kez-config/copyright usr/share/doc/kez-config/changelog.gz \
+            usr/lib/systemd/user/kezctl-backup.service usr/lib/systemd/user/kezctl-backup.timer; do
     echo "$contents" | grep -q " \./$file\$" || { echo "not in the package: $file"; status=1; }
 done
+# The backup units as systemd reads them, with the packaged kezctl standing where the
+# service expects it.
+units=$(mktemp -d)
+dpkg-deb -x "$deb" "$units/root"
+grep -qx 'ExecStart=kezctl backup --dir %h/.local/share/kez-config/backups --units %h/.config/kez-config/units' \
+    "$units/root/usr/lib/systemd/user/kezctl-backup.service" ||
+    { echo "the backup service does not run kezctl backup"; status=1; }
+sed "s|^ExecStart=kezctl|ExecStart=$units/root/usr/bin/kezctl|" \
+    "$units/root/usr/lib/systemd/user/kezctl-backup.service" > "$units/kezctl-backup.service"
+cp "$units/root/usr/lib/systemd/user/kezctl-backup.timer" "$units/"
+if command -v systemd-analyze > /dev/null; then
+    systemd-analyze verify --man=no "$units/kezctl-backup.service" "$units/kezctl-backup.timer" ||
+        { echo "the backup units do not verify"; status=1; }
+fi
+rm -rf "$units"
 if echo "$contents" | grep -q 'pageshots\|tst_\|bench_'; then
     echo "the package holds developer tools"
     status=1

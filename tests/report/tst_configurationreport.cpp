@@ -87,6 +87,21 @@ void TestConfigurationReport::pdfHoldsEveryNameWhole()
     QVERIFY(!text.contains("Customer")); // not given, not shown
     const int pages = text.count(QRegularExpression("Page \\d+ of "));
     QVERIFY2(text.contains(QStringLiteral("Page %1 of %1").arg(pages)), qPrintable(text.right(80)));
+
+    // Page by page: no page holds only a line or two, and the zones table, which runs onto
+    // a second page, repeats its header there.
+    const QStringList pageTexts = text.split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(pageTexts.size(), pages);
+    for (const QString &page : pageTexts) {
+        const QStringList lines = page.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 5, qPrintable(page));
+    }
+    const auto lastZoneRow = std::find_if(pageTexts.cbegin(), pageTexts.cend(),
+                                          [](const QString &page) {
+                                              return page.contains("Zone000000000016");
+                                          });
+    QVERIFY(lastZoneRow != pageTexts.cend());
+    QVERIFY2(lastZoneRow->contains("DSP mode"), qPrintable(*lastZoneRow));
 }
 
 void TestConfigurationReport::htmlIsWellFormedAndEscapesNames()
