@@ -61,6 +61,19 @@ bool LinkController::serialDeviceIsGone()
     return true;
 }
 
+// What Import and Export check first: no transfer running, live tuning ended (the user may
+// keep it), and a serial device that is still there.
+bool LinkController::beginCommand()
+{
+    if (busy())
+        return false;
+    if (!endLive()) {
+        emit commandFinished();
+        return false;
+    }
+    return !serialDeviceIsGone();
+}
+
 LinkController::~LinkController()
 {
     shutdown();
@@ -164,13 +177,7 @@ bool LinkController::openSerialPort()
 // installer the configuration being edited. What the unit did send stays in the pane.
 void LinkController::importConfiguration()
 {
-    if (busy())
-        return;
-    if (!endLive()) {
-        emit commandFinished();
-        return;
-    }
-    if (serialDeviceIsGone())
+    if (!beginCommand())
         return;
     if (!m_frontEnd.confirmDiscard()) {
         emit commandFinished();
@@ -297,13 +304,7 @@ void LinkController::showReceived(const QByteArray &shown, qsizetype lastBracket
 
 void LinkController::exportConfiguration()
 {
-    if (busy())
-        return;
-    if (!endLive()) {
-        emit commandFinished();
-        return;
-    }
-    if (serialDeviceIsGone())
+    if (!beginCommand())
         return;
     m_frontEnd.commitEdits();
     const QByteArrayList lines = writeConfiguration(m_document.model());

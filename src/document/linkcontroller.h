@@ -92,6 +92,7 @@ signals:
 
 private:
     void setMode(Mode mode);
+    bool beginCommand();
     /// The unit that Telnet Mode or Serial Mode reaches; none in the other modes.
     std::optional<LinkEndpoint> unit() const;
     QString serialSource() const;
