@@ -58,15 +58,9 @@ bool blobOf(git_commit *commit, const QByteArray &path, git_oid &id)
 
 BackupHistory::BackupHistory(git_repository *repository) : m_repository(repository) {}
 
-BackupHistory::BackupHistory(BackupHistory &&other) noexcept : m_repository(other.m_repository)
-{
-    other.m_repository = nullptr;
-}
-
 BackupHistory::~BackupHistory()
 {
-    if (m_repository)
-        git_repository_free(m_repository);
+    git_repository_free(m_repository);
 }
 
 std::unique_ptr<BackupHistory> BackupHistory::openExisting(const QString &folder, QString &error)
@@ -184,9 +178,9 @@ QList<BackupHistory::Version> BackupHistory::versions(const QString &file, QStri
 bool BackupHistory::show(const QString &revision, const QString &file, QByteArray &contents,
                          QString &error) const
 {
-    const QByteArray spec = revision.toUtf8() + ':' + QFile::encodeName(file);
+    const QByteArray versionOfFile = revision.toUtf8() + ':' + QFile::encodeName(file);
     Owned<git_object, git_object_free> object;
-    if (git_revparse_single(&object.pointer, m_repository, spec.constData()) != 0 ||
+    if (git_revparse_single(&object.pointer, m_repository, versionOfFile.constData()) != 0 ||
         git_object_type(object.pointer) != GIT_OBJECT_BLOB) {
         error = QStringLiteral("no version %1 of %2").arg(revision, file);
         return false;

@@ -25,7 +25,7 @@ public:
     };
 
     ~BackupHistory();
-    BackupHistory(BackupHistory &&) noexcept;
+    Q_DISABLE_COPY_MOVE(BackupHistory)
 
     /// Opens the repository of `folder`, making it one when it is not; false with `error`
     /// when neither can be done.

@@ -80,10 +80,6 @@ void LinkDialogs::showDifferences(const QString &heading,
     dialog.exec();
 }
 
-} // namespace kez
-
-namespace kez {
-
 // Cancel is the default button: a stray Enter neither sends nor replaces anything.
 LinkFrontEnd::LiveChoice LinkDialogs::chooseLiveSide(const QString &heading,
                                                      const QList<SettingDifference> &differences)
