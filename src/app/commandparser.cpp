@@ -1,40 +1,39 @@
 #include "commandparser.h"
 
+#include "commandtable.h"
 #include "kezctloutput.h"
 
 namespace kezctl {
 
-CommandParser::CommandParser(QString command, const QString &description)
-    : m_command(std::move(command)), m_help({QStringLiteral("h"), QStringLiteral("help")},
-                                            QStringLiteral("Show this help and exit.")),
-      m_timeout(QStringLiteral("timeout"),
-                QStringLiteral("Give up after this much silence from a unit (default 30 over "
-                               "telnet, 5 for a serial download)."),
-                QStringLiteral("SECONDS"))
-{
-    m_parser.setApplicationDescription(description);
-    m_parser.addOption(m_help);
-}
+namespace {
+const QString HelpOption = QStringLiteral("help");
+const QString TimeoutOption = QStringLiteral("timeout");
+} // namespace
 
-void CommandParser::addTimeoutOption()
+CommandParser::CommandParser(const CommandEntry &entry) : m_entry(entry)
 {
-    m_parser.addOption(m_timeout);
-    m_hasTimeout = true;
+    m_parser.setApplicationDescription(wrapText(QString(), entry.description, 0));
+    m_parser.addOption(QCommandLineOption({QStringLiteral("h"), HelpOption},
+                                          QStringLiteral("Show this help and exit.")));
+    for (const OptionEntry &option : entry.options)
+        m_parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
+    for (const ArgumentEntry &argument : entry.arguments)
+        m_parser.addPositionalArgument(argument.name, argument.description, argument.syntax);
 }
 
 bool CommandParser::parse(const QStringList &arguments, int &exitCode)
 {
-    if (!m_parser.parse(QStringList{m_command} + arguments)) {
+    if (!m_parser.parse(QStringList{m_entry.name} + arguments)) {
         exitCode = wrongCall(m_parser.errorText());
         return false;
     }
-    if (m_parser.isSet(m_help)) {
-        exitCode = printCommandHelp(m_parser, m_command);
+    if (m_parser.isSet(HelpOption)) {
+        exitCode = writeOut(helpText(), Success);
         return false;
     }
-    if (m_hasTimeout && m_parser.isSet(m_timeout)) {
+    if (m_parser.optionNames().contains(TimeoutOption)) {
         bool isNumber = false;
-        const int seconds = m_parser.value(m_timeout).toInt(&isNumber);
+        const int seconds = m_parser.value(TimeoutOption).toInt(&isNumber);
         if (!isNumber || seconds < 1 || seconds > 86400) {
             exitCode = wrongCall(QStringLiteral("--timeout takes whole seconds from 1 to 86400"));
             return false;
@@ -46,7 +45,17 @@ bool CommandParser::parse(const QStringList &arguments, int &exitCode)
 
 int CommandParser::wrongCall(const QString &message) const
 {
-    return fail(UsageError, m_command + QStringLiteral(": ") + message);
+    return fail(UsageError, m_entry.name + QStringLiteral(": ") + message);
+}
+
+// Qt's help with the usage line of the command table: "Usage: kezctl NAME USAGE".
+QByteArray CommandParser::helpText() const
+{
+    QString text = m_parser.helpText();
+    const qsizetype usageEnd = text.indexOf(u'\n');
+    text.replace(0, usageEnd,
+                 wrapText(QStringLiteral("Usage: kezctl ") + m_entry.name, m_entry.usage, 4));
+    return text.toLocal8Bit();
 }
 
 } // namespace kezctl

@@ -65,72 +65,26 @@ void applyTimeout(int seconds, kez::LinkTimings &timings)
     timings.serialQuietMs = seconds * 1000;
 }
 
-/// Parses a link command's arguments. Returns false with an exit status in `exitCode`
-/// when the command is done: its help was printed, or the call is wrong.
-bool parseOptions(LinkCommand which, const QStringList &arguments, LinkOptions &options,
-                  int &exitCode)
+/// Reads a link command's arguments. Returns false with an exit status in `exitCode`
+/// when the call is wrong.
+bool readOptions(LinkCommand which, CommandParser &command, LinkOptions &options, int &exitCode)
 {
     const bool forDownload = which == LinkCommand::Download;
-    const QString name = forDownload                    ? QStringLiteral("download")
-                         : which == LinkCommand::Upload ? QStringLiteral("upload")
-                                                        : QStringLiteral("apply");
-    CommandParser command(
-        name, forDownload ? QStringLiteral("Reads the configuration from a unit.")
-              : which == LinkCommand::Upload
-                  ? QStringLiteral("Sends the configuration in FILE to a unit, line by line.")
-                  : QStringLiteral("Reads the unit, then sends only the lines that make it hold "
-                                   "the configuration in\nFILE, line by line; prints \"already "
-                                   "up to date\" when none differ."));
-    QCommandLineParser &parser = command.parser();
-    const QCommandLineOption telnet(QStringLiteral("telnet"),
-                                    QStringLiteral("The unit's address, with :PORT when it is "
-                                                   "not 23 ([ADDRESS]:PORT for IPv6)."),
-                                    QStringLiteral("HOST[:PORT]"));
-    const QCommandLineOption serial(QStringLiteral("serial"),
-                                    QStringLiteral("The serial device the unit is on."),
-                                    QStringLiteral("DEVICE"));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Save to FILE instead of standard output; - "
-                                                   "is standard output."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption raw(QStringLiteral("raw"),
-                                 QStringLiteral("Write the text as the unit sent it."));
-    const QCommandLineOption verify(QStringLiteral("verify"),
-                                    QStringLiteral("Read the unit back afterwards and compare."));
-    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
-                                    QStringLiteral("Print the lines that would be sent; send "
-                                                   "nothing."));
-    parser.addOptions({telnet, serial});
-    command.addTimeoutOption();
-    if (forDownload) {
-        parser.addOptions({output, raw});
-    } else {
-        parser.addOption(verify);
-        if (which == LinkCommand::Apply)
-            parser.addOption(dryRun);
-        parser.addPositionalArgument(QStringLiteral("FILE"),
-                                     QStringLiteral("A configuration file, or - for standard "
-                                                    "input."));
-    }
-    parser.addPositionalArgument(QStringLiteral("UNIT"),
-                                 QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, in place "
-                                                "of --telnet or --serial."),
-                                 QStringLiteral("[UNIT]"));
-    if (!command.parse(arguments, exitCode))
-        return false;
+    const QString telnet = QStringLiteral("telnet");
+    const QString serial = QStringLiteral("serial");
     const auto wrongCall = [&](const QString &message) {
         exitCode = command.wrongCall(message);
         return false;
     };
     if (forDownload) {
-        options.outputGiven = parser.isSet(output);
-        options.output = parser.value(output);
-        options.raw = parser.isSet(raw);
+        options.outputGiven = command.isSet(QStringLiteral("output"));
+        options.output = command.value(QStringLiteral("output"));
+        options.raw = command.isSet(QStringLiteral("raw"));
     } else {
-        options.verify = parser.isSet(verify);
-        options.dryRun = which == LinkCommand::Apply && parser.isSet(dryRun);
+        options.verify = command.isSet(QStringLiteral("verify"));
+        options.dryRun = which == LinkCommand::Apply && command.isSet(QStringLiteral("dry-run"));
     }
-    options.positional = parser.positionalArguments();
+    options.positional = command.positional();
     applyTimeout(command.timeoutSeconds(), options.timings);
     if (options.outputGiven && options.output.isEmpty())
         return wrongCall(QStringLiteral("-o needs a file name (- for standard output)"));
@@ -139,14 +93,14 @@ bool parseOptions(LinkCommand which, const QStringList &arguments, LinkOptions &
     if (options.positional.size() < files)
         return wrongCall(QStringLiteral("expects exactly one FILE"));
     QString unitText;
-    if (parser.isSet(telnet))
-        unitText = QStringLiteral("telnet:") + parser.value(telnet);
-    if (parser.isSet(serial))
-        unitText = QStringLiteral("serial:") + parser.value(serial);
+    if (command.isSet(telnet))
+        unitText = QStringLiteral("telnet:") + command.value(telnet);
+    if (command.isSet(serial))
+        unitText = QStringLiteral("serial:") + command.value(serial);
     const bool unitGiven = options.positional.size() > files;
     if (unitGiven)
         unitText = options.positional.takeLast();
-    if (int(parser.isSet(telnet)) + int(parser.isSet(serial)) + int(unitGiven) != 1)
+    if (int(command.isSet(telnet)) + int(command.isSet(serial)) + int(unitGiven) != 1)
         return wrongCall(QStringLiteral("give either --telnet HOST[:PORT], --serial DEVICE or "
                                         "one UNIT"));
     if (options.positional.size() != files) {
@@ -272,11 +226,11 @@ void printDifferences(std::FILE *stream, const QList<kez::SettingDifference> &di
     std::fflush(stream);
 }
 
-int download(const QStringList &arguments)
+int download(CommandParser &command)
 {
     LinkOptions options;
     int exitCode = Success;
-    if (!parseOptions(LinkCommand::Download, arguments, options, exitCode))
+    if (!readOptions(LinkCommand::Download, command, options, exitCode))
         return exitCode;
     QString error;
 
@@ -321,11 +275,11 @@ int sendLines(const kez::LinkEndpoint &unit, kez::SerialLink &serial, const QByt
     return Failed;
 }
 
-int upload(const QStringList &arguments)
+int upload(CommandParser &command)
 {
     LinkOptions options;
     int exitCode = Success;
-    if (!parseOptions(LinkCommand::Upload, arguments, options, exitCode))
+    if (!readOptions(LinkCommand::Upload, command, options, exitCode))
         return exitCode;
     QString error;
     kez::ConfigModel model;
@@ -339,11 +293,11 @@ int upload(const QStringList &arguments)
                      options.verify, model);
 }
 
-int apply(const QStringList &arguments)
+int apply(CommandParser &command)
 {
     LinkOptions options;
     int exitCode = Success;
-    if (!parseOptions(LinkCommand::Apply, arguments, options, exitCode))
+    if (!readOptions(LinkCommand::Apply, command, options, exitCode))
         return exitCode;
     kez::ConfigModel wanted;
     if (!readConfigurationInput(options.positional.front(), wanted, exitCode))
@@ -374,22 +328,9 @@ bool isUnitCommand(const QByteArray &line)
     return kez::readCommandLine(scratch, line, nullptr) == kez::LineOutcome::Handled;
 }
 
-int send(const QStringList &arguments)
+int send(CommandParser &command)
 {
-    CommandParser command(QStringLiteral("send"),
-                          QStringLiteral("Sends command lines to a unit, each acknowledged before "
-                                         "the next. A line that is not\na command the unit takes "
-                                         "is refused before anything is sent."));
-    command.addTimeoutOption();
-    QCommandLineParser &parser = command.parser();
-    parser.addPositionalArgument(QStringLiteral("UNIT"),
-                                 QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE."));
-    parser.addPositionalArgument(QStringLiteral("LINE..."),
-                                 QStringLiteral("Command lines, such as '[VO3R-20]'."));
-    int exitCode = Success;
-    if (!command.parse(arguments, exitCode))
-        return exitCode;
-    QStringList positional = parser.positionalArguments();
+    QStringList positional = command.positional();
     if (positional.size() < 2)
         return command.wrongCall(QStringLiteral("expects a UNIT and at least one LINE"));
     QString error;
@@ -414,27 +355,10 @@ int send(const QStringList &arguments)
     return sendLines(*unit, serial, lines, timings, false, {});
 }
 
-int diff(const QStringList &arguments)
+int diff(CommandParser &command)
 {
-    CommandParser command(QStringLiteral("diff"),
-                          QStringLiteral("Compares two configurations setting by setting; prints "
-                                         "one line per difference.\nExit status 0 when they are "
-                                         "the same, 1 when they differ, 2 when one cannot be "
-                                         "read."));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("Print the differences as a JSON array of "
-                                                 "{\"setting\", \"a\", \"b\"}."));
-    command.parser().addOption(json);
-    command.addTimeoutOption();
-    command.parser().addPositionalArgument(QStringLiteral("A"),
-                                           QStringLiteral("A .kez file, - (standard input), "
-                                                          "telnet:HOST[:PORT] or serial:DEVICE."));
-    command.parser().addPositionalArgument(QStringLiteral("B"),
-                                           QStringLiteral("The same for the other side."));
     int exitCode = Success;
-    if (!command.parse(arguments, exitCode))
-        return exitCode;
-    const QStringList sides = command.parser().positionalArguments();
+    const QStringList sides = command.positional();
     if (sides.size() != 2)
         return command.wrongCall(QStringLiteral("expects two configurations, A and B"));
     kez::LinkTimings timings;
@@ -464,7 +388,7 @@ int diff(const QStringList &arguments)
     }
     const QList<kez::SettingDifference> differences =
         kez::compareConfigurations(models[0], models[1]);
-    if (command.parser().isSet(json)) {
+    if (command.isSet(QStringLiteral("json"))) {
         QJsonArray list;
         for (const kez::SettingDifference &difference : differences) {
             QJsonObject entry;
@@ -541,45 +465,25 @@ bool readInventory(const QString &path, QList<BackupUnit> &units, QString &error
     return true;
 }
 
-int backup(const QStringList &arguments)
+int backup(CommandParser &command)
 {
-    CommandParser command(QStringLiteral("backup"),
-                          QStringLiteral("Downloads every unit at once and saves each as "
-                                         "DIR/NAME.kez; DIR keeps the history\nof every file in "
-                                         "git. Exit status 0 when every unit was read, else 1."));
-    const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Where the files go."),
-                                 QStringLiteral("DIR"));
-    const QCommandLineOption inventory(QStringLiteral("units"),
-                                       QStringLiteral("Units to back up, \"NAME UNIT\" a line."),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption jsonOption(QStringLiteral("json"),
-                                        QStringLiteral("Print one JSON object a unit: name, "
-                                                       "unit, result, settingsChanged, error."));
-    command.parser().addOptions({dir, inventory, jsonOption});
-    command.addTimeoutOption();
-    command.parser().addPositionalArgument(QStringLiteral("UNIT..."),
-                                           QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, "
-                                                          "one or more."),
-                                           QStringLiteral("[UNIT...]"));
-    int exitCode = Success;
-    if (!command.parse(arguments, exitCode))
-        return exitCode;
+    const QString inventory = QStringLiteral("units");
     kez::LinkTimings timings;
     applyTimeout(command.timeoutSeconds(), timings);
-    const bool json = command.parser().isSet(jsonOption);
-    const QString folderName = command.parser().value(dir);
+    const bool json = command.isSet(QStringLiteral("json"));
+    const QString folderName = command.value(QStringLiteral("dir"));
     if (folderName.isEmpty())
         return command.wrongCall(QStringLiteral("--dir DIR is needed"));
     const QFileInfo folderInfo(folderName);
     if (folderInfo.exists() && !folderInfo.isDir())
         return command.wrongCall(QStringLiteral("%1: not a folder").arg(folderName));
     QList<BackupUnit> units;
-    if (command.parser().isSet(inventory)) {
+    if (command.isSet(inventory)) {
         QString error;
-        if (!readInventory(command.parser().value(inventory), units, error))
+        if (!readInventory(command.value(inventory), units, error))
             return command.wrongCall(error);
     }
-    for (const QString &name : command.parser().positionalArguments()) {
+    for (const QString &name : command.positional()) {
         QString error;
         const std::optional<kez::LinkEndpoint> unit = kez::LinkEndpoint::parse(name, error);
         if (!unit)
@@ -691,25 +595,10 @@ int backup(const QStringList &arguments)
     return everyUnitRead ? Success : Failed;
 }
 
-int history(const QStringList &arguments)
+int history(CommandParser &command)
 {
-    CommandParser command(QStringLiteral("history"),
-                          QStringLiteral("Lists the versions of a unit's file in a backup folder, "
-                                         "newest first (date, commit,\nwhat the run did), or "
-                                         "prints one of them with --show."));
-    const QCommandLineOption show(QStringLiteral("show"),
-                                  QStringLiteral("Print the file as version REV holds it (HEAD~1, "
-                                                 "a commit)."),
-                                  QStringLiteral("REV"));
-    command.parser().addOption(show);
-    command.parser().addPositionalArgument(QStringLiteral("DIR"),
-                                           QStringLiteral("A folder kezctl backup writes to."));
-    command.parser().addPositionalArgument(QStringLiteral("NAME"),
-                                           QStringLiteral("The unit's name: its file less .kez."));
-    int exitCode = Success;
-    if (!command.parse(arguments, exitCode))
-        return exitCode;
-    const QStringList positional = command.parser().positionalArguments();
+    const QString show = QStringLiteral("show");
+    const QStringList positional = command.positional();
     if (positional.size() != 2)
         return command.wrongCall(QStringLiteral("expects a DIR and a NAME"));
     QString error;
@@ -720,9 +609,9 @@ int history(const QStringList &arguments)
     const QString file = positional[1].endsWith(QLatin1String(".kez"))
                              ? positional[1]
                              : positional[1] + QStringLiteral(".kez");
-    if (command.parser().isSet(show)) {
+    if (command.isSet(show)) {
         QByteArray contents;
-        if (!history->show(command.parser().value(show), file, contents, error))
+        if (!history->show(command.value(show), file, contents, error))
             return fail(UsageError, error);
         return writeOut(contents, Success);
     }

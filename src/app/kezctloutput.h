@@ -3,7 +3,6 @@
 #include "config/commandreader.h"
 #include "config/wholefile.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
 
@@ -66,18 +65,6 @@ inline bool readConfigurationInput(const QString &path, kez::ConfigModel &model,
         return true;
     exitCode = fail(UsageError, inputName(path) + QStringLiteral(" holds no configuration lines"));
     return false;
-}
-
-/// Prints a command's help, "Usage: kezctl COMMAND [options] ...", and returns Success.
-inline int printCommandHelp(const QCommandLineParser &parser, const QString &command)
-{
-    QString text = parser.helpText();
-    const qsizetype programEnd = text.indexOf(QStringLiteral(" [options]"));
-    if (text.startsWith(QStringLiteral("Usage: ")) && programEnd > 0)
-        text.replace(7, programEnd - 7, QStringLiteral("kezctl ") + command);
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    return Success;
 }
 
 } // namespace kezctl

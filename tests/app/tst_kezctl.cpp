@@ -124,11 +124,14 @@ void TestKezctl::informationOptions()
     const Run shortHelp = runKezctl({QStringLiteral("-h")});
     QCOMPARE(shortHelp.exitCode, 0);
     QCOMPARE(shortHelp.out, help.out);
+    // Each command's usage line is the one the program's help gives it.
     for (const char *command : {"check", "format", "template", "download", "upload"}) {
         const Run commandHelp = runKezctl({QString::fromLatin1(command), QStringLiteral("--help")});
         QCOMPARE(commandHelp.exitCode, 0);
-        QVERIFY2(commandHelp.out.startsWith("Usage: kezctl " + QByteArray(command) + " [options]"),
-                 commandHelp.out.constData());
+        const QByteArray usage = commandHelp.out.left(commandHelp.out.indexOf('\n'));
+        QVERIFY2(usage.startsWith("Usage: kezctl " + QByteArray(command) + ' '), usage.constData());
+        QVERIFY2(help.out.contains("  " + usage.mid(int(qstrlen("Usage: kezctl ")))),
+                 usage.constData());
         QCOMPARE(commandHelp.err, QByteArray());
     }
 }

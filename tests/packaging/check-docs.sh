@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every kezctl command, and every option of each command and of kez-unit-sim, as the
 # programs' own --help lists them, appears in the man pages, the bash completion and the
-# README, so that the documents that ship cannot drift from the programs.
+# README, and each command's options in its usage in kezctl --help, so that the documents that ship cannot drift from the programs.
 #   check-docs.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source_dir=$1
@@ -31,8 +31,16 @@ for command in $commands; do
     grep -q "^\.B $command\$" "$man_kezctl" || miss "kezctl.1 lacks the command $command"
     grep -qw -- "$command" <<< "$completed" || miss "the completion lacks the command $command"
     grep -q "kezctl $command" "$readme" || miss "the README lacks kezctl $command"
-    for option in $("$kezctl" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    # The command's block in kezctl --help: its usage line and summary.
+    listed=$("$kezctl" --help | awk -v command="$command" '
+        /^  [a-z]/ { inside = ($1 == command) } /^$/ { inside = 0 } inside')
+    own_help=$("$kezctl" "$command" --help)
+    for option in $(grep -o -- '--[a-z][a-z-]*' <<< "$own_help" | sort -u); do
         [ "$option" = --help ] && continue
+        # An option with a letter may be given by it there: "[-o FILE]".
+        short=$(grep -o -- "-[a-z], $option" <<< "$own_help" | cut -c1-2)
+        grep -qF -- "$option" <<< "$listed" || { [ -n "$short" ] && grep -qF -- "$short " <<< "$listed"; } ||
+            miss "kezctl --help lacks $command $option"
         grep -qF -- "$(roff "$option")" "$man_kezctl" ||
             miss "kezctl.1 lacks $command $option"
         grep -qF -- "$option" "$completion" || miss "the completion lacks $command $option"

@@ -1,0 +1,274 @@
+#include "commandtable.h"
+
+#include "kezctlfiles.h"
+#include "kezctllink.h"
+
+namespace kezctl {
+
+namespace {
+
+const char CommonText[] =
+    "A UNIT is telnet:HOST[:PORT] or serial:DEVICE; --telnet HOST and --serial DEVICE\n"
+    "say the same. FILE may be - for standard input, and -o - is standard output.\n"
+    "HOST without a port uses the telnet port 23; an IPv6 address with a port is\n"
+    "written [ADDRESS]:PORT.\n"
+    "A unit that stays silent for --timeout seconds (default 30 over telnet, 5 for a\n"
+    "serial download) fails the transfer. Ctrl+C ends a transfer (exit status 130).\n"
+    "Exit status: 0 success, 1 a line failed or the unit refused, went silent or\n"
+    "closed the connection, 2 a wrong call, an unreadable file or a link that\n"
+    "cannot be opened.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help      show this help, or a command's with COMMAND --help, and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Run kezctl COMMAND --help for a command's own options.\n";
+
+OptionEntry option(const QString &name, const QString &valueName, const QString &description)
+{
+    return {{name}, valueName, description};
+}
+
+OptionEntry toggle(const QString &name, const QString &description)
+{
+    return {{name}, QString(), description};
+}
+
+const QString FileDescription = QStringLiteral("A configuration file, or - for standard input.");
+
+// The options several commands share, described once.
+const OptionEntry Telnet =
+    option(QStringLiteral("telnet"), QStringLiteral("HOST[:PORT]"),
+           QStringLiteral("The unit's address, with :PORT when it is not 23 ([ADDRESS]:PORT for "
+                          "IPv6)."));
+const OptionEntry Serial = option(QStringLiteral("serial"), QStringLiteral("DEVICE"),
+                                  QStringLiteral("The serial device the unit is on."));
+const OptionEntry Timeout =
+    option(QStringLiteral("timeout"), QStringLiteral("SECONDS"),
+           QStringLiteral("Give up after this much silence from a unit (default 30 over telnet, "
+                          "5 for a serial download)."));
+const OptionEntry Verify =
+    toggle(QStringLiteral("verify"), QStringLiteral("Read the unit back afterwards and compare."));
+const ArgumentEntry UnitInsteadOfOption{
+    QStringLiteral("UNIT"),
+    QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, in place of --telnet or --serial."),
+    QStringLiteral("[UNIT]")};
+const QString UnitChoice = QStringLiteral("(UNIT | --telnet HOST[:PORT] | --serial DEVICE)");
+
+QList<CommandEntry> makeTable()
+{
+    return {
+        {QStringLiteral("check"), QStringLiteral("FILE [--json] [--strict]"),
+         QStringLiteral("print the reader's log for FILE, one line per log line; exit 1 if any "
+                        "line could not be parsed (--strict: or was not handled); --json lists "
+                        "those lines with their numbers"),
+         QStringLiteral("Prints the reader's log for FILE; exits 1 if a line could not be "
+                        "parsed."),
+         {toggle(QStringLiteral("json"), QStringLiteral("Print the lines not handled and those "
+                                                        "that failed, with their numbers, as "
+                                                        "JSON.")),
+          toggle(QStringLiteral("strict"), QStringLiteral("Exit 1 when a line was not handled, "
+                                                          "too."))},
+         {{QStringLiteral("FILE"), FileDescription, {}}},
+         &check},
+        {QStringLiteral("format"), QStringLiteral("FILE"),
+         QStringLiteral("print the configuration read from FILE as an export writes it"),
+         QStringLiteral("Prints the configuration in FILE as an export writes it."),
+         {},
+         {{QStringLiteral("FILE"), FileDescription, {}}},
+         &format},
+        {QStringLiteral("template"), QStringLiteral("8|16"),
+         QStringLiteral("print the built-in KEZ-8 or KEZ-16 template"),
+         QStringLiteral("Prints the built-in KEZ-8 or KEZ-16 template."),
+         {},
+         {{QStringLiteral("8|16"), QStringLiteral("The unit size."), {}}},
+         &printTemplate},
+        {QStringLiteral("download"),
+         UnitChoice + QStringLiteral(" [-o FILE] [--raw] [--timeout SECONDS]"),
+         QStringLiteral("read the configuration from a unit and print it as an export writes "
+                        "it, or with --raw as the unit sent it (line ends as CR LF, control "
+                        "bytes dropped); -o saves it to FILE instead"),
+         QStringLiteral("Reads the configuration from a unit."),
+         {Telnet, Serial, Timeout,
+          {{QStringLiteral("o"), QStringLiteral("output")},
+           QStringLiteral("FILE"),
+           QStringLiteral("Save to FILE instead of standard output; - is standard output.")},
+          toggle(QStringLiteral("raw"), QStringLiteral("Write the text as the unit sent it."))},
+         {UnitInsteadOfOption},
+         &download},
+        {QStringLiteral("upload"),
+         QStringLiteral("FILE ") + UnitChoice + QStringLiteral(" [--timeout SECONDS] [--verify]"),
+         QStringLiteral("send the configuration in FILE to a unit, line by line; --verify reads "
+                        "it back and fails unless the unit holds what was sent"),
+         QStringLiteral("Sends the configuration in FILE to a unit, line by line."),
+         {Telnet, Serial, Timeout, Verify},
+         {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
+         &upload},
+        {QStringLiteral("apply"),
+         QStringLiteral("FILE ") + UnitChoice +
+             QStringLiteral(" [--timeout SECONDS] [--verify] [--dry-run]"),
+         QStringLiteral("read the unit, then send only the lines that make it hold FILE "
+                        "(\"already up to date\" when none); --dry-run prints them and sends "
+                        "nothing"),
+         QStringLiteral("Reads the unit, then sends only the lines that make it hold the "
+                        "configuration in FILE, line by line; prints \"already up to date\" "
+                        "when none differ."),
+         {Telnet, Serial, Timeout, Verify,
+          toggle(QStringLiteral("dry-run"), QStringLiteral("Print the lines that would be sent; "
+                                                           "send nothing."))},
+         {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
+         &apply},
+        {QStringLiteral("send"), QStringLiteral("UNIT LINE... [--timeout SECONDS]"),
+         QStringLiteral("send command lines one by one, each acknowledged; a line that is not "
+                        "a command a unit takes is refused first"),
+         QStringLiteral("Sends command lines to a unit, each acknowledged before the next. A "
+                        "line that is not a command the unit takes is refused before anything "
+                        "is sent."),
+         {Timeout},
+         {{QStringLiteral("UNIT"), QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE."), {}},
+          {QStringLiteral("LINE..."), QStringLiteral("Command lines, such as '[VO3R-20]'."), {}}},
+         &send},
+        {QStringLiteral("diff"), QStringLiteral("A B [--json] [--timeout SECONDS]"),
+         QStringLiteral("compare two configurations setting by setting, each a FILE, "
+                        "telnet:HOST[:PORT] or serial:DEVICE; exit 1 when they differ"),
+         QStringLiteral("Compares two configurations setting by setting; prints one line per "
+                        "difference. Exit status 0 when they are the same, 1 when they differ, "
+                        "2 when one cannot be read."),
+         {toggle(QStringLiteral("json"), QStringLiteral("Print the differences as a JSON array "
+                                                        "of {\"setting\", \"a\", \"b\"}.")),
+          Timeout},
+         {{QStringLiteral("A"), QStringLiteral("A .kez file, - (standard input), "
+                                               "telnet:HOST[:PORT] or serial:DEVICE."),
+           {}},
+          {QStringLiteral("B"), QStringLiteral("The same for the other side."), {}}},
+         &diff},
+        {QStringLiteral("backup"),
+         QStringLiteral("--dir DIR [--units FILE] [--json] [--timeout SECONDS] [UNIT...]"),
+         QStringLiteral("download every UNIT (telnet:... or serial:...), and those the "
+                        "inventory FILE lists as \"NAME UNIT\" a line, at once into "
+                        "DIR/NAME.kez; DIR keeps every version in git"),
+         QStringLiteral("Downloads every unit at once and saves each as DIR/NAME.kez; DIR keeps "
+                        "the history of every file in git. Exit status 0 when every unit was "
+                        "read, else 1."),
+         {option(QStringLiteral("dir"), QStringLiteral("DIR"), QStringLiteral("Where the files "
+                                                                              "go.")),
+          option(QStringLiteral("units"), QStringLiteral("FILE"),
+                 QStringLiteral("Units to back up, \"NAME UNIT\" a line.")),
+          toggle(QStringLiteral("json"), QStringLiteral("Print one JSON object a unit: name, "
+                                                        "unit, result, settingsChanged, "
+                                                        "error.")),
+          Timeout},
+         {{QStringLiteral("UNIT..."),
+           QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, one or more."),
+           QStringLiteral("[UNIT...]")}},
+         &backup},
+        {QStringLiteral("history"), QStringLiteral("DIR NAME [--show REV]"),
+         QStringLiteral("list the versions of a unit's backup, or print one"),
+         QStringLiteral("Lists the versions of a unit's file in a backup folder, newest first "
+                        "(date, commit, what the run did), or prints one of them with --show."),
+         {option(QStringLiteral("show"), QStringLiteral("REV"),
+                 QStringLiteral("Print the file as version REV holds it (HEAD~1, a commit)."))},
+         {{QStringLiteral("DIR"), QStringLiteral("A folder kezctl backup writes to."), {}},
+          {QStringLiteral("NAME"), QStringLiteral("The unit's name: its file less .kez."), {}}},
+         &history},
+        {QStringLiteral("report"),
+         QStringLiteral("FILE [-o OUT] [--site TEXT] [--customer TEXT] [--by TEXT]"),
+         QStringLiteral("a handover document of FILE: HTML, or PDF when OUT ends in .pdf"),
+         QStringLiteral("Writes a handover document of FILE: HTML, or PDF when OUT ends in "
+                        ".pdf; HTML on standard output without -o."),
+         {{{QStringLiteral("o"), QStringLiteral("output")},
+           QStringLiteral("OUT"),
+           QStringLiteral("Where the report goes.")},
+          option(QStringLiteral("site"), QStringLiteral("TEXT"),
+                 QStringLiteral("The site, for the top.")),
+          option(QStringLiteral("customer"), QStringLiteral("TEXT"),
+                 QStringLiteral("The customer, for the top.")),
+          option(QStringLiteral("by"), QStringLiteral("TEXT"),
+                 QStringLiteral("The technician, for the top."))},
+         {{QStringLiteral("FILE"), FileDescription, {}}},
+         &report},
+        {QStringLiteral("response"),
+         QStringLiteral("(--zone N FILE | --preset N FILE | --eq FILE.eq)"),
+         QStringLiteral("the nominal EQ response, \"frequency gain\" per line from 20 Hz to "
+                        "20 kHz, for room-measurement programs"),
+         QStringLiteral("Prints the nominal response of a zone's or preset's EQ, or of a quick "
+                        "preset file, one line per point: frequency (Hz) and gain (dB), at "
+                        "20 x 2^(i/12) Hz up to 20 kHz."),
+         {option(QStringLiteral("zone"), QStringLiteral("N"), QStringLiteral("A zone of FILE.")),
+          option(QStringLiteral("preset"), QStringLiteral("N"),
+                 QStringLiteral("An EQ preset of FILE.")),
+          option(QStringLiteral("eq"), QStringLiteral("FILE.eq"),
+                 QStringLiteral("A quick preset file."))},
+         {{QStringLiteral("FILE"),
+           QStringLiteral("A configuration file, or - for standard input (with --zone or "
+                          "--preset)."),
+           QStringLiteral("[FILE]")}},
+         &response},
+    };
+}
+
+} // namespace
+
+const QList<CommandEntry> &commandTable()
+{
+    static const QList<CommandEntry> table = makeTable();
+    return table;
+}
+
+const CommandEntry *findCommand(const QString &name)
+{
+    for (const CommandEntry &entry : commandTable()) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString wrapText(const QString &first, const QString &text, int indent)
+{
+    constexpr qsizetype Width = 80;
+    // An option in brackets stays whole: "[--timeout SECONDS]".
+    QStringList words;
+    int depth = 0;
+    for (const QString &piece : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (depth > 0)
+            words.last() += u' ' + piece;
+        else
+            words << piece;
+        depth += int(piece.count(u'[')) - int(piece.count(u']'));
+    }
+    QString out = first;
+    for (const QString &word : std::as_const(words)) {
+        const qsizetype lineStart = out.lastIndexOf(u'\n') + 1;
+        const bool lineHasText = !QStringView(out).mid(lineStart).trimmed().isEmpty();
+        const bool separate = lineHasText && !out.endsWith(u' ');
+        if (lineHasText && out.size() - lineStart + int(separate) + word.size() > Width)
+            out += u'\n' + QString(indent, u' ');
+        else if (separate)
+            out += u' ';
+        out += word;
+    }
+    return out;
+}
+
+QByteArray programHelp()
+{
+    constexpr int SummaryColumn = 18;
+    QString text = QStringLiteral("Usage: kezctl COMMAND [ARGUMENTS]\n"
+                                  "Checks, formats and prints KEZ-8 and KEZ-16 configuration "
+                                  "texts, and reads and writes\nunits over telnet or a serial "
+                                  "port.\n\nCommands:\n");
+    for (const CommandEntry &entry : commandTable()) {
+        QString block = wrapText(QStringLiteral("  ") + entry.name, entry.usage, SummaryColumn);
+        // A short usage has its summary beside it, a long one below.
+        const qsizetype lastLineWidth = block.size() - (block.lastIndexOf(u'\n') + 1);
+        if (lastLineWidth < SummaryColumn - 1)
+            block += QString(SummaryColumn - lastLineWidth, u' ');
+        else
+            block += u'\n' + QString(SummaryColumn, u' ');
+        text += wrapText(block, entry.summary, SummaryColumn) + u'\n';
+    }
+    return text.toLocal8Bit() + "\n" + CommonText;
+}
+
+} // namespace kezctl

@@ -1,0 +1,210 @@
+#include "kezctlfiles.h"
+
+#include "commandparser.h"
+#include "kezctloutput.h"
+
+#include "config/commandreader.h"
+#include "config/configurationreader.h"
+#include "config/configwriter.h"
+#include "config/eqpresetfile.h"
+#include "config/eqresponse.h"
+#include "config/templates.h"
+#include "config/wholefile.h"
+#include "report/configurationreport.h"
+#include "report/reportpdf.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace kezctl {
+
+// The text is read and checked in pieces and the log goes out as it is made, so memory
+// stays flat however long the input is.
+int check(CommandParser &command)
+{
+    const QStringList files = command.positional();
+    if (files.size() != 1)
+        return command.wrongCall(QStringLiteral("expects exactly one argument (try kezctl check "
+                                                "--help)"));
+    const QString &path = files.front();
+    const bool json = command.isSet(QStringLiteral("json"));
+    const bool strict = command.isSet(QStringLiteral("strict"));
+    const QString name = inputName(path);
+    QFile file;
+    QString error;
+    if (!kez::openForReading(file, path, error))
+        return fail(UsageError, name + QStringLiteral(": ") + error);
+    if (file.size() > kez::MaxInputBytes) // refused before anything is printed
+        return fail(UsageError, name + QStringLiteral(": ") + kez::inputTooLongError());
+
+    QByteArray out;
+    const auto flush = [&out] {
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        out.clear();
+    };
+    kez::ConfigModel model = kez::programStartModel();
+    kez::ConfigurationReader reader(model, [&](const QByteArray &line) {
+        if (json)
+            return;
+        out.append(line).append('\n');
+        if (out.size() >= (1 << 16))
+            flush();
+    });
+    // For --json: the lines the reader did not handle and those that failed, by number.
+    QJsonArray notHandled;
+    QJsonArray failed;
+    if (json) {
+        reader.setLineListener([&](qint64 number, QByteArrayView line, kez::LineOutcome outcome) {
+            const QJsonObject entry{{QStringLiteral("line"), number},
+                                    {QStringLiteral("text"), QString::fromLatin1(line)}};
+            if (outcome == kez::LineOutcome::NotHandled)
+                notHandled.append(entry);
+            else if (outcome == kez::LineOutcome::Failed)
+                failed.append(entry);
+        });
+    }
+    qint64 total = 0;
+    while (true) {
+        const QByteArray piece = file.read(1 << 20);
+        if (piece.isEmpty())
+            break;
+        total += piece.size();
+        if (total > kez::MaxInputBytes) {
+            flush();
+            return fail(UsageError, name + QStringLiteral(": ") + kez::inputTooLongError());
+        }
+        reader.feed(piece);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return fail(UsageError, name + QStringLiteral(": ") + file.errorString());
+    reader.finish();
+    const kez::ReadSummary &summary = reader.summary();
+    const int exitCode = summary.failed > 0 || (strict && summary.notHandled > 0) ? Failed
+                                                                                  : Success;
+    if (json)
+        return writeOut(QJsonDocument(QJsonObject{{QStringLiteral("notHandled"), notHandled},
+                                                  {QStringLiteral("failed"), failed}})
+                                .toJson(),
+                        exitCode);
+    return writeOut(out, exitCode);
+}
+
+int format(CommandParser &command)
+{
+    const QStringList files = command.positional();
+    if (files.size() != 1)
+        return command.wrongCall(QStringLiteral("expects exactly one argument (try kezctl format "
+                                                "--help)"));
+    const QString &path = files.front();
+    QByteArray text;
+    int exitCode = Success;
+    if (!readInput(path, text, exitCode))
+        return exitCode;
+    kez::ConfigModel model = kez::readConfiguration(text);
+    return writeOut(kez::writeConfigurationText(model), Success);
+}
+
+int printTemplate(CommandParser &command)
+{
+    const QStringList sizes = command.positional();
+    if (sizes.size() != 1)
+        return command.wrongCall(QStringLiteral("expects exactly one argument (try kezctl "
+                                                "template --help)"));
+    const QString &size = sizes.front();
+    if (size == QLatin1String("8"))
+        return writeOut(kez::joinKezLines(kez::templateLines(kez::UnitModel::Kez8)), Success);
+    if (size == QLatin1String("16"))
+        return writeOut(kez::joinKezLines(kez::templateLines(kez::UnitModel::Kez16)), Success);
+    return fail(UsageError, QLatin1String("template: unknown unit size \"") + size +
+                                QLatin1String("\" (use 8 or 16)"));
+}
+
+int report(CommandParser &command)
+{
+    if (command.positional().size() != 1)
+        return command.wrongCall(QStringLiteral("expects exactly one FILE"));
+    const QString path = command.positional().front();
+    QByteArray text;
+    int exitCode = Success;
+    if (!readInput(path, text, exitCode))
+        return exitCode;
+    const kez::ConfigModel model = kez::readConfiguration(text);
+    const kez::ConfigurationReport document(
+        model, {path == QLatin1String("-") ? inputName(path) : QFileInfo(path).fileName(),
+                QDateTime::currentDateTime(), command.value(QStringLiteral("site")),
+                command.value(QStringLiteral("customer")), command.value(QStringLiteral("by"))});
+
+    const QString out = command.value(QStringLiteral("output"));
+    if (!command.isSet(QStringLiteral("output")) || out == QLatin1String("-"))
+        return writeOut(document.html(), Success);
+    QString error;
+    const bool written = out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                             ? kez::writeReportPdf(document, out, error)
+                             : kez::writeWholeFile(out, document.html(), error);
+    if (!written)
+        return fail(UsageError,
+                    (out.isEmpty() ? QStringLiteral("-o ''") : out) + QStringLiteral(": ") + error);
+    return Success;
+}
+
+// A text that room-measurement programs import as a target or overlay curve: "frequency
+// gain" per line.
+int response(CommandParser &command)
+{
+    const QString zone = QStringLiteral("zone");
+    const QString preset = QStringLiteral("preset");
+    const QString eq = QStringLiteral("eq");
+    int exitCode = Success;
+    const QStringList files = command.positional();
+    if (int(command.isSet(zone)) + int(command.isSet(preset)) + int(command.isSet(eq)) != 1)
+        return command.wrongCall(QStringLiteral("give one of --zone N FILE, --preset N FILE or "
+                                                "--eq FILE.eq"));
+    kez::BandLevels gains{};
+    if (command.isSet(eq)) {
+        if (!files.isEmpty())
+            return command.wrongCall(QStringLiteral("--eq takes no other FILE"));
+        QByteArray text;
+        if (!readInput(command.value(eq), text, exitCode))
+            return exitCode;
+        const QList<int> positions = kez::readEqPositions(text);
+        if (positions.size() != kez::BandCount)
+            return fail(UsageError, command.value(eq) +
+                                        QStringLiteral(": not a quick EQ preset (ten numbers, "
+                                                       "one a line)"));
+        kez::EqCurve curve{};
+        std::copy(positions.cbegin(), positions.cend(), curve.begin());
+        gains = kez::gainsOfCurve(curve);
+    } else {
+        if (files.size() != 1)
+            return command.wrongCall(QStringLiteral("expects exactly one FILE"));
+        const bool forZone = command.isSet(zone);
+        bool isNumber = false;
+        const int number = command.value(forZone ? zone : preset).toInt(&isNumber);
+        const int last = forZone ? kez::MaxZones : kez::PresetCount;
+        if (!isNumber || number < 1 || number > last)
+            return command.wrongCall(
+                QStringLiteral("%1 takes a number from 1 to %2")
+                    .arg(forZone ? QStringLiteral("--zone") : QStringLiteral("--preset"))
+                    .arg(last));
+        kez::ConfigModel model;
+        if (!readConfigurationInput(files.front(), model, exitCode))
+            return exitCode;
+        gains = forZone ? model.zone(number).bands : model.preset(number).bands;
+    }
+    QByteArray out;
+    for (const double frequency : kez::responseFrequencies())
+        out += QByteArray::number(frequency, 'f', 2) + ' ' +
+               QByteArray::number(kez::nominalResponse(gains, frequency) + 0.0, 'f', 2) + '\n';
+    return writeOut(out, Success);
+}
+
+} // namespace kezctl

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace kezctl {
+
+class CommandParser;
+
+/// The commands that read a configuration file and print what it holds.
+int check(CommandParser &command);
+int format(CommandParser &command);
+int printTemplate(CommandParser &command);
+int report(CommandParser &command);
+int response(CommandParser &command);
+
+} // namespace kezctl
