@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
-# Makes the Debian package as a release would (a release build of the programs, then
-# cpack -G DEB) and checks it: dependencies computed from the binaries, every installed
-# file inside, no lintian errors. It does not install the package.
+# Makes the Debian package as a release would (scripts/package.sh) and checks it:
+# dependencies computed from the binaries, every installed file inside, programs built
+# with Debian's hardening flags and stripped as Debian strips them, and lintian silent
+# even when pedantic. It does not install the package.
 set -euo pipefail
 source_dir=$1
 work=$2
 rm -rf "$work"
 mkdir -p "$work"
 
-cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DKEZ_BUILD_TESTS=OFF -DKEZ_BUILD_BENCH=OFF > "$work/configure.log"
-cmake --build "$work/build" > "$work/build.log"
-(cd "$work/build" && cpack -G DEB > "$work/cpack.log")
-deb=$(ls "$work"/build/kez-config_*.deb)
+deb=$(bash "$source_dir/scripts/package.sh" "$work/build")
 
 status=0
 info=$(dpkg-deb -I "$deb")
@@ -31,6 +28,7 @@ for file in usr/bin/kez-config usr/bin/kezctl usr/bin/kez-unit-sim \
             usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/metainfo/$id.metainfo.xml \
             usr/share/man/man1/kezctl.1.gz usr/share/bash-completion/completions/kezctl \
             usr/share/doc/kez-config/copyright usr/share/doc/kez-config/changelog.gz \
+            usr/share/lintian/overrides/kez-config \
             usr/lib/systemd/user/kezctl-backup.service usr/lib/systemd/user/kezctl-backup.timer; do
     echo "$contents" | grep -q " \./$file\$" || { echo "not in the package: $file"; status=1; }
 done
@@ -48,13 +46,26 @@ if command -v systemd-analyze > /dev/null; then
     systemd-analyze verify --man=no "$units/kezctl-backup.service" "$units/kezctl-backup.timer" ||
         { echo "the backup units do not verify"; status=1; }
 fi
+# Linked to resolve every symbol at start (bindnow), fortified, no compiler notes.
+for program in kez-config kezctl kez-unit-sim; do
+    binary=$units/root/usr/bin/$program
+    dynamic=$(readelf -d "$binary")
+    sections=$(readelf -S "$binary")
+    grep -q 'BIND_NOW' <<< "$dynamic" || { echo "$program: not linked with -z now"; status=1; }
+    grep -q '\.comment' <<< "$sections" && { echo "$program: keeps .comment"; status=1; }
+done
+# Fortified calls are the checked variants of printf and the memory functions.
+symbols=$(readelf --dyn-syms --wide "$units/root/usr/bin/kezctl")
+grep -Eq '__[a-z]*printf_chk|__mem[a-z]*_chk' <<< "$symbols" ||
+    { echo "kezctl: not built with _FORTIFY_SOURCE"; status=1; }
 rm -rf "$units"
 if echo "$contents" | grep -q 'pageshots\|tst_\|bench_'; then
     echo "the package holds developer tools"
     status=1
 fi
 
-lintian --fail-on error --tag-display-limit 0 "$deb" || { echo "lintian reports errors"; status=1; }
+lintian --pedantic -I --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" ||
+    { echo "lintian reports tags"; status=1; }
 
-[ $status -eq 0 ] && echo "package complete, lintian clean of errors"
+[ $status -eq 0 ] && echo "package complete, hardened, lintian silent"
 exit $status
