@@ -6,6 +6,8 @@
 #include "config/configdiff.h"
 #include "config/configwriter.h"
 
+#include <QFileInfo>
+
 namespace kez {
 
 void ConfigDocument::setText(const QByteArray &text)
@@ -34,6 +36,7 @@ void ConfigDocument::reset()
 {
     m_loaded = false;
     m_name.clear();
+    m_filePath.clear();
     m_savedText.clear();
     m_readLog.clear();
     resetConfiguration(m_model);
@@ -85,6 +88,7 @@ void ConfigDocument::restore(const State &state, bool withText)
     m_model = state.model;
     showFirstItems(m_model);
     m_name = state.name;
+    m_filePath = state.filePath;
     m_savedText = state.savedText;
     m_readLog = state.readLog;
     emit loaded();
@@ -96,10 +100,17 @@ void ConfigDocument::restore(const State &state, bool withText)
 
 void ConfigDocument::markSaved(const QString &name)
 {
+    m_filePath.clear();
     m_name = name;
     m_savedText = writeConfigurationText(m_model);
     emit nameChanged(m_name);
     checkModified();
+}
+
+void ConfigDocument::markSavedToFile(const QString &path)
+{
+    markSaved(QFileInfo(path).fileName());
+    m_filePath = path;
 }
 
 namespace {

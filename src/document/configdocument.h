@@ -28,6 +28,7 @@ public:
     {
         ConfigModel model;
         QString name;
+        QString filePath;
         QByteArray savedText;
         QByteArray text;
         QByteArrayList readLog;
@@ -40,6 +41,9 @@ public:
     /// What is open, as the title names it: a file name, a unit or a template; empty when
     /// nothing was ever loaded.
     QString name() const { return m_name; }
+    /// The file open: the one read or last saved to; empty when what is open is a unit or a
+    /// template.
+    QString filePath() const { return m_filePath; }
     /// Whether a configuration is loaded, rather than the empty state after a reset.
     bool isLoaded() const { return m_loaded; }
 
@@ -64,13 +68,15 @@ public:
     void load();
     /// A reset, then `text` loaded.
     void loadText(const QByteArray &text);
-    State state() const { return {m_model, m_name, m_savedText, m_text, m_readLog}; }
+    State state() const { return {m_model, m_name, m_filePath, m_savedText, m_text, m_readLog}; }
     /// Puts back a document taken with state(); the text stays as it is now unless
     /// `withText`.
     void restore(const State &state, bool withText);
-    /// Notes that the configuration as it stands is what `name` holds: a file saved, a unit
-    /// sent to or read from, a template.
+    /// Notes that the configuration as it stands is what `name` holds: a unit sent to or
+    /// read from, a template.
     void markSaved(const QString &name);
+    /// Notes that the configuration as it stands is what the file at `path` holds.
+    void markSavedToFile(const QString &path);
 
     /// Whether the loaded configuration differs from the text it had when last loaded,
     /// saved or sent.
@@ -113,6 +119,7 @@ signals:
 private:
     ConfigModel m_model = programStartModel();
     QString m_name;
+    QString m_filePath;
     QByteArray m_savedText; ///< the writer's text when last loaded, saved or sent
     QByteArray m_text;
     LineCount m_textLines;

@@ -274,7 +274,7 @@ void LinkController::readFile(const QString &path, const std::optional<ConfigDoc
     m_document.setText(text);
     emit statusChanged(tr(" Imported complete from file: ") + QFileInfo(path).absoluteFilePath());
     m_document.load();
-    m_document.markSaved(QFileInfo(path).fileName());
+    m_document.markSavedToFile(QFileInfo(path).absoluteFilePath());
 }
 
 void LinkController::abandonImport(const std::optional<ConfigDocument::State> &previous,
@@ -347,11 +347,34 @@ void LinkController::exportFile(const QByteArrayList &lines)
     if (path.isEmpty())
         return;
     rememberFolder(path);
+    writeFile(path, lines);
+}
+
+void LinkController::writeFile(const QString &path, const QByteArrayList &lines)
+{
     QString error;
     if (!writeKezFile(path, lines, error))
         m_frontEnd.showError(tr("Cannot save %1: %2").arg(path, error));
     else
-        m_document.markSaved(QFileInfo(path).fileName());
+        m_document.markSavedToFile(QFileInfo(path).absoluteFilePath());
+}
+
+// A file open is written in place, as editors save; anything else is an Export, with its
+// dialog or its question. Saving a file uses no link, so live tuning goes on.
+void LinkController::save()
+{
+    if (busy())
+        return;
+    const QString path = m_document.filePath();
+    if (path.isEmpty()) {
+        exportConfiguration();
+        return;
+    }
+    m_frontEnd.commitEdits();
+    const QByteArrayList lines = writeConfiguration(m_document.model());
+    emit outputReplaced(lines);
+    writeFile(path, lines);
+    emit commandFinished();
 }
 
 QString LinkController::dialogFolder() const

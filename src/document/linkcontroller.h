@@ -54,6 +54,8 @@ public:
     /// Imports `path` in File Mode as Import does with that file chosen.
     void importFile(const QString &path);
     void exportConfiguration();
+    /// Writes the open file in place; when no file is open, exports.
+    void save();
     /// Reads the unit of the current mode (or a file in File Mode) into a configuration of
     /// its own and shows how it differs from the open one; the document stays as it is.
     void compareWithUnit();
@@ -113,6 +115,7 @@ private:
     void abandonImport(const std::optional<ConfigDocument::State> &previous,
                        const QString &message);
     void exportFile(const QByteArrayList &lines);
+    void writeFile(const QString &path, const QByteArrayList &lines);
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);
     void run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoText = true);
     /// Reads the unit of the current mode without touching the document, then hands its

@@ -265,7 +265,7 @@ void CellGrid::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     emit mousePressed(event->button(), cellAt(event->position().toPoint()));
-    emit doubleClicked();
+    emit activated();
 }
 
 void CellGrid::keyPressEvent(QKeyEvent *event)
@@ -296,6 +296,9 @@ void CellGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         cell.rx() = columnCount() - 1;
         break;
+    case Qt::Key_Space:
+        emit activated();
+        return;
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;

@@ -53,8 +53,9 @@ public:
 signals:
     /// The selection was set by a click on a body cell or moved with the keyboard.
     void cellClicked();
-    /// The second press of a double-click anywhere on the grid.
-    void doubleClicked();
+    /// The selected cell is to be acted on: the second press of a double-click anywhere on
+    /// the grid, or Space.
+    void activated();
     /// Every mouse press, with the cell under the pointer (see cellAt()).
     void mousePressed(Qt::MouseButton button, QPoint cell);
     void contextMenuRequested(QPoint globalPos);

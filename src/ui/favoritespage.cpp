@@ -29,7 +29,7 @@ FavoritesPage::FavoritesPage(ConfigModel &model, QWidget *parent)
     m_noConnection = m_contextMenu->addAction(tr("No Connection"));
 
     connect(m_matrix, &CellGrid::cellClicked, this, &FavoritesPage::onMatrixClicked);
-    connect(m_matrix, &CellGrid::doubleClicked, this, &FavoritesPage::onMatrixDoubleClicked);
+    connect(m_matrix, &CellGrid::activated, this, &FavoritesPage::onMatrixActivated);
     connect(m_matrix, &CellGrid::mousePressed, this, &FavoritesPage::onMatrixMousePressed);
     connect(m_matrix, &CellGrid::contextMenuRequested, this,
             &FavoritesPage::onContextMenuRequested);
@@ -150,7 +150,7 @@ void FavoritesPage::clearRow(int row, bool keepRoutes)
     }
 }
 
-void FavoritesPage::onMatrixDoubleClicked()
+void FavoritesPage::onMatrixActivated()
 {
     const QPoint selected = m_matrix->selectedCell();
     if (!isAvailable(selected))

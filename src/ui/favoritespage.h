@@ -44,7 +44,7 @@ public:
 
 private:
     void onMatrixClicked();
-    void onMatrixDoubleClicked();
+    void onMatrixActivated();
     void onMatrixMousePressed(Qt::MouseButton button, QPoint cell);
     void onContextMenuRequested(QPoint globalPos);
     void onAudioOnly();

@@ -17,7 +17,7 @@ GroupsPage::GroupsPage(ConfigModel &model, QWidget *parent)
     m_matrix->setAccessibleName(tr("Group membership, zones by groups"));
 
     connect(m_matrix, &CellGrid::cellClicked, this, &GroupsPage::onMatrixClicked);
-    connect(m_matrix, &CellGrid::doubleClicked, this, &GroupsPage::onMatrixDoubleClicked);
+    connect(m_matrix, &CellGrid::activated, this, &GroupsPage::onMatrixActivated);
 }
 
 void GroupsPage::reset()
@@ -40,7 +40,7 @@ void GroupsPage::onMatrixClicked()
     m_matrix->setCornerText(fromBytes(m_model.groupNames[selected.x() - 1]));
 }
 
-void GroupsPage::onMatrixDoubleClicked()
+void GroupsPage::onMatrixActivated()
 {
     const QPoint selected = m_matrix->selectedCell();
     if (selected.y() > m_model.zoneCount)

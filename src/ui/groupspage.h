@@ -25,7 +25,7 @@ public:
 
 private:
     void onMatrixClicked();
-    void onMatrixDoubleClicked();
+    void onMatrixActivated();
 
     ConfigModel &m_model;
     GroupsMatrix *m_matrix;

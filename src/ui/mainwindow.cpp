@@ -247,19 +247,21 @@ void MainWindow::setBusy(bool busy)
 // transfer runs.
 void MainWindow::createEditMenu()
 {
-    QMenu *edit = menuBar()->addMenu(tr("Edit"));
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     QUndoStack *history = m_document.undoStack();
-    m_undo = edit->addAction(tr("Undo"));
+    m_undo = edit->addAction(tr("&Undo"));
     m_undo->setShortcut(QKeySequence::Undo);
-    m_redo = edit->addAction(tr("Redo"));
+    m_redo = edit->addAction(tr("&Redo"));
     m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                           QKeySequence(Qt::CTRL | Qt::Key_Y)});
     const auto refresh = [this, history] {
         const bool busy = m_link->busy();
         m_undo->setEnabled(history->canUndo() && !busy);
         m_redo->setEnabled(history->canRedo() && !busy);
-        m_undo->setText(history->canUndo() ? tr("Undo %1").arg(history->undoText()) : tr("Undo"));
-        m_redo->setText(history->canRedo() ? tr("Redo %1").arg(history->redoText()) : tr("Redo"));
+        m_undo->setText(history->canUndo() ? tr("&Undo %1").arg(history->undoText())
+                                           : tr("&Undo"));
+        m_redo->setText(history->canRedo() ? tr("&Redo %1").arg(history->redoText())
+                                           : tr("&Redo"));
     };
     connect(history, &QUndoStack::indexChanged, this, refresh);
     connect(history, &QUndoStack::cleanChanged, this, refresh);
@@ -279,8 +281,8 @@ void MainWindow::createEditMenu()
 // hidden until the user shows it, and stays as the user left it.
 void MainWindow::createViewMenu()
 {
-    QMenu *view = menuBar()->addMenu(tr("View"));
-    QAction *response = view->addAction(tr("EQ Response"));
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    QAction *response = view->addAction(tr("&EQ Response"));
     response->setCheckable(true);
     response->setChecked(QSettings().value(QStringLiteral("view/eqResponse"), false).toBool());
     connect(response, &QAction::toggled, this, [this](bool shown) {
@@ -292,12 +294,12 @@ void MainWindow::createViewMenu()
 
 void MainWindow::createMenus()
 {
-    QMenu *file = menuBar()->addMenu(tr("File"));
+    QMenu *file = menuBar()->addMenu(tr("&File"));
     m_linkModes = new QActionGroup(this);
     const std::tuple<QString, LinkController::Mode, void (LinkController::*)()> modes[] = {
-        {tr("File Mode"), LinkController::Mode::File, &LinkController::selectFileMode},
-        {tr("Serial Mode"), LinkController::Mode::Serial, &LinkController::selectSerialMode},
-        {tr("Telnet Mode"), LinkController::Mode::Telnet, &LinkController::selectTelnetMode},
+        {tr("&File Mode"), LinkController::Mode::File, &LinkController::selectFileMode},
+        {tr("Se&rial Mode"), LinkController::Mode::Serial, &LinkController::selectSerialMode},
+        {tr("&Telnet Mode"), LinkController::Mode::Telnet, &LinkController::selectTelnetMode},
     };
     for (const auto &[caption, mode, select] : modes) {
         QAction *item = file->addAction(caption);
@@ -307,29 +309,35 @@ void MainWindow::createMenus()
         connect(item, &QAction::triggered, m_link, select);
     }
     showMode(m_link->mode());
-    connect(file->addAction(tr("New KEZ-8")), &QAction::triggered, this, [this] {
+    connect(file->addAction(tr("New KEZ-&8")), &QAction::triggered, this, [this] {
         if (m_link->endLive() && confirmDiscard())
             loadTemplate(UnitModel::Kez8);
     });
-    connect(file->addAction(tr("New KEZ-16")), &QAction::triggered, this, [this] {
+    connect(file->addAction(tr("New KEZ-1&6")), &QAction::triggered, this, [this] {
         if (m_link->endLive() && confirmDiscard())
             loadTemplate(UnitModel::Kez16);
     });
     file->addSeparator();
-    connect(file->addAction(tr("Import")), &QAction::triggered, m_link,
-            &LinkController::importConfiguration);
-    connect(file->addAction(tr("Export")), &QAction::triggered, m_link,
+    QAction *import = file->addAction(tr("&Import"));
+    import->setShortcut(QKeySequence::Open);
+    connect(import, &QAction::triggered, m_link, &LinkController::importConfiguration);
+    connect(file->addAction(tr("&Export")), &QAction::triggered, m_link,
             &LinkController::exportConfiguration);
+    QAction *save = file->addAction(tr("&Save"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, m_link, &LinkController::save);
     file->addSeparator();
-    connect(file->addAction(tr("Exit")), &QAction::triggered, this, &QWidget::close);
+    QAction *exit = file->addAction(tr("E&xit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     createEditMenu();
     createViewMenu();
 
-    QMenu *tools = menuBar()->addMenu(tr("Tools"));
-    connect(tools->addAction(tr("Compare with Unit...")), &QAction::triggered, m_link,
+    QMenu *tools = menuBar()->addMenu(tr("&Tools"));
+    connect(tools->addAction(tr("&Compare with Unit...")), &QAction::triggered, m_link,
             &LinkController::compareWithUnit);
-    QAction *live = tools->addAction(tr("Live Tuning"));
+    QAction *live = tools->addAction(tr("&Live Tuning"));
     live->setCheckable(true);
     live->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(live, &QAction::triggered, m_link, &LinkController::setLive);
@@ -337,14 +345,14 @@ void MainWindow::createMenus()
         const QSignalBlocker blocker(live);
         live->setChecked(on);
     });
-    QAction *verify = tools->addAction(tr("Verify After Export"));
+    QAction *verify = tools->addAction(tr("&Verify After Export"));
     verify->setCheckable(true);
     verify->setChecked(m_link->verifiesAfterExport());
     connect(verify, &QAction::toggled, m_link, &LinkController::setVerifiesAfterExport);
-    connect(tools->addAction(tr("Save Report...")), &QAction::triggered, this,
+    connect(tools->addAction(tr("Save &Report...")), &QAction::triggered, this,
             &MainWindow::saveReport);
 
-    connect(menuBar()->addAction(tr("About")), &QAction::triggered, this, &MainWindow::onAbout);
+    connect(menuBar()->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::onAbout);
 }
 
 void MainWindow::createPages()
@@ -445,7 +453,7 @@ void MainWindow::setStatusText(const QString &text)
 QAction *MainWindow::action(const QString &caption) const
 {
     for (QAction *item : findChildren<QAction *>()) {
-        if (item->text() == caption)
+        if (QString(item->text()).remove(u'&') == caption) // the mnemonic's mark aside
             return item;
     }
     return nullptr;

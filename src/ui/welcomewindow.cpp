@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -66,6 +67,10 @@ WelcomeWindow::WelcomeWindow(QWidget *parent)
     resize(boxWidth + 16, boxHeight + 47);
 
     connect(m_ok, &QPushButton::clicked, this, &QWidget::hide);
+    // OK has the focus and Return or Enter presses it, as in any message box.
+    m_ok->setFocus();
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, m_ok, &QPushButton::click);
 }
 
 } // namespace kez

@@ -403,14 +403,14 @@ void TestEditingCycle::undoAndRedoEachEdit()
         pressKeys(window.get(), QKeySequence(Qt::Key_Return)); // the name is committed
     const QByteArrayList edited = writeConfiguration(window->model());
     QVERIFY(edited != saved);
-    QCOMPARE(window->undoAction()->text(), "Undo " + step);
+    QCOMPARE(caption(window->undoAction()), "Undo " + step);
 
     pressKeys(window.get(), QKeySequence::Undo);
     QCOMPARE(writeConfiguration(window->model()), saved);
     QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez");
     QVERIFY(!window->isModified()); // what the pages show was put back too
     QVERIFY(!window->undoAction()->isEnabled());
-    QCOMPARE(window->redoAction()->text(), "Redo " + step);
+    QCOMPARE(caption(window->redoAction()), "Redo " + step);
 
     pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     QCOMPARE(writeConfiguration(window->model()), edited);
@@ -430,7 +430,7 @@ void TestEditingCycle::undoBringsBackTheZoneEdited()
     QApplication::processEvents();
     clickRow(zone->zoneList(), 5);
     QApplication::processEvents();
-    QCOMPARE(window->undoAction()->text(), "Undo Zone 3 volume");
+    QCOMPARE(caption(window->undoAction()), "Undo Zone 3 volume");
 
     pressKeys(window.get(), QKeySequence::Undo);
     QCOMPARE(zone->zoneList()->currentRow(), 2);

@@ -1,11 +1,19 @@
 #include "uitesthelpers.h"
 
+#include "config/configurationreader.h"
+#include "document/linkcontroller.h"
 #include "ui/favoritesmatrix.h"
 #include "ui/favoritespage.h"
+#include "ui/groupsmatrix.h"
+#include "ui/groupspage.h"
 #include "ui/namegrid.h"
 #include "ui/namingpages.h"
 
+#include <QMenuBar>
 #include <QPaintEvent>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QSlider>
 #include <QPlainTextEdit>
@@ -73,6 +81,12 @@ private slots:
     void theCellLeftIsDrawnAgain();
     void favoritesMatrixShowsFocus();
     void slidersDropTheirFocusMarks();
+    void menusOpenByTheirLetters();
+    void saveWritesTheOpenFileInPlace();
+    void saveWithoutAFileExports();
+    void ctrlQExits();
+    void spaceActsOnTheSelectedCell_data();
+    void spaceActsOnTheSelectedCell();
 };
 
 void TestKeyboard::tabVisitsEveryControl_data()
@@ -216,6 +230,173 @@ void TestKeyboard::slidersDropTheirFocusMarks()
     QVERIFY(visited > 10); // the bands, volume and balance
     for (int i = 0; i < sliders.size(); ++i)
         QVERIFY2(onScreen(sliders[i]) == before[i], qPrintable(sliders[i]->accessibleName()));
+}
+
+namespace {
+
+/// A shown, active main window with nothing loaded.
+std::unique_ptr<MainWindow> activeWindow()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("main window not active");
+    return window;
+}
+
+/// The letters of the items that have one, in menu order, and whether each has one.
+QStringList mnemonics(const QList<QAction *> &items, bool &everyItemHasOne)
+{
+    QStringList letters;
+    everyItemHasOne = true;
+    for (const QAction *item : items) {
+        if (item->isSeparator())
+            continue;
+        const QString letter = QKeySequence::mnemonic(item->text()).toString();
+        everyItemHasOne = everyItemHasOne && !letter.isEmpty();
+        letters << letter;
+    }
+    return letters;
+}
+
+} // namespace
+
+// Alt and a letter open a menu, and in it a letter chooses an item: every menu and item
+// has a letter, none shared within its menu.
+void TestKeyboard::menusOpenByTheirLetters()
+{
+    auto window = activeWindow();
+    QList<QList<QAction *>> menus{window->menuBar()->actions()};
+    for (QAction *top : window->menuBar()->actions()) {
+        if (top->menu())
+            menus << top->menu()->actions();
+    }
+    for (const QList<QAction *> &items : menus) {
+        bool everyItemHasOne = false;
+        const QStringList letters = mnemonics(items, everyItemHasOne);
+        QVERIFY2(everyItemHasOne, qPrintable(letters.join(u',')));
+        QCOMPARE(QSet<QString>(letters.cbegin(), letters.cend()).size(), letters.size());
+    }
+
+    QMenu *file = window->menuBar()->actions().front()->menu();
+    pressKeys(window.get(), QKeySequence(Qt::ALT | Qt::Key_F));
+    QTRY_COMPARE(QApplication::activePopupWidget(), file);
+    // I chooses Import, whose file dialog (File Mode) is cancelled.
+    QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
+    answerFileDialog(QString());
+    QTest::keyClick(file, Qt::Key_I);
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+// Ctrl+O opens a file; after an edit made with the keys, Ctrl+S writes that file again
+// with no dialog, and the title no longer marks the configuration changed.
+void TestKeyboard::saveWritesTheOpenFileInPlace()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("site.kez"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(joinKezLines(templateLines(UnitModel::Kez8)));
+    file.close();
+
+    auto window = activeWindow();
+    QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
+    answerFileDialog(path);
+    pressKeys(window.get(), QKeySequence::Open);
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(window->windowTitle().contains(QLatin1String("site.kez")));
+    window->activateWindow(); // as the window system does when the file dialog closes
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    clickTab(*window, MainWindow::Groups);
+    GroupsMatrix *matrix = window->groupsPage()->matrix();
+    clickCell(matrix, {3, 2});
+    QTest::keyClick(matrix, Qt::Key_Space);
+    QTest::keyRelease(matrix, Qt::Key_Space); // as the window sees a key let go
+    QTRY_VERIFY(window->windowTitle().endsWith(u'*'));
+
+    // A dialog would hold up Ctrl+S; it is noted and closed. The guard ends with the test.
+    bool dialogShown = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&dialogShown] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    guard.start(500);
+    pressKeys(window.get(), QKeySequence::Save);
+    QTRY_COMPARE(finished.size(), 2);
+    QVERIFY(!dialogShown);
+    QVERIFY(!window->windowTitle().endsWith(u'*'));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(readConfiguration(file.readAll()).isMember(3, 2));
+}
+
+// With no file open (a template, or a unit), Ctrl+S is Export: its dialog asks where.
+void TestKeyboard::saveWithoutAFileExports()
+{
+    auto window = loadedWindow(kez8With());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
+    QString proposed = QStringLiteral("(no dialog)");
+    answerFileDialog(QString(), &proposed);
+    pressKeys(window.get(), QKeySequence::Save);
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(proposed != QLatin1String("(no dialog)"));
+}
+
+void TestKeyboard::ctrlQExits()
+{
+    auto window = loadedWindow(kez8With());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QVERIFY(!window->isVisible());
+}
+
+void TestKeyboard::spaceActsOnTheSelectedCell_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("groups: Space toggles a membership") << int(MainWindow::Groups);
+    QTest::newRow("favorites: Space routes a source") << int(MainWindow::Favorites);
+}
+
+// Reached with Tab and moved with the arrows, a matrix takes Space as a double-click:
+// once sets the cell, twice clears it, and Ctrl+Z takes a step back.
+void TestKeyboard::spaceActsOnTheSelectedCell()
+{
+    QFETCH(int, page);
+    auto window = loadedWindow(templateLines(UnitModel::Kez16));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    clickTab(*window, MainWindow::Page(page));
+    const bool groups = page == MainWindow::Groups;
+    CellGrid *matrix = groups ? static_cast<CellGrid *>(window->groupsPage()->matrix())
+                              : window->favoritesPage()->matrix();
+    window->pages()->tabBar()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5 && !matrix->hasFocus(); ++i)
+        pressKeys(window.get(), QKeySequence(Qt::Key_Tab));
+    QVERIFY(matrix->hasFocus());
+    pressKeys(window.get(), QKeySequence(Qt::Key_Right));
+    pressKeys(window.get(), QKeySequence(Qt::Key_Down));
+    const QPoint cell = matrix->selectedCell();
+    const auto isSet = [&] {
+        const ConfigModel &model = window->model();
+        return groups ? model.isMember(cell.x(), cell.y())
+                      : model.route(1, cell.x(), cell.y()) == AudioRoute;
+    };
+    QVERIFY(!isSet());
+    pressKeys(window.get(), QKeySequence(Qt::Key_Space));
+    QTRY_VERIFY(isSet());
+    pressKeys(window.get(), QKeySequence(Qt::Key_Space));
+    QTRY_VERIFY(!isSet());
+    pressKeys(window.get(), QKeySequence::Undo);
+    QTRY_VERIFY(isSet());
 }
 
 QTEST_MAIN(TestKeyboard)

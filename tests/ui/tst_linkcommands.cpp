@@ -68,20 +68,6 @@ void answerPortChooser(const QString &device)
     });
 }
 
-void answerFileDialog(const QString &path, QString *proposed = nullptr)
-{
-    whenModalShows<QFileDialog>([path, proposed](QFileDialog *dialog) {
-        if (proposed)
-            *proposed = dialog->selectedFiles().value(0);
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
-    });
-}
-
 QString paneText(MainWindow &window)
 {
     return window.configPane()->toPlainText();
@@ -191,7 +177,7 @@ void TestLinkCommands::hostPrompt()
 
     QCOMPARE(offered, QString("earlier")); // the previous host is offered, to reuse with Enter
     QAction *mode = window.linkModeGroup()->checkedAction();
-    QCOMPARE(mode ? mode->text() : QString(), checked);
+    QCOMPARE(mode ? caption(mode) : QString(), checked);
     QCOMPARE(window.outputPane()->toPlainText().split('\n').last(), logged);
     QCOMPARE(window.linkController()->host(), host);
     QCOMPARE(window.linkController()->mode() == LinkController::Mode::None, checked.isEmpty());
@@ -266,7 +252,7 @@ void TestLinkCommands::serialModeAsksForThePort()
     answerNextQuestion(QMessageBox::Ok, &message);
     window.action("Serial Mode")->trigger();
     QCOMPARE(message, "No serial port was chosen.");
-    QCOMPARE(window.linkModeGroup()->checkedAction()->text(), "Serial Mode");
+    QCOMPARE(caption(window.linkModeGroup()->checkedAction()), "Serial Mode");
     QVERIFY(!window.linkController()->serialLink().isOpen());
 
     answerPortChooser(path);

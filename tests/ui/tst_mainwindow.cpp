@@ -92,34 +92,37 @@ void TestMainWindow::menus()
     const QList<QAction *> top = window.menuBar()->actions();
     QStringList titles;
     for (const QAction *item : top)
-        titles << item->text();
+        titles << caption(item);
     QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Tools", "About"}));
-    QCOMPARE(top[2]->menu()->actions().value(0)->text(), "EQ Response");
+    QCOMPARE(top[2]->menu()->actions().value(0)->iconText(), "EQ Response");
     QStringList edit;
     for (QAction *item : top[1]->menu()->actions())
-        edit << item->text() + u' ' + item->shortcuts().value(0).toString();
+        edit << caption(item) + u' ' + item->shortcuts().value(0).toString();
     QCOMPARE(edit, (QStringList{"Undo Ctrl+Z", "Redo Ctrl+Shift+Z"}));
     QStringList tools;
     for (QAction *item : top[3]->menu()->actions())
-        tools << (item->text() + u' ' + item->shortcut().toString()).trimmed();
+        tools << (caption(item) + u' ' + item->shortcut().toString()).trimmed();
     QCOMPARE(tools, (QStringList{"Compare with Unit...", "Live Tuning Ctrl+L", "Verify After Export",
                                  "Save Report..."}));
 
     QStringList items;
     for (QAction *item : top[0]->menu()->actions())
-        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        items << (item->isSeparator() ? QStringLiteral("-")
+                                      : (caption(item) + u' ' + item->shortcut().toString())
+                                            .trimmed());
     QCOMPARE(items, (QStringList{"File Mode", "Serial Mode", "Telnet Mode", "New KEZ-8",
-                                 "New KEZ-16", "-", "Import", "Export", "-", "Exit"}));
+                                 "New KEZ-16", "-", "Import Ctrl+O", "Export", "Save Ctrl+S", "-",
+                                 "Exit Ctrl+Q"}));
 
     QActionGroup *modes = window.linkModeGroup();
     QVERIFY(modes->isExclusive());
-    QCOMPARE(modes->checkedAction()->text(), "File Mode");
+    QCOMPARE(caption(modes->checkedAction()), "File Mode");
     whenModalShows<QDialog>([](QDialog *prompt) {
         prompt->findChild<QLineEdit *>()->setText("unit");
         prompt->accept();
     });
     window.action("Telnet Mode")->trigger();
-    QCOMPARE(modes->checkedAction()->text(), "Telnet Mode");
+    QCOMPARE(caption(modes->checkedAction()), "Telnet Mode");
 
     window.show();
     window.action("Exit")->trigger();
@@ -187,10 +190,17 @@ void TestMainWindow::welcomeWindow()
     whenModalShows<QDialog>([](QDialog *portChooser) { portChooser->reject(); });
     answerNextQuestion(QMessageBox::Ok); // no port chosen
     window.action("Serial Mode")->trigger();
-    QCOMPARE(window.linkModeGroup()->checkedAction()->text(), "Serial Mode");
+    QCOMPARE(caption(window.linkModeGroup()->checkedAction()), "Serial Mode");
     QTest::mouseClick(welcome.okButton(), Qt::LeftButton);
     QVERIFY(!welcome.isVisible());
     QVERIFY(window.isVisible());
+
+    // Return closes it too, as it closes a message box.
+    welcome.show();
+    welcome.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&welcome));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!welcome.isVisible());
 }
 
 void TestMainWindow::groupsMatrix_data()

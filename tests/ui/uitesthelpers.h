@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
@@ -154,6 +155,12 @@ inline void pressKeys(MainWindow *window, QKeySequence keys)
     QApplication::processEvents();
 }
 
+/// A menu item's caption as the menu shows it, without the "&" that marks its mnemonic.
+inline QString caption(const QAction *item)
+{
+    return QString(item->text()).remove(u'&');
+}
+
 /// A page change by the user: a click on the page's tab.
 inline void clickTab(MainWindow &window, MainWindow::Page page)
 {
@@ -193,6 +200,22 @@ template<typename T, typename Handler> void whenModalShows(Handler handle)
             handle(modal);
     });
     timer->start();
+}
+
+/// Answers the next file dialog with `path` (an empty one cancels it) and keeps the file
+/// it proposed in `proposed`.
+inline void answerFileDialog(const QString &path, QString *proposed = nullptr)
+{
+    whenModalShows<QFileDialog>([path, proposed](QFileDialog *dialog) {
+        if (proposed)
+            *proposed = dialog->selectedFiles().value(0);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
 }
 
 /// Answers the next question box with `button` and keeps its text in `text`.
