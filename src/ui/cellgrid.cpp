@@ -6,11 +6,13 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -150,6 +152,20 @@ void CellGrid::paintCell(QPainter &painter, QPoint cell, const QRect &rect) cons
         return;
     painter.setPen(textColor);
     drawCellText(painter, rect, text, true);
+}
+
+// A name the cell cuts short shows whole as a tooltip.
+bool CellGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QPoint cell = cellAt(help->pos());
+    if (cell == NoCell)
+        QToolTip::hideText();
+    else
+        showCutCellText(help->globalPos(), viewport(), cellRect(cell), cellText(cell), true);
+    return true;
 }
 
 QString CellGrid::currentCellDescription() const

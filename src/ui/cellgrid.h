@@ -80,6 +80,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     QSize viewportSizeHint() const override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     int columnLeft(int column) const;

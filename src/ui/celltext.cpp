@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
+#include <QToolTip>
+#include <QWidget>
 
 namespace kez {
 
@@ -11,16 +13,40 @@ namespace {
 constexpr int Margin = 2;
 constexpr int LeftIndent = 10;
 
+int indentOf(bool centred)
+{
+    return centred ? Margin : LeftIndent;
+}
+
+int roomIn(const QRect &cell, bool centred)
+{
+    return cell.width() - indentOf(centred) - Margin;
+}
+
 } // namespace
+
+bool isCellTextCut(const QFontMetrics &metrics, const QRect &cell, const QString &text,
+                   bool centred)
+{
+    return metrics.horizontalAdvance(text) > roomIn(cell, centred);
+}
+
+void showCutCellText(const QPoint &globalPos, QWidget *widget, const QRect &cell,
+                     const QString &text, bool centred)
+{
+    if (isCellTextCut(widget->fontMetrics(), cell, text, centred))
+        QToolTip::showText(globalPos, text, widget, cell);
+    else
+        QToolTip::hideText();
+}
 
 void drawCellText(QPainter &painter, const QRect &cell, const QString &text, bool centred)
 {
     const QFontMetrics metrics = painter.fontMetrics();
-    const int indent = centred ? Margin : LeftIndent;
-    const int room = cell.width() - indent - Margin;
+    const int room = roomIn(cell, centred);
     QString shown = text;
-    int x = cell.left() + indent;
-    if (metrics.horizontalAdvance(text) > room)
+    int x = cell.left() + indentOf(centred);
+    if (isCellTextCut(metrics, cell, text, centred))
         shown = metrics.elidedText(text, Qt::ElideRight, room);
     else if (centred)
         x = cell.left() + (cell.width() - metrics.horizontalAdvance(text)) / 2;

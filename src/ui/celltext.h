@@ -2,8 +2,11 @@
 
 #include <QString>
 
+class QFontMetrics;
 class QPainter;
+class QPoint;
 class QRect;
+class QWidget;
 
 namespace kez {
 
@@ -11,5 +14,12 @@ namespace kez {
 /// left with `centred` false. Text wider than the cell starts at its left edge and is cut
 /// short with an ellipsis on the right, so its beginning always shows.
 void drawCellText(QPainter &painter, const QRect &cell, const QString &text, bool centred);
+/// Whether drawCellText() cuts `text` short in `cell`.
+bool isCellTextCut(const QFontMetrics &metrics, const QRect &cell, const QString &text,
+                   bool centred);
+/// Shows the whole of a text the cell cuts short as a tooltip at `globalPos`; hides any
+/// tooltip when the text shows whole.
+void showCutCellText(const QPoint &globalPos, QWidget *widget, const QRect &cell,
+                     const QString &text, bool centred);
 
 } // namespace kez

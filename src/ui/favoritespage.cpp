@@ -3,6 +3,7 @@
 #include "favoritesmatrix.h"
 
 #include "captions.h"
+#include "cuttexttips.h"
 #include "latin1.h"
 #include "uicolors.h"
 
@@ -14,7 +15,7 @@ namespace kez {
 
 FavoritesPage::FavoritesPage(ConfigModel &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_matrix(new FavoritesMatrix(this)),
-      m_list(new QListWidget(this)), m_contextMenu(new QMenu(this))
+      m_list(new QListWidget(this)), m_routing(new QLabel(this)), m_contextMenu(new QMenu(this))
 {
     boldCaption(tr("Zones"), this)->move(8, 8);
     boldCaption(tr("Sources"), this)->move(120, 8);
@@ -24,6 +25,12 @@ FavoritesPage::FavoritesPage(ConfigModel &model, QWidget *parent)
     m_list->setAccessibleName(tr("Favorites"));
     m_list->setGeometry(560, 28, 93, 137);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setItemDelegate(new CutTextTips(m_list));
+    // The list cuts names short; the free space above the matrix names the favorite being
+    // routed whole.
+    m_routing->setGeometry(200, 8, 340, 17);
+    m_routing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_routing->setAccessibleName(tr("Favorite being routed"));
 
     m_audioOnly = m_contextMenu->addAction(tr("A) Audio Only"));
     m_noConnection = m_contextMenu->addAction(tr("No Connection"));
@@ -57,6 +64,7 @@ void FavoritesPage::reset()
     m_list->clear();
     m_list->addItems(entries);
     m_list->setCurrentRow(0);
+    showRouting();
 }
 
 void FavoritesPage::markUnavailable()
@@ -103,12 +111,20 @@ void FavoritesPage::setFavoriteEntries(const QStringList &entries)
     m_list->clear();
     m_list->addItems(entries);
     m_list->setCurrentRow(position);
+    showRouting();
 }
 
 void FavoritesPage::showFavoriteRow(int row)
 {
     const QSignalBlocker blocker(m_list);
     m_list->setCurrentRow(row);
+    showRouting();
+}
+
+void FavoritesPage::showRouting()
+{
+    const QListWidgetItem *item = m_list->currentItem();
+    m_routing->setText(item ? tr("Routing: %1").arg(item->text().trimmed()) : QString());
 }
 
 bool FavoritesPage::isAvailable(QPoint cell) const
@@ -206,6 +222,7 @@ void FavoritesPage::onFavoriteSelected(int position)
     storeFavorite();
     m_model.currentFavorite = position + 1;
     loadFavorite(m_model.currentFavorite);
+    showRouting();
 }
 
 } // namespace kez

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QMenu;
 
@@ -23,6 +24,8 @@ public:
 
     FavoritesMatrix *matrix() const { return m_matrix; }
     QListWidget *favoritesList() const { return m_list; }
+    /// The favorite being routed, named in full below the list.
+    QLabel *routingLabel() const { return m_routing; }
     QMenu *contextMenu() const { return m_contextMenu; }
     QAction *audioOnlyAction() const { return m_audioOnly; }
     QAction *noConnectionAction() const { return m_noConnection; }
@@ -30,11 +33,11 @@ public:
     /// The empty state: body cells empty, headers "1" to "16", labels "Zone 1" to "Zone 16",
     /// no marker, the list at " Favorite 1" to " Favorite 10" with the first selected.
     void reset();
-    /// Marks with "X" the cells of sources above SourceCount and zones above ZoneCount.
+    /// Marks with "X" the cells of sources above sourceCount and zones above zoneCount.
     void markUnavailable();
     /// Shows favorite `favorite` (1 to 10); "X" cells keep "X".
     void loadFavorite(int favorite);
-    /// Stores the matrix into FavoriteRoutes for CurrentFavorite; a marked cell keeps the
+    /// Stores the matrix into the routes of the current favorite; a marked cell keeps the
     /// code stored before.
     void storeFavorite();
     /// Refills the favorites list, keeping the selected position.
@@ -55,10 +58,12 @@ private:
     bool showsMarker(QPoint cell) const;
     void clearRow(int row, bool keepRoutes);
     QPoint contextTarget() const;
+    void showRouting();
 
     ConfigModel &m_model;
     FavoritesMatrix *m_matrix;
     QListWidget *m_list;
+    QLabel *m_routing;
     QMenu *m_contextMenu;
     QAction *m_audioOnly;
     QAction *m_noConnection;

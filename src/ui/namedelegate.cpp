@@ -5,7 +5,9 @@
 #include "namegrid.h"
 #include "uicolors.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -68,6 +70,16 @@ void NameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         focus.rect = rect.adjusted(1, 1, -1, -1);
         m_grid->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_grid);
     }
+}
+
+bool NameDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                             const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    showCutCellText(event->globalPos(), view->viewport(), option.rect, index.data().toString(),
+                    index.column() == 0);
+    return true;
 }
 
 QWidget *NameDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,

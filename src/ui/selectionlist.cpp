@@ -1,11 +1,14 @@
 #include "selectionlist.h"
 
+#include "cuttexttips.h"
+
 #include <QMouseEvent>
 
 namespace kez {
 
 SelectionList::SelectionList(QWidget *parent) : QListWidget(parent)
 {
+    setItemDelegate(new CutTextTips(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Told from the selection, not the current row: a mouse press moves the current row
     // first, and whoever reacts reads the selection.

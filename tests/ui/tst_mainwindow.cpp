@@ -9,6 +9,8 @@
 #include "ui/networkpage.h"
 #include "ui/uicolors.h"
 #include "ui/welcomewindow.h"
+#include "ui/selectionlist.h"
+#include "ui/zoneaudiopage.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -27,6 +29,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QToolTip>
 
 using namespace kez;
 using namespace kez::test;
@@ -51,6 +54,9 @@ private slots:
     void matricesTellTheCurrentCell();
     void wholeOnSmallScreens_data();
     void wholeOnSmallScreens();
+    void cutNamesShowWholeAsTips_data();
+    void cutNamesShowWholeAsTips();
+    void favoritesPageNamesTheFavoriteRouted();
 };
 
 void TestMainWindow::startState()
@@ -403,5 +409,79 @@ void TestMainWindow::wholeOnSmallScreens()
 }
 
 QTEST_MAIN(TestMainWindow)
+
+namespace {
+
+// Names as long as a unit takes them, in a wide letter.
+const QByteArray WideName = "MMMMMMMMMMMMMMMM";
+const QByteArrayList WideNames{"[NO1\"MMMMMMMMMMMMMMMM\"]", "[NF1\"MMMMMMMMMMMMMMMM\"]",
+                               "[NF2\"Favorite 2\"]"};
+
+/// The tooltip a pause of the pointer at `pos` brings up, or nothing.
+QString tipAt(QWidget *viewport, QPoint pos)
+{
+    QToolTip::hideText();
+    QTest::mouseMove(viewport, pos);
+    QHelpEvent event(QEvent::ToolTip, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+void TestMainWindow::cutNamesShowWholeAsTips_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("tip");
+    const QString wide = QString::fromLatin1(WideName);
+    QTest::newRow("favorites list") << int(MainWindow::Favorites) << "list" << wide;
+    QTest::newRow("favorites matrix, zone label") << int(MainWindow::Favorites) << "matrix" << wide;
+    QTest::newRow("favorites matrix, a name that fits") << int(MainWindow::Favorites)
+                                                        << "matrix header" << QString();
+    QTest::newRow("groups matrix, zone label") << int(MainWindow::Groups) << "matrix" << wide;
+    QTest::newRow("zone list") << int(MainWindow::ZoneAudioControls) << "list" << wide;
+}
+
+// A list or label that cuts a name short shows it whole when the pointer rests on it; a
+// name shown whole brings up no tooltip.
+void TestMainWindow::cutNamesShowWholeAsTips()
+{
+    QFETCH(int, page);
+    QFETCH(QString, where);
+    QFETCH(QString, tip);
+    auto window = loadedWindow(kez8With(WideNames));
+    clickTab(*window, MainWindow::Page(page));
+    QWidget *viewport = nullptr;
+    QPoint pos;
+    if (where == QLatin1String("list")) {
+        QListWidget *list = page == MainWindow::Favorites
+                                ? window->favoritesPage()->favoritesList()
+                                : static_cast<QListWidget *>(window->zoneAudioPage()->zoneList());
+        viewport = list->viewport();
+        pos = list->visualItemRect(list->item(0)).center();
+    } else {
+        CellGrid *matrix = page == MainWindow::Groups
+                               ? static_cast<CellGrid *>(window->groupsPage()->matrix())
+                               : window->favoritesPage()->matrix();
+        viewport = matrix->viewport();
+        pos = matrix->cellRect(where == QLatin1String("matrix") ? QPoint(0, 1) : QPoint(1, 0))
+                  .center();
+    }
+    QCOMPARE(tipAt(viewport, pos), tip);
+}
+
+// Above the matrix, the favorite being routed is named whole, and follows the list.
+void TestMainWindow::favoritesPageNamesTheFavoriteRouted()
+{
+    auto window = loadedWindow(kez8With(WideNames));
+    clickTab(*window, MainWindow::Favorites);
+    QLabel *routing = window->favoritesPage()->routingLabel();
+    QCOMPARE(routing->text(), "Routing: " + QString::fromLatin1(WideName));
+    QVERIFY(routing->isVisible());
+    QVERIFY(routing->fontMetrics().horizontalAdvance(routing->text()) <= routing->width());
+    clickRow(window->favoritesPage()->favoritesList(), 1);
+    QCOMPARE(routing->text(), "Routing: Favorite 2");
+}
 
 #include "tst_mainwindow.moc"

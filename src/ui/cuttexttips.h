@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace kez {
+
+/// Draws a list's items as the style does, and shows an item whose text the list cuts short
+/// whole as a tooltip ("Favorite Name 10" where the list shows "Favorite ...").
+class CutTextTips : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+};
+
+} // namespace kez
