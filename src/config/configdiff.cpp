@@ -2,6 +2,7 @@
 
 #include "commandreader.h"
 #include "configwriter.h"
+#include "dspmode.h"
 
 #include <QStringList>
 
@@ -142,13 +143,8 @@ private:
             addNumber(zone + QStringLiteral(" treble"), -a.treble, -b.treble);
             addNumber(zone + QStringLiteral(" system EQ"), std::max<int>(a.systemEq, 0),
                       std::max<int>(b.systemEq, 0));
-            add(zone + QStringLiteral(" DSP mode"), mode(a), mode(b));
+            add(zone + QStringLiteral(" DSP mode"), dspModeText(a.dspMode), dspModeText(b.dspMode));
         }
-    }
-
-    static QString mode(const ZoneAudio &zone)
-    {
-        return zone.dspMode < 0 ? QStringLiteral("none") : QString::number(zone.dspMode);
     }
 
     void compareGroups()

@@ -2,6 +2,8 @@
 
 #include "responsedrawing.h"
 
+#include "config/dspmode.h"
+
 #include <QBuffer>
 #include <QStringList>
 
@@ -17,15 +19,7 @@ QString escaped(const QByteArray &name)
     return QString::fromLatin1(name).toHtmlEscaped();
 }
 
-const char *const DspModes[] = {"EQ/Tone Disabled", "ZQ Mode", "Preset Mode", "Tone Controls"};
 const char *const BandCaptions[] = {"32", "64", "125", "250", "500", "1K", "2K", "4K", "8K", "16K"};
-
-QString dspMode(int mode)
-{
-    if (mode >= 0 && mode < 4)
-        return QString::fromLatin1(DspModes[mode]);
-    return mode < 0 ? QStringLiteral("none") : QString::number(mode);
-}
 
 QString balance(int value)
 {
@@ -246,7 +240,7 @@ QByteArray ConfigurationReport::html(Curves curves) const
                    .arg(balance(zone.balance))
                    .arg(-zone.bass)
                    .arg(-zone.treble)
-                   .arg(dspMode(zone.dspMode), systemEq);
+                   .arg(dspModeText(zone.dspMode), systemEq);
     }
     out += QStringLiteral("</table>\n");
 

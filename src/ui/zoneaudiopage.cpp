@@ -8,6 +8,8 @@
 #include "selectionlist.h"
 #include "sliders.h"
 
+#include "config/dspmode.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -138,8 +140,7 @@ void ZoneAudioPage::createSelectors()
     m_levelGroup << label(tr("DSP Mode"), {Left, 232, Width, 16}, this);
     m_modeList = new QComboBox(this);
     m_modeList->setAccessibleName(tr("DSP Mode"));
-    m_modeList->addItems(
-        {tr("EQ/Tone Disabled"), tr("ZQ Mode"), tr("Preset Mode"), tr("Tone Controls")});
+    m_modeList->addItems(dspModeNames());
     m_modeList->setCurrentIndex(-1);
     m_modeList->setGeometry(Left, 250, Width, 24);
     m_levelGroup << m_modeList;
@@ -240,17 +241,17 @@ void ZoneAudioPage::applyEnablingRule()
     const int row = m_zoneList->selectedRow();
     if (row >= 0 && row < MaxZones && m_model.zone(row + 1).present)
         enableGroup(m_levelGroup);
-    switch (m_modeList->currentIndex()) {
-    case 1:
+    switch (DspMode(m_modeList->currentIndex())) {
+    case DspMode::ZqMode:
         enableGroup(m_eqGroup);
         break;
-    case 2:
+    case DspMode::PresetMode:
         enableGroup(m_systemEqGroup);
         break;
-    case 3:
+    case DspMode::ToneControls:
         enableGroup(m_toneGroup);
         break;
-    default:
+    case DspMode::EqToneDisabled:
         break;
     }
 }

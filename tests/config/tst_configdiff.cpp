@@ -49,7 +49,7 @@ void TestConfigDiff::eachKindOfSetting_data()
                                  << QStringList{"zone 1 volume: -12 -> -19"};
     QTest::newRow("zone band and DSP mode")
         << QByteArrayList{} << QByteArrayList{"[EO2B3L4]", "[EO2M1]"}
-        << QStringList{"zone 2 band 3: 0 -> 4", "zone 2 DSP mode: 0 -> 1"};
+        << QStringList{"zone 2 band 3: 0 -> 4", "zone 2 DSP mode: EQ/Tone Disabled -> ZQ Mode"};
     QTest::newRow("route")
         << QByteArrayList{"[F2AO4I3]"} << QByteArrayList{}
         << QStringList{"favorite 2, zone 4: source 3 -> no connection"};
