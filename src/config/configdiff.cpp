@@ -1,6 +1,7 @@
 #include "configdiff.h"
 
 #include "commandreader.h"
+#include "configsection.h"
 #include "configwriter.h"
 #include "dspmode.h"
 
@@ -48,12 +49,40 @@ public:
 
     QList<SettingDifference> run()
     {
-        compareSystem();
-        comparePresets();
-        compareSources();
-        compareZones();
-        compareGroups();
-        compareFavorites();
+        for (const ConfigSection section : WrittenOrder) {
+            switch (section) {
+            case ConfigSection::System:
+                compareSystem();
+                break;
+            case ConfigSection::Presets:
+                comparePresets();
+                break;
+            case ConfigSection::SourceNames:
+                compareSources();
+                break;
+            case ConfigSection::Zones:
+                compareZones();
+                break;
+            case ConfigSection::GroupMembers:
+                compareGroupMembers();
+                break;
+            case ConfigSection::FavoriteRoutes:
+                compareRoutes();
+                break;
+            case ConfigSection::FavoriteNames:
+                for (int f = 1; f <= FavoriteCount; ++f)
+                    add(QStringLiteral("favorite %1 name").arg(f),
+                        quoted(m_a.favoriteNames[size_t(f - 1)]),
+                        quoted(m_b.favoriteNames[size_t(f - 1)]));
+                break;
+            case ConfigSection::GroupNames:
+                for (int g = 1; g <= GroupCount; ++g)
+                    add(QStringLiteral("group %1 name").arg(g),
+                        quoted(m_a.groupNames[size_t(g - 1)]),
+                        quoted(m_b.groupNames[size_t(g - 1)]));
+                break;
+            }
+        }
         return m_differences;
     }
 
@@ -147,11 +176,12 @@ private:
         }
     }
 
-    void compareGroups()
+    // By zone, then group, as the writer writes the members.
+    void compareGroupMembers()
     {
         const int zones = std::max(m_a.zoneCount, m_b.zoneCount);
-        for (int g = 1; g <= GroupCount; ++g) {
-            for (int z = 1; z <= zones; ++z) {
+        for (int z = 1; z <= zones; ++z) {
+            for (int g = 1; g <= GroupCount; ++g) {
                 const bool inA = z <= m_a.zoneCount && m_a.isMember(g, z);
                 const bool inB = z <= m_b.zoneCount && m_b.isMember(g, z);
                 if (inA != inB)
@@ -160,12 +190,9 @@ private:
                          inB ? QStringLiteral("added") : QStringLiteral("removed"), true});
             }
         }
-        for (int g = 1; g <= GroupCount; ++g)
-            add(QStringLiteral("group %1 name").arg(g), quoted(m_a.groupNames[size_t(g - 1)]),
-                quoted(m_b.groupNames[size_t(g - 1)]));
     }
 
-    void compareFavorites()
+    void compareRoutes()
     {
         const int zones = std::max(m_a.zoneCount, m_b.zoneCount);
         for (int f = 1; f <= FavoriteCount; ++f) {
@@ -176,9 +203,6 @@ private:
                                        : QStringLiteral("no connection"));
             }
         }
-        for (int f = 1; f <= FavoriteCount; ++f)
-            add(QStringLiteral("favorite %1 name").arg(f), quoted(m_a.favoriteNames[size_t(f - 1)]),
-                quoted(m_b.favoriteNames[size_t(f - 1)]));
     }
 
     const ConfigModel &m_a;

@@ -1,5 +1,7 @@
 #include "configwriter.h"
 
+#include "configsection.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -108,51 +110,66 @@ void writeZoneAudio(int z, const ZoneAudio &zone, TextWriter &out)
         out.line("[EO", z, "M", int(zone.dspMode), "]");
 }
 
-} // namespace
-
-namespace {
-
-void writeAll(const ConfigModel &model, TextWriter &out)
+void writeSection(ConfigSection section, const ConfigModel &model, TextWriter &out)
 {
     const int zoneCount = std::min(model.zoneCount, MaxZones);
     const int sourceCount = std::min(model.sourceCount, MaxSources);
-
-    writeSystemSettings(model.network, out);
-    writePresets(model, out);
-    out.blankLine();
-
-    for (int s = 1; s <= sourceCount; ++s)
-        nameLine(out, "[NI", s, model.sourceNames[s - 1]);
-
-    for (int z = 1; z <= zoneCount; ++z) {
+    switch (section) {
+    case ConfigSection::System:
+        writeSystemSettings(model.network, out);
+        break;
+    case ConfigSection::Presets:
+        writePresets(model, out);
         out.blankLine();
-        nameLine(out, "[NO", z, model.zoneNames[z - 1]);
-        if (model.zone(z).present)
-            writeZoneAudio(z, model.zone(z), out);
-    }
-
-    out.line("[GAR]");
-    for (int z = 1; z <= zoneCount; ++z) {
-        for (int g = 1; g <= GroupCount; ++g) {
-            if (model.isMember(g, z))
-                out.line("[G", g, "AO", z, "]");
-        }
-    }
-    out.blankLine();
-
-    out.line("[FAR]");
-    for (int f = 1; f <= FavoriteCount; ++f) {
+        break;
+    case ConfigSection::SourceNames:
+        for (int s = 1; s <= sourceCount; ++s)
+            nameLine(out, "[NI", s, model.sourceNames[s - 1]);
+        break;
+    case ConfigSection::Zones:
         for (int z = 1; z <= zoneCount; ++z) {
-            for (int s = 1; s <= sourceCount; ++s) {
-                if (model.route(f, s, z) == AudioRoute)
-                    out.line("[F", f, "AO", z, "I", s, "]");
+            out.blankLine();
+            nameLine(out, "[NO", z, model.zoneNames[z - 1]);
+            if (model.zone(z).present)
+                writeZoneAudio(z, model.zone(z), out);
+        }
+        break;
+    case ConfigSection::GroupMembers:
+        out.line("[GAR]");
+        for (int z = 1; z <= zoneCount; ++z) {
+            for (int g = 1; g <= GroupCount; ++g) {
+                if (model.isMember(g, z))
+                    out.line("[G", g, "AO", z, "]");
             }
         }
+        out.blankLine();
+        break;
+    case ConfigSection::FavoriteRoutes:
+        out.line("[FAR]");
+        for (int f = 1; f <= FavoriteCount; ++f) {
+            for (int z = 1; z <= zoneCount; ++z) {
+                for (int s = 1; s <= sourceCount; ++s) {
+                    if (model.route(f, s, z) == AudioRoute)
+                        out.line("[F", f, "AO", z, "I", s, "]");
+                }
+            }
+        }
+        break;
+    case ConfigSection::FavoriteNames:
+        for (int f = 1; f <= FavoriteCount; ++f)
+            nameLine(out, "[NF", f, model.favoriteNames[f - 1]);
+        break;
+    case ConfigSection::GroupNames:
+        for (int g = 1; g <= GroupCount; ++g)
+            nameLine(out, "[NG", g, model.groupNames[g - 1]);
+        break;
     }
-    for (int f = 1; f <= FavoriteCount; ++f)
-        nameLine(out, "[NF", f, model.favoriteNames[f - 1]);
-    for (int g = 1; g <= GroupCount; ++g)
-        nameLine(out, "[NG", g, model.groupNames[g - 1]);
+}
+
+void writeAll(const ConfigModel &model, TextWriter &out)
+{
+    for (const ConfigSection section : WrittenOrder)
+        writeSection(section, model, out);
 }
 
 } // namespace

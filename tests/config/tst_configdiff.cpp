@@ -33,6 +33,8 @@ class TestConfigDiff : public QObject
 private slots:
     void eachKindOfSetting_data();
     void eachKindOfSetting();
+    void differencesFollowTheWrittenText_data();
+    void differencesFollowTheWrittenText();
     void noDifference_data();
     void noDifference();
 };
@@ -66,11 +68,50 @@ void TestConfigDiff::eachKindOfSetting_data()
                                  << QStringList{"source 2 name: \"Source Name 2\" -> \"Tuner\""};
     QTest::newRow("favorite and group names")
         << QByteArrayList{} << QByteArrayList{"[NF1\"Dinner\"]", "[NG2\"Upstairs\"]"}
-        << QStringList{"group 2 name: \"Group Name 2\" -> \"Upstairs\"",
-                       "favorite 1 name: \"Favorite Name 1\" -> \"Dinner\""};
+        << QStringList{"favorite 1 name: \"Favorite Name 1\" -> \"Dinner\"",
+                       "group 2 name: \"Group Name 2\" -> \"Upstairs\""};
     QTest::newRow("more zones")
         << QByteArrayList{} << QByteArrayList{"[NO9\"Garage\"]"}
         << QStringList{"number of zones: 8 -> 9", "zone 9 name: (none) -> \"Garage\""};
+}
+
+void TestConfigDiff::differencesFollowTheWrittenText_data()
+{
+    // Lines that each change one setting of the KEZ-8 template, given out of the writer's
+    // order.
+    QTest::addColumn<QByteArrayList>("edits");
+    QTest::newRow("group name, favorite route")
+        << QByteArrayList{"[NG1\"Upstairs\"]", "[F1AO1I1]"};
+    QTest::newRow("group name, favorite name") << QByteArrayList{"[NG1\"Up\"]", "[NF1\"Dinner\"]"};
+    QTest::newRow("members: a later group of an earlier zone")
+        << QByteArrayList{"[G1AO2]", "[G2AO1]"};
+    QTest::newRow("route, member") << QByteArrayList{"[F1AO1I1]", "[G1AO1]"};
+    QTest::newRow("zone, source name, preset, system")
+        << QByteArrayList{"[VO1R-20]", "[NI1\"Tuner\"]", "[EP1B1L3]", "[SD3]"};
+    QTest::newRow("every section, last first")
+        << QByteArrayList{"[NG3\"Up\"]", "[NF3\"Dinner\"]", "[F2AO2I2]", "[G4AO3]",
+                          "[NO5\"Patio\"]", "[NI4\"Tuner\"]", "[NEP2\"Flat\"]", "[FPL1]"};
+}
+
+// The differences come in the order their lines come in the written text.
+void TestConfigDiff::differencesFollowTheWrittenText()
+{
+    QFETCH(QByteArrayList, edits);
+    const QByteArray before = kez8With({});
+    const QByteArrayList written = writeConfiguration(readConfiguration(kez8With(edits)));
+    QList<std::pair<qsizetype, QString>> expected; // each edit's line in the text, and its difference
+    for (const QByteArray &edit : edits) {
+        const QStringList one = differences(before, kez8With({edit}));
+        QCOMPARE(one.size(), 1);
+        const qsizetype at = written.indexOf(edit);
+        QVERIFY2(at >= 0, edit.constData());
+        expected.append({at, one.front()});
+    }
+    std::sort(expected.begin(), expected.end());
+    QStringList inTextOrder;
+    for (const auto &[at, difference] : expected)
+        inTextOrder << difference;
+    QCOMPARE(differences(before, kez8With(edits)), inTextOrder);
 }
 
 void TestConfigDiff::eachKindOfSetting()
