@@ -266,12 +266,13 @@ int sendLines(const kez::LinkEndpoint &unit, kez::SerialLink &serial, const QByt
     const int exitCode = fetchUnit(unit, timings, held, &serial);
     if (exitCode != Success)
         return exitCode;
-    const QList<kez::SettingDifference> differences =
-        kez::compareConfigurations(wanted, kez::readConfiguration(held));
-    if (differences.isEmpty())
+    const kez::SentAndHeld result = kez::compareSentWithHeld(wanted, kez::readConfiguration(held));
+    for (const QString &note : result.notes)
+        std::fprintf(stderr, "kezctl: note: %s\n", note.toLocal8Bit().constData());
+    if (result.differences.isEmpty())
         return Success;
     std::fprintf(stderr, "kezctl: the unit does not hold what was sent:\n");
-    printDifferences(stderr, differences);
+    printDifferences(stderr, result.differences);
     return Failed;
 }
 

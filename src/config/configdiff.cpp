@@ -157,6 +157,9 @@ private:
                 add(zone + QStringLiteral(" audio settings"),
                     inA ? QStringLiteral("present") : QStringLiteral("none"),
                     inB ? QStringLiteral("present") : QStringLiteral("none"));
+                if (!inA)
+                    m_differences.last().notSetByFirst =
+                        QStringLiteral("zone %1's audio settings").arg(z);
                 continue;
             }
             if (!inA)
@@ -223,6 +226,20 @@ QString SettingDifference::text() const
 QList<SettingDifference> compareConfigurations(const ConfigModel &before, const ConfigModel &after)
 {
     return Comparison(asWritten(before), asWritten(after)).run();
+}
+
+SentAndHeld compareSentWithHeld(const ConfigModel &sent, const ConfigModel &held)
+{
+    SentAndHeld result;
+    for (const SettingDifference &difference : compareConfigurations(sent, held)) {
+        if (difference.notSetByFirst.isEmpty())
+            result.differences.append(difference);
+        else
+            result.notes.append(QStringLiteral("the unit keeps %1, which this configuration "
+                                               "does not set")
+                                    .arg(difference.notSetByFirst));
+    }
+    return result;
 }
 
 } // namespace kez

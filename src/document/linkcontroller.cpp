@@ -1,5 +1,7 @@
 #include "linkcontroller.h"
 
+#include "counted.h"
+
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"
@@ -446,21 +448,27 @@ void LinkController::compareWithUnit()
     m_frontEnd.commitEdits();
     const ConfigModel open = m_document.model();
     if (mode() == Mode::File) {
-        const QString path = m_frontEnd.chooseFileToOpen(dialogFolder(), m_lastImportFile);
-        if (path.isEmpty())
-            return;
-        QByteArray text;
-        QString error;
-        if (!readWholeFile(path, text, error)) {
-            m_frontEnd.showError(tr("Cannot read %1: %2").arg(path, error));
-            return;
-        }
-        showDifferences(open, readConfiguration(text), QFileInfo(path).fileName());
+        compareWithFile(open);
+        emit commandFinished();
         return;
     }
     readUnitAside([this, open](const QByteArray &text) {
         showDifferences(open, readConfiguration(text), unitName());
     });
+}
+
+void LinkController::compareWithFile(const ConfigModel &open)
+{
+    const QString path = m_frontEnd.chooseFileToOpen(dialogFolder(), m_lastImportFile);
+    if (path.isEmpty())
+        return;
+    QByteArray text;
+    QString error;
+    if (!readWholeFile(path, text, error)) {
+        m_frontEnd.showError(tr("Cannot read %1: %2").arg(path, error));
+        return;
+    }
+    showDifferences(open, readConfiguration(text), QFileInfo(path).fileName());
 }
 
 void LinkController::readUnitAside(std::function<void(const QByteArray &text)> whenRead,
@@ -502,23 +510,22 @@ void LinkController::readUnitAside(std::function<void(const QByteArray &text)> w
         false);
 }
 
+// The open configuration is always "this window", whatever it was read from: after an
+// import from a unit, the window and the unit may hold different things under one name.
 void LinkController::showDifferences(const ConfigModel &open, const ConfigModel &other,
                                    const QString &otherName)
 {
     const QList<SettingDifference> differences = compareConfigurations(open, other);
-    const QString shown =
-        m_document.name().isEmpty() ? tr("The open configuration") : m_document.name();
     if (differences.isEmpty()) {
-        emit statusChanged(tr(" %1 and %2 are identical").arg(shown, otherName));
+        emit statusChanged(tr(" This window and %1 are identical").arg(otherName));
         m_frontEnd.showInformation(tr("Compare"),
-                                   tr("%1 and %2 are identical.").arg(shown, otherName));
+                                   tr("This window and %1 are identical.").arg(otherName));
         return;
     }
-    emit statusChanged(tr(" %1 and %2 differ in %n setting(s)", nullptr, int(differences.size()))
-                           .arg(shown, otherName));
-    m_frontEnd.showDifferences(tr("%1 and %2 differ in %n setting(s), shown as %1 -> %2:", nullptr,
-                                  int(differences.size()))
-                                   .arg(shown, otherName),
+    emit statusChanged(
+        tr(" This window and %1 differ in %2").arg(otherName, settingsCount(differences.size())));
+    m_frontEnd.showDifferences(tr("This window and %1 differ in %2, shown as this window -> %1:")
+                                   .arg(otherName, settingsCount(differences.size())),
                                differences);
 }
 
@@ -536,17 +543,24 @@ void LinkController::setVerifiesAfterExport(bool verify)
 void LinkController::verifyExport(const ConfigModel &sent)
 {
     readUnitAside([this, sent](const QByteArray &text) {
-        const QList<SettingDifference> differences =
-            compareConfigurations(sent, readConfiguration(text));
-        if (differences.isEmpty()) {
-            emit statusChanged(tr(" Verified: %1 holds what was sent").arg(unitName()));
+        const SentAndHeld held = compareSentWithHeld(sent, readConfiguration(text));
+        // What an export cannot change is a note, not a failure.
+        for (const QString &note : held.notes)
+            emit outputLineAppended(tr("Note: %1.").arg(note));
+        if (held.differences.isEmpty()) {
+            emit statusChanged(
+                held.notes.isEmpty()
+                    ? tr(" Verified: %1 holds what was sent").arg(unitName())
+                    : tr(" Verified: %1 holds what was sent (notes in the output)").arg(unitName()));
             return;
         }
         emit statusChanged(
-            tr(" Verify failed: %1 differs in %n setting(s)", nullptr, int(differences.size()))
-                .arg(unitName()));
-        m_frontEnd.showDifferences(tr("The unit does not hold what was sent (sent -> held):"),
-                                   differences);
+            tr(" Verify failed: %1 differs in %2")
+                .arg(unitName(), settingsCount(held.differences.size())));
+        m_frontEnd.showDifferences(tr("%1 does not hold what this window sent, shown as this "
+                                      "window -> %1:")
+                                       .arg(unitName()),
+                                   held.differences);
     });
 }
 
@@ -592,10 +606,9 @@ void LinkController::goLive()
                 return;
             }
             const auto choice = m_frontEnd.chooseLiveSide(
-                tr("This window and %1 differ in %n setting(s), shown as this window -> %1. "
-                   "Which side does the unit follow from now on?",
-                   nullptr, int(differences.size()))
-                    .arg(unitName()),
+                tr("This window and %1 differ in %2, shown as this window -> %1. "
+                   "Which side does the unit follow from now on?")
+                    .arg(unitName(), settingsCount(differences.size())),
                 differences);
             if (choice == LinkFrontEnd::LiveChoice::Cancel) {
                 emit statusChanged(tr(" Live tuning not started"));

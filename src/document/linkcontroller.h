@@ -57,7 +57,8 @@ public:
     /// Writes the open file in place; when no file is open, exports.
     void save();
     /// Reads the unit of the current mode (or a file in File Mode) into a configuration of
-    /// its own and shows how it differs from the open one; the document stays as it is.
+    /// its own and shows how it differs from the open one ("this window"); the document
+    /// stays as it is.
     void compareWithUnit();
     /// Whether an Export to a unit is followed by reading the unit back and comparing.
     bool verifiesAfterExport() const;
@@ -125,6 +126,7 @@ private:
     void goLive();
     void startLive(const ConfigModel &unitHolds);
     void onLiveEnded(const QString &failure);
+    void compareWithFile(const ConfigModel &open);
     void showDifferences(const ConfigModel &open, const ConfigModel &other,
                          const QString &otherName);
     void verifyExport(const ConfigModel &sent);

@@ -1,5 +1,7 @@
 #include "livesession.h"
 
+#include "counted.h"
+
 #include "config/changelines.h"
 #include "config/configdiff.h"
 #include "link/transferreport.h"
@@ -85,7 +87,9 @@ void LiveSession::showStatus()
     else if (waiting == 0)
         emit statusChanged(tr("Live: %1, connecting").arg(m_unitName));
     else
-        emit statusChanged(tr("Live: sending %n change(s)", nullptr, int(waiting)));
+        emit statusChanged(tr("Live: sending %1")
+                               .arg(counted(waiting, QStringLiteral("change"),
+                                            QStringLiteral("changes"))));
 }
 
 void LiveSession::onFinished()

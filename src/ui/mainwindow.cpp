@@ -335,8 +335,15 @@ void MainWindow::createMenus()
     createViewMenu();
 
     QMenu *tools = menuBar()->addMenu(tr("&Tools"));
-    connect(tools->addAction(tr("&Compare with Unit...")), &QAction::triggered, m_link,
-            &LinkController::compareWithUnit);
+    // In File Mode the comparison is with a file the user chooses.
+    QAction *compare = tools->addAction(QString());
+    const auto nameCompare = [compare](LinkController::Mode mode) {
+        compare->setText(mode == LinkController::Mode::File ? tr("&Compare with File...")
+                                                            : tr("&Compare with Unit..."));
+    };
+    nameCompare(m_link->mode());
+    connect(m_link, &LinkController::modeChanged, compare, nameCompare);
+    connect(compare, &QAction::triggered, m_link, &LinkController::compareWithUnit);
     QAction *live = tools->addAction(tr("&Live Tuning"));
     live->setCheckable(true);
     live->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));

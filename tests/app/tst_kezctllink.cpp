@@ -395,6 +395,23 @@ void TestKezctlLink::uploadVerify()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QByteArray("kezctl: the unit does not hold what was sent:\n"
                                  "zone 2 name: \"Kitchen\" -> \"Zone Name 2\"\n"));
+
+    // A file without zone 2's audio cannot take the unit's away: a note, and a pass; diff
+    // still names the difference.
+    QByteArrayList lines = templateLines(UnitModel::Kez8);
+    lines.removeIf([](const QByteArray &line) { return line.startsWith("[EO2M"); });
+    const QString noAudio = m_folder.filePath("no-zone-2-audio.kez");
+    QString error;
+    QVERIFY(writeKezFile(noAudio, lines, error));
+    SimulatorProcess unit({"--template", "8"});
+    QVERIFY(unit.ready());
+    const Run kept = runKezctl({"upload", noAudio, "--telnet", unit.telnet(), "--verify"});
+    QCOMPARE(kept.exitCode, 0);
+    QCOMPARE(kept.err, QByteArray("kezctl: note: the unit keeps zone 2's audio settings, which "
+                                  "this configuration does not set\n"));
+    const Run diff = runKezctl({"diff", noAudio, "telnet:" + unit.telnet()});
+    QCOMPARE(diff.exitCode, 1);
+    QCOMPARE(diff.out, QByteArray("zone 2 audio settings: none -> present\n"));
 }
 
 namespace {

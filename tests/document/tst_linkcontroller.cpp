@@ -80,9 +80,11 @@ public:
 };
 
 /// A document as an installer has it: a file loaded, one edit not yet saved.
-void openSiteFile(ConfigDocument &document)
+void openSiteFile(ConfigDocument &document, const QByteArray &droppedLine = {})
 {
-    document.loadText(joinKezLines(templateLines(UnitModel::Kez8) << "[NO3\"Patio\"]"));
+    QByteArrayList lines = templateLines(UnitModel::Kez8) << "[NO3\"Patio\"]";
+    lines.removeAll(droppedLine);
+    document.loadText(joinKezLines(lines));
     document.markSaved(QStringLiteral("site.kez"));
     document.model().zone(1).volume = -40;
 }
@@ -307,13 +309,21 @@ void TestLinkController::refusedQuestionSendsNothing()
 void TestLinkController::verifyAfterExportNamesTheDifferingSettings_data()
 {
     QTest::addColumn<QByteArray>("ignoredLine"); // acknowledged by the unit, never applied
+    QTest::addColumn<QByteArray>("droppedLine"); // left out of the configuration exported
     QTest::addColumn<QStringList>("differences");
     QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("notes");
 
-    QTest::newRow("unit holds it all") << QByteArray() << QStringList() << " Verified: ";
+    QTest::newRow("unit holds it all")
+        << QByteArray() << QByteArray() << QStringList() << " Verified: " << QStringList();
     QTest::newRow("unit drops a name")
-        << QByteArray("NO3") << QStringList{"zone 3 name: \"Patio\" -> \"Zone Name 3\""}
-        << " Verify failed: ";
+        << QByteArray("NO3") << QByteArray()
+        << QStringList{"zone 3 name: \"Patio\" -> \"Zone Name 3\""} << " Verify failed: "
+        << QStringList();
+    QTest::newRow("zone audio the export cannot remove")
+        << QByteArray() << QByteArray("[EO2M0]") << QStringList() << " Verified: "
+        << QStringList{"Note: the unit keeps zone 2's audio settings, which this configuration "
+                       "does not set."};
 }
 
 // After an Export that every line of was acknowledged, the unit is read back; what it does
@@ -321,8 +331,10 @@ void TestLinkController::verifyAfterExportNamesTheDifferingSettings_data()
 void TestLinkController::verifyAfterExportNamesTheDifferingSettings()
 {
     QFETCH(QByteArray, ignoredLine);
+    QFETCH(QByteArray, droppedLine);
     QFETCH(QStringList, differences);
     QFETCH(QString, status);
+    QFETCH(QStringList, notes);
 
     sim::UnitFaults faults;
     faults.ignoreOn = ignoredLine;
@@ -335,9 +347,10 @@ void TestLinkController::verifyAfterExportNamesTheDifferingSettings()
     controller.setTimings(quickTimings());
     controller.setVerifiesAfterExport(true);
     QSignalSpy statuses(&controller, &LinkController::statusChanged);
+    QSignalSpy output(&controller, &LinkController::outputLineAppended);
     frontEnd.hostAnswer = QStringLiteral("127.0.0.1:%1").arg(unit.port());
     controller.selectTelnetMode();
-    openSiteFile(document);
+    openSiteFile(document, droppedLine);
     frontEnd.confirmAnswer = true;
 
     QVERIFY(runCommand(controller, &LinkController::exportConfiguration, 2));
@@ -347,11 +360,19 @@ void TestLinkController::verifyAfterExportNamesTheDifferingSettings()
     QCOMPARE(shown, differences);
     if (!differences.isEmpty())
         QCOMPARE(frontEnd.differencesHeading,
-                 "The unit does not hold what was sent (sent -> held):");
+                 QStringLiteral("127.0.0.1:%1 does not hold what this window sent, shown as this "
+                                "window -> 127.0.0.1:%1:")
+                     .arg(unit.port()));
     QVERIFY2(statuses.last().at(0).toString().startsWith(status),
              qPrintable(statuses.last().at(0).toString()));
     QCOMPARE(document.name(), QStringLiteral("127.0.0.1:%1").arg(unit.port()));
     QVERIFY(!document.isModified()); // the unit acknowledged every line
+    QStringList shownNotes;
+    for (const QList<QVariant> &line : output) {
+        if (line.at(0).toString().startsWith(QLatin1String("Note:")))
+            shownNotes << line.at(0).toString();
+    }
+    QCOMPARE(shownNotes, notes);
 }
 
 // Each edit, undo and redo reaches the unit as the one line that carries it.

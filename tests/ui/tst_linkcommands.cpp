@@ -827,16 +827,40 @@ void TestLinkCommands::compareWithUnitLeavesTheOpenConfiguration()
     const QByteArray textBefore = writeConfigurationText(window->model());
 
     QStringList shown;
-    whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
-        shown = itemsOf(dialog->list());
-        dialog->accept();
-    });
+    QString heading;
+    const auto readDialog = [&] {
+        whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
+            shown = itemsOf(dialog->list());
+            heading = dialog->heading()->text();
+            dialog->accept();
+        });
+    };
+    readDialog();
     QVERIFY(runCommand(*window, "Compare with Unit..."));
     QCOMPARE(shown, QStringList{"zone 3 name: \"Den\" -> \"Study\""});
+    // The sides are named, the window first as the arrow reads.
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(unit.port());
+    QCOMPARE(heading, "This window and " + host + " differ in 1 setting, shown as this window -> " +
+                          host + ':');
     QCOMPARE(paneText(*window), paneBefore);
     QCOMPARE(window->outputPane()->toPlainText(), logBefore);
     QCOMPARE(writeConfigurationText(window->model()), textBefore);
     QVERIFY(!window->isModified());
+
+    // In File Mode the command compares with a file, and says so.
+    QTemporaryDir folder;
+    const QString other = folder.filePath(QStringLiteral("other.kez"));
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kez8With({"[NO3\"Study\"]"}).join("\r\n"));
+    file.close();
+    window->action("File Mode")->trigger();
+    QVERIFY(!window->action("Compare with Unit..."));
+    answerFileDialog(other);
+    readDialog();
+    QVERIFY(runCommand(*window, "Compare with File..."));
+    QCOMPARE(heading, QStringLiteral("This window and other.kez differ in 1 setting, shown as this "
+                                     "window -> other.kez:"));
 }
 
 // A unit that acknowledges a line without applying it is caught by the read-back.

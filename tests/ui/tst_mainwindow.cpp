@@ -108,7 +108,7 @@ void TestMainWindow::menus()
     QStringList tools;
     for (QAction *item : top[3]->menu()->actions())
         tools << (caption(item) + u' ' + item->shortcut().toString()).trimmed();
-    QCOMPARE(tools, (QStringList{"Compare with Unit...", "Live Tuning Ctrl+L", "Verify After Export",
+    QCOMPARE(tools, (QStringList{"Compare with File...", "Live Tuning Ctrl+L", "Verify After Export",
                                  "Save Report..."}));
 
     QStringList items;
