@@ -166,7 +166,8 @@ int transferFailed(const Transfer &transfer, int signalNumber)
                       .arg(transfer.lineCount());
     message += kez::failureReason(transfer);
     if (transfer.direction() == Transfer::Direction::Upload && transfer.currentLine() > 0) {
-        message += QStringLiteral(" (") + QString::fromLatin1(transfer.currentText()) + u')';
+        if (transfer.outcome() != Outcome::Refused) // a refusal names its line already
+            message += QStringLiteral(" (") + QString::fromLatin1(transfer.currentText()) + u')';
         // The setting in the reader's words, for a script's reader who does not know the
         // command language: "which sets Zone: 1 Volume: -20".
         kez::ConfigModel scratch = kez::programStartModel();

@@ -233,7 +233,7 @@ void TestKezctlLink::upload_data()
     QTest::newRow("serial") << none << "--serial" << 0 << QByteArray();
     QTest::newRow("refused")
         << QStringList{"--error-on", "NEP2"} << "--telnet" << 1
-        << QByteArray("line 16 of 274: the unit refused it ([NEP2\"Preset Name 2\"])");
+        << QByteArray("line 16 of 274: the unit refused [NEP2\"Preset Name 2\"]");
     QTest::newRow("silent")
         << QStringList{"--silent-after", "3"} << "--telnet" << 1
         << QByteArray("line 3 of 274: the unit did not answer within 1 second ([FPL0])");
@@ -461,7 +461,7 @@ void TestKezctlLink::apply_data()
     QTest::newRow("refusing unit")
         << "telnet:" << none << QByteArrayList{"[VO1R-20]"} << QStringList{"--error-on", "VO1"}
         << 1 << QByteArray() << QByteArrayList{"[VO1R-20]"}
-        << QByteArray("the unit refused it ([VO1R-20]), which sets Zone: 1 Volume: -20");
+        << QByteArray("the unit refused [VO1R-20], which sets Zone: 1 Volume: -20");
     QTest::newRow("verify finds a line not applied")
         << "telnet:" << none << QByteArrayList{"[VO1R-20]"}
         << QStringList{"--ignore", "VO1", "--verify"} << 1 << QByteArray()
@@ -532,7 +532,7 @@ void TestKezctlLink::send_data()
     QTest::newRow("refused") << QStringList{"[VO3R-20]", "[VO4R-20]"}
                              << QStringList{"--error-on", "VO3"} << 1
                              << QByteArrayList{"[VO3R-20]"}
-                             << QByteArray("the unit refused it ([VO3R-20])");
+                             << QByteArray("the unit refused [VO3R-20]");
 }
 
 void TestKezctlLink::send()
