@@ -11,7 +11,7 @@
 #include "config/templates.h"
 #include "config/wholefile.h"
 #include "report/configurationreport.h"
-#include "report/reportpdf.h"
+#include "report/reportfile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -147,10 +147,7 @@ int report(CommandParser &command)
     if (!command.isSet(QStringLiteral("output")) || out == QLatin1String("-"))
         return writeOut(document.html(), Success);
     QString error;
-    const bool written = out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                             ? kez::writeReportPdf(document, out, error)
-                             : kez::writeWholeFile(out, document.html(), error);
-    if (!written)
+    if (!kez::writeReportFile(document, out, error))
         return fail(UsageError,
                     (out.isEmpty() ? QStringLiteral("-o ''") : out) + QStringLiteral(": ") + error);
     return Success;

@@ -107,6 +107,20 @@ void ConfigDocument::markSaved(const QString &name)
     checkModified();
 }
 
+QString ConfigDocument::fileBaseName() const
+{
+    if (!m_filePath.isEmpty())
+        return QFileInfo(m_filePath).completeBaseName();
+    if (m_name.isEmpty())
+        return QStringLiteral("configuration");
+    QString name = m_name;
+    for (QChar &c : name) {
+        if (c == u':' || c == u'/' || c == u'\\')
+            c = u'-';
+    }
+    return name;
+}
+
 void ConfigDocument::markSavedToFile(const QString &path)
 {
     markSaved(QFileInfo(path).fileName());

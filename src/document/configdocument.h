@@ -44,6 +44,10 @@ public:
     /// The file open: the one read or last saved to; empty when what is open is a unit or a
     /// template.
     QString filePath() const { return m_filePath; }
+    /// What a file made from the document is called, less its suffix: the open file's
+    /// name, or what is open with the characters a file name cannot hold made "-"
+    /// ("127.0.0.1-2323"); "configuration" when nothing is.
+    QString fileBaseName() const;
     /// Whether a configuration is loaded, rather than the empty state after a reset.
     bool isLoaded() const { return m_loaded; }
 

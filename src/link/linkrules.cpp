@@ -1,10 +1,19 @@
 #include "linkrules.h"
 
+#include <algorithm>
+
 namespace kez {
 
 QString importingStatus(int paneLines, const QString &source)
 {
     return QStringLiteral(" Importing %1%2").arg(paneLines / 2).arg(source);
+}
+
+QByteArray noResponseLine(int silenceMs)
+{
+    const int seconds = std::max(silenceMs / 1000, 1);
+    return "Breaking; no response in " + QByteArray::number(seconds) +
+           (seconds == 1 ? " second" : " seconds");
 }
 
 bool isCommandLine(QByteArrayView line)

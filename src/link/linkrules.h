@@ -15,6 +15,10 @@ inline constexpr QByteArrayView HelloRequest = "[]";
 /// The status text shown when a "[" arrives: the pane's line count before it, halved.
 QString importingStatus(int paneLines, const QString &source);
 
+/// The line a transfer logs when the unit stayed silent for `silenceMs`: "Breaking; no
+/// response in 30 seconds" at the usual 30 seconds, and the silence waited for otherwise.
+QByteArray noResponseLine(int silenceMs);
+
 /// Whether an upload sends this line: it holds a "[" and a "]" anywhere.
 bool isCommandLine(QByteArrayView line);
 

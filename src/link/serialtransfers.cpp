@@ -75,6 +75,9 @@ void SerialDownload::end(Outcome outcome, const QString &errorText)
         return;
     m_stage = Stage::Ended;
     m_quietTimer.stop();
+    if (outcome == Outcome::Completed)
+        emit statusChanged(QStringLiteral(" Import complete from serial port: ") +
+                           m_link.device());
     finish(outcome, errorText);
 }
 
@@ -86,7 +89,7 @@ SerialUpload::SerialUpload(SerialLink &link, QByteArrayList lines, LinkTimings t
     m_responseTimer.setSingleShot(true);
     m_responseTimer.setInterval(m_timings.responseMs);
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
-        emit lineLogged("Breaking; no response in 30 seconds");
+        emit lineLogged(noResponseLine(m_timings.responseMs));
         setSilence(m_timings.responseMs);
         end(Outcome::TimedOut);
     });

@@ -6,8 +6,6 @@ namespace kez {
 
 namespace {
 
-const QByteArray TimedOutLine = "Breaking; no response in 30 seconds";
-
 void setUpTimer(QTimer &timer, int milliseconds)
 {
     timer.setSingleShot(true);
@@ -59,7 +57,7 @@ TelnetDownload::TelnetDownload(HostAddress address, LinkTimings timings, QObject
     connect(&m_connectTimer, &QTimer::timeout, this,
             [this] { end(Outcome::Failed, connectionTimedOut(m_address, m_timings.connectMs)); });
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
-        emit lineLogged(TimedOutLine);
+        emit lineLogged(noResponseLine(m_timings.responseMs));
         setSilence(m_timings.responseMs);
         end(m_filter.markerPassedOver() ? Outcome::NoConfiguration : Outcome::TimedOut);
     });
@@ -150,7 +148,7 @@ TelnetUpload::TelnetUpload(HostAddress address, QByteArrayList lines, LinkTiming
             [this] { end(Outcome::Failed, connectionTimedOut(m_address, m_timings.connectMs)); });
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
         if (m_stage == Stage::Handshake) {
-            emit lineLogged(TimedOutLine);
+            emit lineLogged(noResponseLine(m_timings.responseMs));
             setSilence(m_timings.handshakeMs);
         } else {
             emit lineLogged("Command Time out occured.  Aborting.");

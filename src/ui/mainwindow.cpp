@@ -22,7 +22,7 @@
 #include "config/configwriter.h"
 #include "config/wholefile.h"
 #include "report/configurationreport.h"
-#include "report/reportpdf.h"
+#include "report/reportfile.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -485,10 +485,7 @@ void MainWindow::saveReport()
     if (details.exec() != QDialog::Accepted)
         return;
     details.remember();
-    const QString suggested =
-        m_document.name().isEmpty()
-            ? tr("configuration.html")
-            : QFileInfo(m_document.name()).completeBaseName() + QStringLiteral(".html");
+    const QString suggested = m_document.fileBaseName() + QStringLiteral(".html");
     const QString path =
         askSaveFileName(this, {QString(), suggested, tr("HTML files (*.html);;PDF files (*.pdf)"),
                                QStringLiteral("html")});
@@ -501,10 +498,7 @@ void MainWindow::saveReport()
                   QDateTime::currentDateTime(), details.site(), details.customer(),
                   details.technician()});
     QString error;
-    const bool written = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                             ? writeReportPdf(report, path, error)
-                             : writeWholeFile(path, report.html(), error);
-    if (!written)
+    if (!writeReportFile(report, path, error))
         showError(this, tr("Cannot save %1: %2").arg(path, error));
     else
         setStatusText(tr(" Report saved to %1").arg(QFileInfo(path).absoluteFilePath()));

@@ -191,14 +191,14 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration_data()
                                       << "Import from host: 127.0.0.1:1 failed: " << "";
     QTest::newRow("unit falls silent")
         << telnet << 4 << -1 << false << false << "" << "Import from host: 127.0.0.1:"
-        << "Breaking; no response in 30 seconds\r\n";
+        << "Breaking; no response in 1 second\r\n";
     QTest::newRow("unit hangs up") << telnet << -1 << 6 << false << false << ""
                                    << "Import from host: 127.0.0.1:"
                                    << "[NEP1\"Preset Name 1\"]\r\n";
     QTest::newRow("echoing line, nobody behind it")
         << telnet << 0 << -1 << true << false << ""
         << "Import from host: 127.0.0.1:"
-        << "[][QXSB]\r\nBreaking; no response in 30 seconds\r\n";
+        << "[][QXSB]\r\nBreaking; no response in 1 second\r\n";
 }
 
 // Whatever makes an import fail, the configuration being edited survives it: the model with

@@ -26,6 +26,8 @@ private slots:
     void lineCount_data();
     void lineCount();
     void importingStatusHalvesTheLines();
+    void noResponseLineNamesTheSilence_data();
+    void noResponseLineNamesTheSilence();
     void commandLinesAndEchoes_data();
     void commandLinesAndEchoes();
     void telnetReply_data();
@@ -374,6 +376,22 @@ void TestLinkRules::unitNames()
     else if (unit)
         got = "serial " + unit->device();
     QCOMPARE(got, named);
+}
+
+void TestLinkRules::noResponseLineNamesTheSilence_data()
+{
+    QTest::addColumn<int>("silenceMs");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("the usual 30 s") << 30000 << QByteArray("Breaking; no response in 30 seconds");
+    QTest::newRow("--timeout 5") << 5000 << QByteArray("Breaking; no response in 5 seconds");
+    QTest::newRow("--timeout 1") << 1000 << QByteArray("Breaking; no response in 1 second");
+}
+
+void TestLinkRules::noResponseLineNamesTheSilence()
+{
+    QFETCH(int, silenceMs);
+    QFETCH(QByteArray, line);
+    QCOMPARE(noResponseLine(silenceMs), line);
 }
 
 QTEST_GUILESS_MAIN(TestLinkRules)

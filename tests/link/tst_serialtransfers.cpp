@@ -206,7 +206,7 @@ void TestSerialTransfers::uploadAcknowledgements()
     QCOMPARE(upload.outcome(), outcome);
     QCOMPARE(unit.received, QByteArray("[SD0]"));
     const bool timedOut = outcome == Transfer::Outcome::TimedOut;
-    QCOMPARE(report.logged.back(), timedOut ? QByteArray("Breaking; no response in 30 seconds")
+    QCOMPARE(report.logged.back(), timedOut ? QByteArray("Breaking; no response in 1 second")
                                             : QByteArray("Waiting for: (SD0)"));
     QCOMPARE(report.statuses.back() == " Complete", !timedOut);
 }

@@ -147,7 +147,7 @@ void TestTelnetTransfers::downloadEndings()
     QCOMPARE(report.shown, shown);
     const bool timedOut = outcome == Transfer::Outcome::TimedOut;
     QCOMPARE(report.logged,
-             timedOut ? QByteArrayList{"Breaking; no response in 30 seconds"} : QByteArrayList{});
+             timedOut ? QByteArrayList{"Breaking; no response in 1 second"} : QByteArrayList{});
     QCOMPARE(report.statuses.back() == " Import complete from host: 127.0.0.1",
              outcome == Transfer::Outcome::Completed);
     QCOMPARE(unit.received, QByteArray("[][QXSB]"));
@@ -232,7 +232,7 @@ void TestTelnetTransfers::uploadFaults_data()
                .arg(n);
     QTest::newRow("silent to the handshake")
         << QByteArray() << 0 << -1 << Transfer::Outcome::TimedOut
-        << QByteArray("Breaking; no response in 30 seconds") << 1
+        << QByteArray("Breaking; no response in 1 second") << 1
         << QStringLiteral("Export stopped before the first line: the unit did not answer \"[]\" "
                           "within 1 second");
     QTest::newRow("closed after three lines")

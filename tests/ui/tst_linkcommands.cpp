@@ -115,6 +115,7 @@ private slots:
     void compareWithUnitLeavesTheOpenConfiguration();
     void verifyAfterExportFindsWhatTheUnitDropped();
     void saveReport();
+    void reportNamedAfterTheWholeHost();
     void fileGivenAtStart();
 
 private:
@@ -335,7 +336,7 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration_data()
         << "Telnet Mode"
         << "host" << 4 << -1 << false << false << "the unit stopped answering before the end"
         << " Import from host: 127.0.0.1:%1 failed: "
-        << "Breaking; no response in 30 seconds";
+        << "Breaking; no response in 1 second";
     QTest::newRow("unit hangs up")
         << "Telnet Mode"
         << "host" << -1 << 6 << false << false << "the unit closed the connection before the end"
@@ -541,7 +542,7 @@ void TestLinkCommands::telnetExportRefusedAndClosed_data()
         << QStringLiteral("Export stopped at line 5 of %1: the unit did not answer within 1 second")
                .arg(n);
     QTest::newRow("silent to the handshake")
-        << QByteArray() << -1 << 0 << "Breaking; no response in 30 seconds"
+        << QByteArray() << -1 << 0 << "Breaking; no response in 1 second"
         << QStringLiteral("Export stopped before the first line: the unit did not answer \"[]\" "
                           "within 1 second");
 }
@@ -684,7 +685,9 @@ void TestLinkCommands::cancel()
     QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
     answerNextQuestion(QMessageBox::Ok); // discard the edit, or send
     window->action(command)->trigger();
-    QTRY_VERIFY(unit.commandsReceived().size() >= 2);
+    // An Export is cancelled once the unit has the line it does not answer, so the window
+    // has seen the five acknowledgements before it.
+    QTRY_VERIFY(unit.commandsReceived().size() >= (command == "Import" ? 2 : 7));
     QPushButton *cancelButton = window->cancelButton();
     QVERIFY(cancelButton->isVisible());
     if (byKey) {
@@ -720,8 +723,7 @@ void TestLinkCommands::serialRoundTrip()
 
     QVERIFY(runCommand(window, "Import"));
     QCOMPARE(window.model().sourceNames[1], QByteArray("Tuner"));
-    QVERIFY(window.statusText().startsWith(" Importing "));
-    QVERIFY(window.statusText().contains(" lines from serial port: "));
+    QCOMPARE(window.statusText(), " Import complete from serial port: " + path);
 
     window.model().groupNames[0] = "Upstairs";
     answerNextQuestion(QMessageBox::Ok);
@@ -914,6 +916,23 @@ void TestLinkCommands::saveReport()
     QVERIFY(html.contains("Patio"));
     QVERIFY(html.contains("Tuner"));
     QVERIFY(html.contains("<th>Site</th><td>Harbour Hotel</td>"));
+}
+
+// A report of what a unit holds is offered a name made from its whole address.
+void TestLinkCommands::reportNamedAfterTheWholeHost()
+{
+    sim::SimulatedUnit unit(modelOf(kez8With()));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit.port());
+    QVERIFY(runCommand(*window, "Import"));
+    whenModalShows<ReportDetailsDialog>([](ReportDetailsDialog *details) {
+        QTest::keyClick(details->siteField(), Qt::Key_Return);
+    });
+    QString proposed;
+    answerFileDialog(QString(), &proposed);
+    window->action("Save Report...")->trigger();
+    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("127.0.0.1-%1.html").arg(unit.port()));
 }
 
 // A file named when the program starts opens as File / Import opens it.
