@@ -20,7 +20,7 @@ public:
 
     /// The empty state: no "X", headers "1" to "10", labels "Zone 1" to "Zone 16".
     void reset();
-    /// Marks the zones above ZoneCount with "X".
+    /// Marks the zones above zoneCount with "X".
     void markUnavailable();
 
 private:

@@ -115,9 +115,6 @@ public:
     /// Asks "Discard the changes to ...?" when there are unsaved changes; true when there
     /// are none or the user agreed. Cancel is the default answer.
     bool confirmDiscard();
-    /// What is open, as the title shows it: a file name, a unit or a template; empty when
-    /// nothing was ever loaded.
-    QString documentName() const { return m_document.name(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

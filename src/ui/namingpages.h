@@ -19,7 +19,7 @@ public:
     NameGrid *zoneGrid() const { return m_zones; }
     NameGrid *sourceGrid() const { return m_sources; }
 
-    /// Shows ZoneCount and SourceCount rows (at least one each) and the names read.
+    /// Shows zoneCount and sourceCount rows (at least one each) and the names read.
     void showLoadedCounts(int zoneCount, int sourceCount);
 
 private:

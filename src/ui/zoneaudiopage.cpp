@@ -180,8 +180,8 @@ void ZoneAudioPage::showPresetNames(const QStringList &names)
     m_systemEqList->setCurrentIndex(index < m_systemEqList->count() ? index : -1);
 }
 
-// Position p of the system EQ list names preset p + 1, the preset that SystemEq p + 1
-// stands for; nothing selected is SystemEq 0, which is not written.
+// Position p of the system EQ list names preset p + 1, the preset that systemEq p + 1
+// stands for; nothing selected is systemEq 0, which is not written.
 void ZoneAudioPage::loadZoneControls(int zone)
 {
     setUpdatesEnabled(false);
