@@ -1,8 +1,8 @@
 #include "commandreader.h"
 
-#include "configurationreader.h"
-
 #include "commandtable.h"
+#include "configurationreader.h"
+#include "linesplitter.h"
 
 #include <QVarLengthArray>
 
@@ -56,28 +56,6 @@ void appendPrefixed(QByteArrayList *log, const char *prefix, QByteArrayView line
         return;
     const QByteArrayView pieces[] = {prefix, line};
     log->append(concatenated(pieces));
-}
-
-/// Calls `handleLine` for each line of `text`; CR LF, CR, LF and LF CR each end a line.
-template<typename Handler> void forEachLine(QByteArrayView text, Handler &&handleLine)
-{
-    const char *data = text.data();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    qsizetype at = 0;
-    while (at < size) {
-        const char c = data[at];
-        if (c != '\r' && c != '\n') {
-            ++at;
-            continue;
-        }
-        handleLine(text.sliced(start, at - start));
-        const char pair = c == '\r' ? '\n' : '\r';
-        at += (at + 1 < size && data[at + 1] == pair) ? 2 : 1;
-        start = at;
-    }
-    if (start < size)
-        handleLine(text.sliced(start));
 }
 
 } // namespace

@@ -9,48 +9,12 @@ ConfigurationReader::ConfigurationReader(ConfigModel &model,
 
 void ConfigurationReader::feed(QByteArrayView piece)
 {
-    if (m_unfinished.isEmpty()) {
-        m_unfinished = piece.sliced(scan(piece, 0)).toByteArray();
-        return;
-    }
-    // The unfinished line holds no line end before its last byte: go on from there.
-    const qsizetype from = m_unfinished.size() - 1;
-    m_unfinished.append(piece);
-    m_unfinished.remove(0, scan(m_unfinished, from));
-}
-
-qsizetype ConfigurationReader::scan(QByteArrayView text, qsizetype from)
-{
-    const char *data = text.data();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    qsizetype at = from;
-    while (at < size) {
-        const char c = data[at];
-        if (c != '\r' && c != '\n') {
-            ++at;
-            continue;
-        }
-        // A line end at the very end may be the first byte of a pair: wait for the next.
-        if (at + 1 == size)
-            break;
-        readLine(text.sliced(start, at - start));
-        const char pair = c == '\r' ? '\n' : '\r';
-        at += data[at + 1] == pair ? 2 : 1;
-        start = at;
-    }
-    return start;
+    m_lines.feed(piece, [this](QByteArrayView line) { readLine(line); });
 }
 
 void ConfigurationReader::finish()
 {
-    if (m_unfinished.isEmpty())
-        return;
-    QByteArrayView rest = m_unfinished;
-    if (rest.endsWith('\r') || rest.endsWith('\n'))
-        rest.chop(1);
-    readLine(rest);
-    m_unfinished.clear();
+    m_lines.finish([this](QByteArrayView line) { readLine(line); });
 }
 
 void ConfigurationReader::readLine(QByteArrayView line)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandreader.h"
+#include "linesplitter.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,9 +11,9 @@
 namespace kez {
 
 /// Reads a configuration text that arrives in pieces: every non-empty line that begins with
-/// "[" goes to readCommandLine as soon as it is whole. CR LF, CR, LF and LF CR each end a
-/// line, also when a piece ends between the two bytes of a pair. Only the unfinished last
-/// line is kept, so a large text costs no more memory than its longest line.
+/// "[" goes to readCommandLine as soon as it is whole (lines as LineSplitter ends them).
+/// Only the unfinished last line is kept, so a large text costs no more memory than its
+/// longest line.
 class ConfigurationReader
 {
 public:
@@ -33,9 +34,6 @@ public:
     const ReadSummary &summary() const { return m_summary; }
 
 private:
-    /// Reads the whole lines of `text`, looking for line ends from `from` on; returns where
-    /// the unfinished last line starts.
-    qsizetype scan(QByteArrayView text, qsizetype from);
     void readLine(QByteArrayView line);
 
     ConfigModel &m_model;
@@ -43,7 +41,7 @@ private:
     LineListener m_listener;
     qint64 m_lineNumber = 0;
     ReadSummary m_summary;
-    QByteArray m_unfinished;
+    LineSplitter m_lines;
     QByteArrayList m_log;
 };
 

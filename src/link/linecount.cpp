@@ -5,16 +5,16 @@ namespace kez {
 void LineCount::add(QByteArrayView text)
 {
     for (char c : text) {
-        if (c == '\n' && m_afterCr) {
-            m_afterCr = false;
-            continue;
-        }
-        m_afterCr = c == '\r';
-        if (c == '\r' || c == '\n') {
+        switch (m_lineEnds.take(c)) {
+        case LinkLineEnds::Byte::LineEnd:
             ++m_ended;
             m_open = false;
-        } else {
+            break;
+        case LinkLineEnds::Byte::Text:
             m_open = true;
+            break;
+        case LinkLineEnds::Byte::SecondOfPair:
+            break;
         }
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "linklineends.h"
+
 #include <QByteArrayView>
 
 namespace kez {
 
-/// Counts the lines of a text as the configuration pane shows them: a CR, an LF or a
-/// CR LF pair ends a line, and text after the last line end is one more line.
+/// Counts the lines of a text as the configuration pane shows them: lines as LinkLineEnds
+/// ends them, and text after the last line end is one more line.
 class LineCount
 {
 public:
@@ -18,7 +20,7 @@ public:
 private:
     int m_ended = 0;
     bool m_open = false;
-    bool m_afterCr = false;
+    LinkLineEnds m_lineEnds;
 };
 
 } // namespace kez

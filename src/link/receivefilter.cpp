@@ -9,14 +9,14 @@ ReceivedText ReceiveFilter::take(QByteArrayView bytes, bool stopAtMarker)
     for (char c : bytes) {
         ++received.consumed;
         const auto byte = static_cast<unsigned char>(c);
+        const bool endsLine = m_lineEnds.take(c) == LinkLineEnds::Byte::LineEnd;
         if (byte >= 32 && byte <= 126) {
             if (c == '[')
                 received.lastBracket = received.shown.size();
             received.shown += c;
-        } else if (c == '\r' || (c == '\n' && !m_afterCr)) {
+        } else if (endsLine) {
             received.shown += "\r\n";
         }
-        m_afterCr = c == '\r';
         if (c == ')' || c == ']')
             received.echoSeen = true;
         if (m_dumpEnd.step(c)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dumpendrecognizer.h"
+#include "linklineends.h"
 #include "receivedtext.h"
 
 #include <QByteArrayView>
@@ -8,8 +9,8 @@
 namespace kez {
 
 /// The character rule over a stream that arrives in batches, followed by the dump's end
-/// step (DumpEndRecognizer) for every byte. Printable bytes are shown; a CR ends a line, and so does an LF that
-/// does not follow a CR, both shown as CR LF; every other byte is dropped.
+/// step (DumpEndRecognizer) for every byte. Printable bytes are shown; a line end
+/// (LinkLineEnds) is shown as CR LF; every other byte is dropped.
 class ReceiveFilter
 {
 public:
@@ -23,7 +24,7 @@ public:
 
 private:
     DumpEndRecognizer m_dumpEnd;
-    bool m_afterCr = false;
+    LinkLineEnds m_lineEnds;
 };
 
 /// A download that has not seen the end marker in this many bytes is given up: the largest
