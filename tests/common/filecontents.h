@@ -13,4 +13,10 @@ inline QByteArray contentsOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+/// A golden text of tests/data, by its file name.
+inline QByteArray goldenText(const char *name)
+{
+    return contentsOf(QStringLiteral(KEZ_TEST_DATA "/") + QLatin1String(name));
+}
+
 } // namespace kez::test

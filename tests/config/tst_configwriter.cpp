@@ -1,5 +1,7 @@
 #include "modeldump.h"
 
+#include "common/filecontents.h"
+
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/templates.h"
@@ -7,18 +9,11 @@
 #include <QTest>
 
 using namespace kez;
+using kez::test::goldenText;
 
 Q_DECLARE_METATYPE(UnitModel)
 
 namespace {
-
-QByteArrayList presetLines(int p, const QByteArray &name = {})
-{
-    QByteArrayList lines{"[NEP" + QByteArray::number(p) + "\"" + name + "\"]"};
-    for (int b = 1; b <= BandCount; ++b)
-        lines << "[EP" + QByteArray::number(p) + "B" + QByteArray::number(b) + "L0]";
-    return lines;
-}
 
 /// The lines of zone z's block: its name line up to the next blank line or "[GAR]".
 QByteArrayList zoneBlock(const QByteArrayList &text, int z)
@@ -77,7 +72,8 @@ class TestConfigWriter : public QObject
     Q_OBJECT
 
 private slots:
-    void programStartText();
+    void goldenTexts_data();
+    void goldenTexts();
     void zoneBlocks_data();
     void zoneBlocks();
     void linesOutsideZones_data();
@@ -86,28 +82,34 @@ private slots:
     void readWriteFixedPoint();
     void templates_data();
     void templates();
-    void templateZonesWrittenBack();
     void resetKeepsNamesPresetsAndNetwork();
     void joinedWithCrLf();
     void membershipAndRouteOrder();
 };
 
-void TestConfigWriter::programStartText()
+void TestConfigWriter::goldenTexts_data()
 {
-    QByteArrayList expected{"[SD0]",       "[DHCP0]", "[IPIPAddress]", "[NMNetmask]",
-                            "[GWGateway]", "[FPL0]",  "[IRL0]"};
-    for (int p = 1; p <= PresetCount; ++p)
-        expected << presetLines(p);
-    expected << ""
-             << "[GAR]"
-             << ""
-             << "[FAR]";
-    for (int f = 1; f <= FavoriteCount; ++f)
-        expected << "[NF" + QByteArray::number(f) + "\" \"]";
-    for (int g = 1; g <= GroupCount; ++g)
-        expected << "[NG" + QByteArray::number(g) + "\" \"]";
+    QTest::addColumn<QByteArray>("input"); // the text read; none for the program-start model
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("program start") << QByteArray() << goldenText("program-start-written.kez");
+    QTest::newRow("KEZ-8 template")
+        << goldenText("template-8.kez") << goldenText("template-8-written.kez");
+    QTest::newRow("KEZ-16 template")
+        << goldenText("template-16.kez") << goldenText("template-16-written.kez");
+    // Every kind of line, some ending in LF or CR alone, a name too long, lines the writer
+    // leaves out.
+    QTest::newRow("full configuration") << goldenText("full.kez") << goldenText("full-written.kez");
+}
 
-    QCOMPARE(writeConfiguration(programStartModel()), expected);
+// What the writer writes, byte for byte, against texts kept beside the tests.
+void TestConfigWriter::goldenTexts()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, written);
+    ConfigModel model = programStartModel();
+    readConfigurationText(model, input, nullptr);
+    QCOMPARE(writeConfigurationText(model), written);
+    QCOMPARE(joinKezLines(writeConfiguration(model)), written);
 }
 
 void TestConfigWriter::zoneBlocks_data()
@@ -311,6 +313,8 @@ void TestConfigWriter::templates()
     QFETCH(QByteArray, lastLine);
 
     const QByteArrayList lines = templateLines(unit);
+    QCOMPARE(joinKezLines(lines),
+             goldenText(unit == UnitModel::Kez8 ? "template-8.kez" : "template-16.kez"));
     QCOMPARE(lines.size(), lineCount);
     QCOMPARE(lines.mid(0, 7),
              (QByteArrayList{"[SD0]", "[DHCP1]", "[IP0.0.0.0]", "[NM0.0.0.0]", "[GW0.0.0.0]",
@@ -326,24 +330,6 @@ void TestConfigWriter::templates()
     const ReadSummary summary = readConfigurationText(model, joinKezLines(lines), &log);
     QCOMPARE(summary.notHandled, 0);
     QCOMPARE(summary.commandLines, lineCount);
-}
-
-void TestConfigWriter::templateZonesWrittenBack()
-{
-    ConfigModel model = programStartModel();
-    read(templateLines(UnitModel::Kez8), model);
-    const QByteArrayList text = writeConfiguration(model);
-    for (int z = 1; z <= 8; ++z) {
-        const QByteArray n = QByteArray::number(z);
-        const QByteArrayList expected =
-            QByteArrayList{"[NO" + n + "\"Zone Name " + n + "\"]", "[VO" + n + "R-12]"} +
-            zoneBands(z) +
-            QByteArrayList{"[BO" + n + "R0]", "[TO" + n + "B0T0]", "[EO" + n + "M0]"};
-        QCOMPARE(zoneBlock(text, z), expected);
-    }
-    QVERIFY(zoneBlock(text, 9).isEmpty());
-    QVERIFY(text.contains("[DHCP1]"));
-    QVERIFY(!text.contains("[IP0.0.0.0]"));
 }
 
 void TestConfigWriter::resetKeepsNamesPresetsAndNetwork()
