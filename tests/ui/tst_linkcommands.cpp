@@ -114,6 +114,7 @@ private slots:
     void rememberedBetweenRuns();
     void compareWithUnitLeavesTheOpenConfiguration();
     void verifyAfterExportFindsWhatTheUnitDropped();
+    void verifyAfterExportNotesWhatItCannotRemove();
     void saveReport();
     void reportNamedAfterTheWholeHost();
     void fileGivenAtStart();
@@ -890,6 +891,41 @@ void TestLinkCommands::verifyAfterExportFindsWhatTheUnitDropped()
     QCOMPARE(shown, QStringList{"zone 3 name: \"Patio\" -> \"Zone Name 3\""});
     QVERIFY2(window->statusText().startsWith(" Verify failed"), qPrintable(window->statusText()));
     QVERIFY(QSettings().value("link/verifyAfterExport").toBool()); // remembered
+}
+
+// A zone whose audio the configuration does not set keeps the unit's own: Verify After
+// Export notes it in the output and passes, with no differences shown.
+void TestLinkCommands::verifyAfterExportNotesWhatItCannotRemove()
+{
+    sim::SimulatedUnit unit(modelOf(kez8With()));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit.port());
+    window->action("Verify After Export")->trigger();
+    QByteArrayList lines = kez8With();
+    lines.removeAll("[EO2M0]");
+    window->document().loadText(joinKezLines(lines));
+
+    QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
+    // A differences dialog would hold up the read-back; it is noted and closed. The guard
+    // ends with the test.
+    bool differencesShown = false;
+    QTimer guard;
+    guard.setInterval(50);
+    connect(&guard, &QTimer::timeout, this, [&differencesShown] {
+        if (auto *dialog = qobject_cast<DifferencesDialog *>(QApplication::activeModalWidget())) {
+            differencesShown = true;
+            dialog->accept();
+        }
+    });
+    guard.start();
+    answerNextQuestion(QMessageBox::Ok); // send it
+    window->action("Export")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000); // the Export, then the read-back
+    QVERIFY2(window->statusText().startsWith(" Verified: "), qPrintable(window->statusText()));
+    QVERIFY(window->outputPane()->toPlainText().contains(
+        "Note: the unit keeps zone 2's audio settings, which this configuration does not set."));
+    QVERIFY(!differencesShown);
 }
 
 void TestLinkCommands::saveReport()
