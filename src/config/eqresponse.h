@@ -6,6 +6,10 @@
 
 namespace kez {
 
+/// The ten bands' captions, as the EQ pages and the report show them.
+inline constexpr const char *BandCaptions[BandCount] = {"32", "64", "125", "250", "500",
+                                                        "1K", "2K", "4K",  "8K",  "16K"};
+
 /// The nominal response of the ten EQ bands: peaking filters one octave wide (Q = sqrt 2)
 /// centred on bandCentre(k), each with the analog prototype
 ///   H(s) = (s^2 + s A/Q + 1) / (s^2 + s/(A Q) + 1),  s = j f/f0,  A = 10^(gain/40),

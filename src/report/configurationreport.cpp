@@ -3,6 +3,7 @@
 #include "responsedrawing.h"
 
 #include "config/dspmode.h"
+#include "config/eqresponse.h"
 
 #include <QBuffer>
 #include <QStringList>
@@ -19,7 +20,6 @@ QString escaped(const QByteArray &name)
     return QString::fromLatin1(name).toHtmlEscaped();
 }
 
-const char *const BandCaptions[] = {"32", "64", "125", "250", "500", "1K", "2K", "4K", "8K", "16K"};
 
 QString balance(int value)
 {

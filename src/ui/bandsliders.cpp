@@ -2,6 +2,8 @@
 
 #include "sliders.h"
 
+#include "config/eqresponse.h"
+
 #include <QLabel>
 #include <QSlider>
 
@@ -15,9 +17,6 @@ constexpr int SliderWidth = 30;
 constexpr int SliderTop = 18;
 constexpr int SliderHeight = 130;
 constexpr int TextHeight = 16;
-
-const char *const FrequencyCaptions[BandCount] = {"32", "64", "125", "250", "500",
-                                                  "1K", "2K", "4K",  "8K",  "16K"};
 
 } // namespace
 
@@ -46,7 +45,7 @@ BandSliderBank::BandSliderBank(QWidget *parent) : QWidget(parent)
     scaleCaptions(tr("+10db"), tr("-10db"), 0, SliderTop, SliderHeight, this);
     for (int band = 1; band <= BandCount; ++band) {
         const int left = ScaleWidth + (band - 1) * ColumnWidth;
-        auto *caption = new QLabel(QLatin1StringView(FrequencyCaptions[band - 1]), this);
+        auto *caption = new QLabel(QLatin1StringView(BandCaptions[band - 1]), this);
         caption->setAlignment(Qt::AlignCenter);
         caption->setGeometry(left, 0, ColumnWidth, TextHeight);
 
