@@ -3,7 +3,6 @@
 
 #include "simulatedunit.h"
 
-#include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/templates.h"
 #include "config/wholefile.h"
@@ -114,7 +113,6 @@ int main(int argc, char *argv[])
         text = joinKezLines(
             templateLines(zones == QLatin1String("8") ? UnitModel::Kez8 : UnitModel::Kez16));
     }
-    ConfigModel configuration = readConfiguration(text);
 
     QString wrongOption;
     constexpr int Big = std::numeric_limits<int>::max();
@@ -140,7 +138,7 @@ int main(int argc, char *argv[])
     if (!wrongOption.isEmpty())
         return fail(wrongOption);
 
-    sim::SimulatedUnit unit(configuration, faults);
+    sim::SimulatedUnit unit(text, faults);
     unit.setSavePath(parser.value(QStringLiteral("save")));
     // So that an installer can watch what a program sends, line by line.
     QFile log;

@@ -2,7 +2,7 @@
 
 #include "unitchannels.h"
 
-#include "config/changelines.h"
+#include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/wholefile.h"
 
@@ -17,16 +17,26 @@ constexpr char NoiseBytes[] = {'\x00', '\x07', '\x09', '\x0a', '\x7f', '\x80', '
 
 } // namespace
 
-SimulatedUnit::SimulatedUnit(const ConfigModel &configuration, UnitFaults faults, QObject *parent)
-    : QObject(parent), m_configuration(configuration), m_faults(std::move(faults))
+SimulatedUnit::SimulatedUnit(QByteArrayView text, UnitFaults faults, QObject *parent)
+    : QObject(parent), m_faults(std::move(faults))
 {
+    m_settings.applyText(text);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection())
             new UnitSession(*this, new TcpChannel(socket));
     });
 }
 
+SimulatedUnit::SimulatedUnit(const ConfigModel &configuration, UnitFaults faults, QObject *parent)
+    : SimulatedUnit(joinKezLines(writeConfiguration(configuration)), std::move(faults), parent)
+{}
+
 SimulatedUnit::~SimulatedUnit() = default;
+
+ConfigModel SimulatedUnit::configuration() const
+{
+    return readConfiguration(joinKezLines(m_settings.lines()));
+}
 
 bool SimulatedUnit::listen(quint16 port, QString &error, bool anyAddress)
 {
@@ -52,22 +62,16 @@ QByteArrayList SimulatedUnit::answer(const QByteArray &command)
     emit commandReceived(command);
     if (command == "[]")
         return {"()"};
-    if (command == "[QXSB]") {
-        QByteArrayList dump;
-        for (const QByteArray &line : writeConfiguration(m_configuration)) {
-            if (!line.isEmpty())
-                dump.append(line);
-        }
-        dump.append("[QXSB]");
-        return dump;
-    }
+    if (command == "[QXSB]")
+        return m_settings.lines() << "[QXSB]";
     if (!m_faults.errorOn.isEmpty() && command.contains(m_faults.errorOn))
         return {"ERROR"};
 
     const QByteArray echo = '(' + command.mid(1, command.size() - 2) + ')';
     if (!m_faults.ignoreOn.isEmpty() && command.contains(m_faults.ignoreOn))
         return {echo}; // acknowledged, never applied
-    applyUnitCommand(m_configuration, command);
+    if (!m_settings.apply(command))
+        return {"ERROR"};
     save();
     return {echo};
 }
@@ -77,7 +81,7 @@ void SimulatedUnit::save()
     if (m_savePath.isEmpty())
         return;
     QString error;
-    if (!writeKezFile(m_savePath, writeConfiguration(m_configuration), error))
+    if (!writeKezFile(m_savePath, m_settings.lines(), error))
         qWarning("kez-unit-sim: cannot save %s: %s", qPrintable(m_savePath), qPrintable(error));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unitsettings.h"
+
 #include "config/configmodel.h"
 
 #include <QByteArray>
@@ -29,14 +31,18 @@ struct UnitFaults
     bool echo = false;           ///< repeat every byte received before answering
 };
 
-/// A stand-in for a unit: holds a configuration, answers "[]" with "()", "[QXSB]" with its
-/// configuration and the end marker, acknowledges every other command with its echo in
-/// parentheses and applies it to the configuration it holds.
+/// A stand-in for a unit: holds its settings (UnitSettings), answers "[]" with "()",
+/// "[QXSB]" with the lines it holds and the end marker, acknowledges every line that sets
+/// something with its echo in parentheses and takes it, and answers "ERROR" to any other.
 class SimulatedUnit : public QObject
 {
     Q_OBJECT
 
 public:
+    /// Starts holding what the lines of this configuration text set.
+    SimulatedUnit(QByteArrayView text, UnitFaults faults = {}, QObject *parent = nullptr);
+    /// Starts holding the writer's text of `configuration`: for tests about the link, which
+    /// build what the unit holds as a model.
     SimulatedUnit(const ConfigModel &configuration, UnitFaults faults = {},
                   QObject *parent = nullptr);
     ~SimulatedUnit() override;
@@ -47,10 +53,12 @@ public:
     /// Opens a pseudo-terminal to be used as the unit's serial port; returns its path.
     QString openPty(QString &error);
 
-    const ConfigModel &configuration() const { return m_configuration; }
+    const UnitSettings &settings() const { return m_settings; }
+    /// What a program reads from this unit's dump.
+    ConfigModel configuration() const;
     /// Every command line received, in order.
     const QByteArrayList &commandsReceived() const { return m_commands; }
-    /// Saves the configuration to this file after every command that changes it.
+    /// Saves the lines held to this file after every command that changes them.
     void setSavePath(const QString &path) { m_savePath = path; }
 
 signals:
@@ -61,7 +69,7 @@ private:
     QByteArrayList answer(const QByteArray &command);
     void save();
 
-    ConfigModel m_configuration;
+    UnitSettings m_settings;
     UnitFaults m_faults;
     QTcpServer m_server;
     QByteArrayList m_commands;
