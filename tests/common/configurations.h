@@ -18,4 +18,11 @@ inline ConfigModel templateModel(UnitModel unit)
     return modelOf(templateLines(unit));
 }
 
+/// The lines a unit holds after taking `lines`: the same, without the empty ones.
+inline QByteArrayList commandLines(QByteArrayList lines)
+{
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
 } // namespace kez::test

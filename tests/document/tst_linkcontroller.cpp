@@ -393,9 +393,9 @@ void TestLinkController::liveSendsEachChangeAsItIsMade()
 
     live.document.model().zone(3).volume = -20;
     live.document.recordEdit();
-    QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(3).volume == -20; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return unit.settings().holds("[VO3R-20]"); }, 10000));
     live.document.undoStack()->undo();
-    QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(3).volume == -12; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return unit.settings().holds("[VO3R-12]"); }, 10000));
     QVERIFY(live.upToDate());
     QCOMPARE(settingLinesReceived(unit, before), (QByteArrayList{"[VO3R-20]", "[VO3R-12]"}));
 
@@ -486,7 +486,7 @@ void TestLinkController::liveSendsTheNewestValueOnly()
     const QByteArrayList sent = settingLinesReceived(unit, before);
     QVERIFY2(sent.size() < 20, sent.join(" ").constData());
     QCOMPARE(sent.last(), "[EO2B5L10]");
-    QCOMPARE(unit.configuration().zone(2).bands[4], 10);
+    QVERIFY(unit.settings().holds("[EO2B5L10]"));
 }
 
 // A unit that goes away ends live tuning; the window keeps every edit and says which

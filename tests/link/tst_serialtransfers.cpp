@@ -172,7 +172,7 @@ void TestSerialTransfers::uploadToUnit()
     QVERIFY(runToEnd(upload));
 
     QCOMPARE(upload.outcome(), Transfer::Outcome::Completed);
-    QCOMPARE(writeConfiguration(unit.configuration()), lines);
+    QCOMPARE(unit.settings().lines(), commandLines(lines));
     QCOMPARE(report.logged.mid(0, 2), (QByteArrayList{"Sending: [SD0]", "Waiting for: (SD0)"}));
     QCOMPARE(report.statuses.back(), " Complete");
 }

@@ -200,9 +200,9 @@ void TestTelnetTransfers::uploadToUnit()
     QVERIFY(runToEnd(upload));
 
     QCOMPARE(upload.outcome(), Transfer::Outcome::Completed);
-    QCOMPARE(writeConfiguration(unit.configuration()), lines);
+    QCOMPARE(unit.settings().lines(), commandLines(lines));
     QCOMPARE(unit.commandsReceived().front(), "[]");
-    QCOMPARE(unit.commandsReceived().size(), 1 + lines.size() - lines.count(QByteArray()));
+    QCOMPARE(unit.commandsReceived().size(), 1 + commandLines(lines).size());
     QCOMPARE(report.logged.mid(0, 2), (QByteArrayList{"Sending: [SD0]", "Waiting for: (SD0)"}));
     // The line end after the unit's "()" is read with the first line's reply.
     QVERIFY(report.appended.startsWith("\r\n(SD0)\r\n(DHCP1)\r\n"));

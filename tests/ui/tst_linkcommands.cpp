@@ -499,8 +499,8 @@ void TestLinkCommands::telnetRoundTrip()
     QCOMPARE(window->windowTitle(),
              QStringLiteral("KEZ Configuration - 127.0.0.1:%1").arg(unit.port()));
     QVERIFY(paneText(*window).contains("Sending: [SD0]\nWaiting for: (SD0)\n"));
-    QCOMPARE(unit.configuration().zone(2).volume, -33);
-    QCOMPARE(writeConfiguration(unit.configuration()), writeConfiguration(window->model()));
+    QVERIFY(unit.settings().holds("[VO2R-33]"));
+    QCOMPARE(unit.settings().lines(), commandLines(writeConfiguration(window->model())));
 }
 
 void TestLinkCommands::telnetImportCannotConnect()
@@ -730,7 +730,7 @@ void TestLinkCommands::serialRoundTrip()
     answerNextQuestion(QMessageBox::Ok);
     QVERIFY(runCommand(window, "Export"));
     QCOMPARE(window.statusText(), " Complete");
-    QCOMPARE(unit.configuration().groupNames[0], QByteArray("Upstairs"));
+    QVERIFY(unit.settings().holds("[NG1\"Upstairs\"]"));
 }
 
 // A device that goes away between transfers is told at once, and Export and Import say so

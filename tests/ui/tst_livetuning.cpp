@@ -110,14 +110,14 @@ void TestLiveTuning::dragReachesTheUnitAndUndoTakesItBack()
     const int dragged = window->model().zone(1).bands[2];
     QVERIFY(dragged != 0);
     const QByteArrayList sent = bandLinesReceived(unit, before);
-    QCOMPARE(unit.configuration().zone(1).bands[2], dragged);
+    QVERIFY(unit.settings().holds("[EO1B3L" + QByteArray::number(dragged) + "]"));
     QCOMPARE(sent.last(), "[EO1B3L" + QByteArray::number(dragged) + "]");
     QVERIFY2(sent.size() < band->value(), sent.join(' ').constData()); // fewer than its steps
 
     pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(band->value(), 0);
     QVERIFY(upToDate(*window));
-    QCOMPARE(unit.configuration().zone(1).bands[2], 0);
+    QVERIFY(unit.settings().holds("[EO1B3L0]"));
 }
 
 void TestLiveTuning::goingLiveAsksWhichSideWins_data()
