@@ -143,14 +143,12 @@ bool UnitSettings::apply(QByteArrayView line)
         const auto numbers = match(body, kind.form);
         if (!numbers)
             continue;
-        Place place{kind.section};
-        for (const char *o = kind.order; *o; ++o) {
-            place.push_back((*numbers)[*o - '0']);
-            if (o == kind.order)
-                place.push_back(kind.rank);
-        }
-        if (place.size() == 1)
-            place.push_back(kind.rank);
+        // The section, the first number of the order, the rank, the other numbers.
+        const QByteArrayView order(kind.order);
+        const auto number = [&](qsizetype i) { return (*numbers)[size_t(order[i] - '0')]; };
+        Place place{kind.section, order.isEmpty() ? 0 : number(0), kind.rank};
+        for (qsizetype i = 1; i < order.size(); ++i)
+            place.push_back(number(i));
         m_lines[place] = line.toByteArray();
         return true;
     }
