@@ -120,7 +120,7 @@ void TestUnitSettings::dumpsTheWrittenText()
     UnitSettings fromFile;
     fromFile.applyText(goldenText("full.kez"));
     const QByteArrayList held = fromFile.lines();
-    QCOMPARE(held.size(), 47); // 50 lines, less two "[CO" lines and a malformed "[RPO"
+    QCOMPARE(held.size(), 47); // of its 50 lines, two "[CO" and the malformed "[RPO1]" set nothing
     for (const char *line : {"[FPL1]", "[EP1B1L-3]", "[EO1B2L-4]", "[EO1B10L6]", "[BO1L3]",
                              "[NO4\"A name longer than sixteen\"]", "[G10AO4]", "[NF1\"Dinner\"]",
                              "[NF10\"Late night\"]", "[NG10\"Everywhere\"]"})
