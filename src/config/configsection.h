@@ -8,10 +8,10 @@ namespace kez {
 /// comparison lists differences in the same order.
 enum class ConfigSection
 {
-    System,         ///< display, network, lockouts
-    Presets,        ///< each EQ preset's name and bands
+    System,  ///< display, network, lockouts
+    Presets, ///< each EQ preset's name and bands
     SourceNames,
-    Zones,          ///< each zone's name and audio
+    Zones, ///< each zone's name and audio
     GroupMembers,
     FavoriteRoutes,
     FavoriteNames,
@@ -19,9 +19,9 @@ enum class ConfigSection
 };
 
 inline constexpr std::array WrittenOrder{
-    ConfigSection::System,         ConfigSection::Presets,       ConfigSection::SourceNames,
-    ConfigSection::Zones,          ConfigSection::GroupMembers,  ConfigSection::FavoriteRoutes,
-    ConfigSection::FavoriteNames,  ConfigSection::GroupNames,
+    ConfigSection::System,        ConfigSection::Presets,      ConfigSection::SourceNames,
+    ConfigSection::Zones,         ConfigSection::GroupMembers, ConfigSection::FavoriteRoutes,
+    ConfigSection::FavoriteNames, ConfigSection::GroupNames,
 };
 
 } // namespace kez

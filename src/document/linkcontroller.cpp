@@ -548,15 +548,14 @@ void LinkController::verifyExport(const ConfigModel &sent)
         for (const QString &note : held.notes)
             emit outputLineAppended(tr("Note: %1.").arg(note));
         if (held.differences.isEmpty()) {
-            emit statusChanged(
-                held.notes.isEmpty()
-                    ? tr(" Verified: %1 holds what was sent").arg(unitName())
-                    : tr(" Verified: %1 holds what was sent (notes in the output)").arg(unitName()));
+            emit statusChanged(held.notes.isEmpty()
+                                   ? tr(" Verified: %1 holds what was sent").arg(unitName())
+                                   : tr(" Verified: %1 holds what was sent (notes in the output)")
+                                         .arg(unitName()));
             return;
         }
-        emit statusChanged(
-            tr(" Verify failed: %1 differs in %2")
-                .arg(unitName(), settingsCount(held.differences.size())));
+        emit statusChanged(tr(" Verify failed: %1 differs in %2")
+                               .arg(unitName(), settingsCount(held.differences.size())));
         m_frontEnd.showDifferences(tr("%1 does not hold what this window sent, shown as this "
                                       "window -> %1:")
                                        .arg(unitName()),

@@ -87,9 +87,9 @@ void LiveSession::showStatus()
     else if (waiting == 0)
         emit statusChanged(tr("Live: %1, connecting").arg(m_unitName));
     else
-        emit statusChanged(tr("Live: sending %1")
-                               .arg(counted(waiting, QStringLiteral("change"),
-                                            QStringLiteral("changes"))));
+        emit statusChanged(
+            tr("Live: sending %1")
+                .arg(counted(waiting, QStringLiteral("change"), QStringLiteral("changes"))));
 }
 
 void LiveSession::onFinished()

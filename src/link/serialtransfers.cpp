@@ -76,8 +76,7 @@ void SerialDownload::end(Outcome outcome, const QString &errorText)
     m_stage = Stage::Ended;
     m_quietTimer.stop();
     if (outcome == Outcome::Completed)
-        emit statusChanged(QStringLiteral(" Import complete from serial port: ") +
-                           m_link.device());
+        emit statusChanged(QStringLiteral(" Import complete from serial port: ") + m_link.device());
     finish(outcome, errorText);
 }
 

@@ -38,7 +38,8 @@ QString failureReason(const Transfer &transfer)
     case Outcome::Refused:
         // The line refused, as the unit got it: "the unit refused [IPIPAddress]".
         if (upload && !transfer.currentText().isEmpty())
-            return QObject::tr("the unit refused %1").arg(QString::fromLatin1(transfer.currentText()));
+            return QObject::tr("the unit refused %1")
+                .arg(QString::fromLatin1(transfer.currentText()));
         return QObject::tr("the unit refused it");
     case Outcome::TimedOut:
         if (upload && transfer.currentLine() == 0)

@@ -20,7 +20,6 @@ QString escaped(const QByteArray &name)
     return QString::fromLatin1(name).toHtmlEscaped();
 }
 
-
 QString balance(int value)
 {
     if (value == 0)

@@ -16,8 +16,8 @@ bool CutTextTips::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     const QRect shown = option.rect.intersected(view->viewport()->rect());
     const bool cut = sizeHint(option, index).width() > shown.width();
     if (cut)
-        QToolTip::showText(event->globalPos(), index.data().toString().trimmed(),
-                           view->viewport(), option.rect);
+        QToolTip::showText(event->globalPos(), index.data().toString().trimmed(), view->viewport(),
+                           option.rect);
     else
         QToolTip::hideText();
     return true;

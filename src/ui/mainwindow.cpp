@@ -258,10 +258,8 @@ void MainWindow::createEditMenu()
         const bool busy = m_link->busy();
         m_undo->setEnabled(history->canUndo() && !busy);
         m_redo->setEnabled(history->canRedo() && !busy);
-        m_undo->setText(history->canUndo() ? tr("&Undo %1").arg(history->undoText())
-                                           : tr("&Undo"));
-        m_redo->setText(history->canRedo() ? tr("&Redo %1").arg(history->redoText())
-                                           : tr("&Redo"));
+        m_undo->setText(history->canUndo() ? tr("&Undo %1").arg(history->undoText()) : tr("&Undo"));
+        m_redo->setText(history->canRedo() ? tr("&Redo %1").arg(history->redoText()) : tr("&Redo"));
     };
     connect(history, &QUndoStack::indexChanged, this, refresh);
     connect(history, &QUndoStack::cleanChanged, this, refresh);

@@ -69,7 +69,8 @@ WelcomeWindow::WelcomeWindow(QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &QWidget::hide);
     // OK has the focus and Return or Enter presses it, as in any message box.
     m_ok->setFocus();
-    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter)})
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter)})
         connect(new QShortcut(key, this), &QShortcut::activated, m_ok, &QPushButton::click);
 }
 

@@ -231,9 +231,9 @@ void TestKezctlLink::upload_data()
     const QStringList none;
     QTest::newRow("telnet") << none << "--telnet" << 0 << QByteArray();
     QTest::newRow("serial") << none << "--serial" << 0 << QByteArray();
-    QTest::newRow("refused")
-        << QStringList{"--error-on", "NEP2"} << "--telnet" << 1
-        << QByteArray("line 16 of 274: the unit refused [NEP2\"Preset Name 2\"]");
+    QTest::newRow("refused") << QStringList{"--error-on", "NEP2"} << "--telnet" << 1
+                             << QByteArray(
+                                    "line 16 of 274: the unit refused [NEP2\"Preset Name 2\"]");
     QTest::newRow("silent")
         << QStringList{"--silent-after", "3"} << "--telnet" << 1
         << QByteArray("line 3 of 274: the unit did not answer within 1 second ([FPL0])");
@@ -465,8 +465,8 @@ void TestKezctlLink::apply_data()
                              << QStringList{"--dry-run"} << 0
                              << QByteArray("[VO1R-20]\n[NO2\"Den\"]\n") << none << QByteArray();
     QTest::newRow("refusing unit")
-        << "telnet:" << none << QByteArrayList{"[VO1R-20]"} << QStringList{"--error-on", "VO1"}
-        << 1 << QByteArray() << QByteArrayList{"[VO1R-20]"}
+        << "telnet:" << none << QByteArrayList{"[VO1R-20]"} << QStringList{"--error-on", "VO1"} << 1
+        << QByteArray() << QByteArrayList{"[VO1R-20]"}
         << QByteArray("the unit refused [VO1R-20], which sets Zone: 1 Volume: -20");
     QTest::newRow("verify finds a line not applied")
         << "telnet:" << none << QByteArrayList{"[VO1R-20]"}
@@ -536,8 +536,7 @@ void TestKezctlLink::send_data()
         << QStringList{"[QXSB]"} << QStringList() << 2 << QByteArrayList()
         << QByteArray("[QXSB]: not a command line a unit takes");
     QTest::newRow("refused") << QStringList{"[VO3R-20]", "[VO4R-20]"}
-                             << QStringList{"--error-on", "VO3"} << 1
-                             << QByteArrayList{"[VO3R-20]"}
+                             << QStringList{"--error-on", "VO3"} << 1 << QByteArrayList{"[VO3R-20]"}
                              << QByteArray("the unit refused [VO3R-20]");
 }
 

@@ -80,8 +80,7 @@ void TestConfigDiff::differencesFollowTheWrittenText_data()
     // Lines that each change one setting of the KEZ-8 template, given out of the writer's
     // order.
     QTest::addColumn<QByteArrayList>("edits");
-    QTest::newRow("group name, favorite route")
-        << QByteArrayList{"[NG1\"Upstairs\"]", "[F1AO1I1]"};
+    QTest::newRow("group name, favorite route") << QByteArrayList{"[NG1\"Upstairs\"]", "[F1AO1I1]"};
     QTest::newRow("group name, favorite name") << QByteArrayList{"[NG1\"Up\"]", "[NF1\"Dinner\"]"};
     QTest::newRow("members: a later group of an earlier zone")
         << QByteArrayList{"[G1AO2]", "[G2AO1]"};
@@ -89,8 +88,8 @@ void TestConfigDiff::differencesFollowTheWrittenText_data()
     QTest::newRow("zone, source name, preset, system")
         << QByteArrayList{"[VO1R-20]", "[NI1\"Tuner\"]", "[EP1B1L3]", "[SD3]"};
     QTest::newRow("every section, last first")
-        << QByteArrayList{"[NG3\"Up\"]", "[NF3\"Dinner\"]", "[F2AO2I2]", "[G4AO3]",
-                          "[NO5\"Patio\"]", "[NI4\"Tuner\"]", "[NEP2\"Flat\"]", "[FPL1]"};
+        << QByteArrayList{"[NG3\"Up\"]",    "[NF3\"Dinner\"]", "[F2AO2I2]",      "[G4AO3]",
+                          "[NO5\"Patio\"]", "[NI4\"Tuner\"]",  "[NEP2\"Flat\"]", "[FPL1]"};
 }
 
 // The differences come in the order their lines come in the written text.
@@ -99,7 +98,8 @@ void TestConfigDiff::differencesFollowTheWrittenText()
     QFETCH(QByteArrayList, edits);
     const QByteArray before = kez8With({});
     const QByteArrayList written = writeConfiguration(readConfiguration(kez8With(edits)));
-    QList<std::pair<qsizetype, QString>> expected; // each edit's line in the text, and its difference
+    QList<std::pair<qsizetype, QString>>
+        expected; // each edit's line in the text, and its difference
     for (const QByteArray &edit : edits) {
         const QStringList one = differences(before, kez8With({edit}));
         QCOMPARE(one.size(), 1);

@@ -189,9 +189,9 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration_data()
                                            << "No serial port was chosen." << "";
     QTest::newRow("unit unreachable") << telnet << -1 << -1 << false << true << ""
                                       << "Import from host: 127.0.0.1:1 failed: " << "";
-    QTest::newRow("unit falls silent")
-        << telnet << 4 << -1 << false << false << "" << "Import from host: 127.0.0.1:"
-        << "Breaking; no response in 1 second\r\n";
+    QTest::newRow("unit falls silent") << telnet << 4 << -1 << false << false << ""
+                                       << "Import from host: 127.0.0.1:"
+                                       << "Breaking; no response in 1 second\r\n";
     QTest::newRow("unit hangs up") << telnet << -1 << 6 << false << false << ""
                                    << "Import from host: 127.0.0.1:"
                                    << "[NEP1\"Preset Name 1\"]\r\n";
@@ -316,10 +316,9 @@ void TestLinkController::verifyAfterExportNamesTheDifferingSettings_data()
 
     QTest::newRow("unit holds it all")
         << QByteArray() << QByteArray() << QStringList() << " Verified: " << QStringList();
-    QTest::newRow("unit drops a name")
-        << QByteArray("NO3") << QByteArray()
-        << QStringList{"zone 3 name: \"Patio\" -> \"Zone Name 3\""} << " Verify failed: "
-        << QStringList();
+    QTest::newRow("unit drops a name") << QByteArray("NO3") << QByteArray()
+                                       << QStringList{"zone 3 name: \"Patio\" -> \"Zone Name 3\""}
+                                       << " Verify failed: " << QStringList();
     QTest::newRow("zone audio the export cannot remove")
         << QByteArray() << QByteArray("[EO2M0]") << QStringList() << " Verified: "
         << QStringList{"Note: the unit keeps zone 2's audio settings, which this configuration "

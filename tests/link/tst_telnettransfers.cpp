@@ -224,7 +224,9 @@ void TestTelnetTransfers::uploadFaults_data()
     QTest::newRow("ERROR refuses a line")
         << QByteArray("NEP2") << -1 << -1 << Transfer::Outcome::Refused
         << QByteArray("Got ERROR response.  Aborting.") << 1 + 4 + 11 + 1
-        << QStringLiteral("Export stopped at line 16 of %1: the unit refused [NEP2\"Preset Name 2\"]").arg(n);
+        << QStringLiteral(
+               "Export stopped at line 16 of %1: the unit refused [NEP2\"Preset Name 2\"]")
+               .arg(n);
     QTest::newRow("silent after three lines")
         << QByteArray() << 3 << -1 << Transfer::Outcome::TimedOut
         << QByteArray("Command Time out occured.  Aborting.") << 4

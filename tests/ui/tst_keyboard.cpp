@@ -11,12 +11,12 @@
 
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QScreen>
 #include <QSlider>
-#include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 using namespace kez;
 using namespace kez::test;

@@ -534,7 +534,9 @@ void TestLinkCommands::telnetExportRefusedAndClosed_data()
     const int n = int(writeConfiguration(modelOf(kez8With())).size());
     QTest::newRow("refused")
         << QByteArray("NEP3") << -1 << -1 << "Got ERROR response.  Aborting."
-        << QStringLiteral("Export stopped at line 27 of %1: the unit refused [NEP3\"Preset Name 3\"]").arg(n);
+        << QStringLiteral(
+               "Export stopped at line 27 of %1: the unit refused [NEP3\"Preset Name 3\"]")
+               .arg(n);
     QTest::newRow("closed")
         << QByteArray() << 5 << -1 << "Waiting for: (NEP1\"Preset Name 1\")"
         << QStringLiteral("Export stopped at line 5 of %1: the unit closed the connection").arg(n);

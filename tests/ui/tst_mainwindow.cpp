@@ -7,9 +7,9 @@
 #include "ui/favoritespage.h"
 #include "ui/groupspage.h"
 #include "ui/networkpage.h"
+#include "ui/selectionlist.h"
 #include "ui/uicolors.h"
 #include "ui/welcomewindow.h"
-#include "ui/selectionlist.h"
 #include "ui/zoneaudiopage.h"
 
 #include <QAbstractButton>
@@ -108,17 +108,17 @@ void TestMainWindow::menus()
     QStringList tools;
     for (QAction *item : top[3]->menu()->actions())
         tools << (caption(item) + u' ' + item->shortcut().toString()).trimmed();
-    QCOMPARE(tools, (QStringList{"Compare with File...", "Live Tuning Ctrl+L", "Verify After Export",
-                                 "Save Report..."}));
+    QCOMPARE(tools, (QStringList{"Compare with File...", "Live Tuning Ctrl+L",
+                                 "Verify After Export", "Save Report..."}));
 
     QStringList items;
     for (QAction *item : top[0]->menu()->actions())
-        items << (item->isSeparator() ? QStringLiteral("-")
-                                      : (caption(item) + u' ' + item->shortcut().toString())
-                                            .trimmed());
-    QCOMPARE(items, (QStringList{"File Mode", "Serial Mode", "Telnet Mode", "New KEZ-8",
-                                 "New KEZ-16", "-", "Import Ctrl+O", "Export", "Save Ctrl+S", "-",
-                                 "Exit Ctrl+Q"}));
+        items << (item->isSeparator()
+                      ? QStringLiteral("-")
+                      : (caption(item) + u' ' + item->shortcut().toString()).trimmed());
+    QCOMPARE(items,
+             (QStringList{"File Mode", "Serial Mode", "Telnet Mode", "New KEZ-8", "New KEZ-16", "-",
+                          "Import Ctrl+O", "Export", "Save Ctrl+S", "-", "Exit Ctrl+Q"}));
 
     QActionGroup *modes = window.linkModeGroup();
     QVERIFY(modes->isExclusive());
@@ -437,8 +437,8 @@ void TestMainWindow::cutNamesShowWholeAsTips_data()
     const QString wide = QString::fromLatin1(WideName);
     QTest::newRow("favorites list") << int(MainWindow::Favorites) << "list" << wide;
     QTest::newRow("favorites matrix, zone label") << int(MainWindow::Favorites) << "matrix" << wide;
-    QTest::newRow("favorites matrix, a name that fits") << int(MainWindow::Favorites)
-                                                        << "matrix header" << QString();
+    QTest::newRow("favorites matrix, a name that fits")
+        << int(MainWindow::Favorites) << "matrix header" << QString();
     QTest::newRow("groups matrix, zone label") << int(MainWindow::Groups) << "matrix" << wide;
     QTest::newRow("zone list") << int(MainWindow::ZoneAudioControls) << "list" << wide;
 }

@@ -14,11 +14,11 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
