@@ -100,7 +100,19 @@ void ConfigDocument::restore(const State &state, bool withText)
 
 void ConfigDocument::markSaved(const QString &name)
 {
-    m_filePath.clear();
+    recordSaved(name, QString());
+}
+
+void ConfigDocument::markSavedToFile(const QString &path)
+{
+    const QFileInfo file(path);
+    recordSaved(file.fileName(), file.absoluteFilePath());
+}
+
+// The file path is set before nameChanged, so that whoever it tells sees both.
+void ConfigDocument::recordSaved(const QString &name, const QString &filePath)
+{
+    m_filePath = filePath;
     m_name = name;
     m_savedText = writeConfigurationText(m_model);
     emit nameChanged(m_name);
@@ -119,12 +131,6 @@ QString ConfigDocument::fileBaseName() const
             c = u'-';
     }
     return name;
-}
-
-void ConfigDocument::markSavedToFile(const QString &path)
-{
-    markSaved(QFileInfo(path).fileName());
-    m_filePath = path;
 }
 
 namespace {

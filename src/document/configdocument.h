@@ -121,6 +121,8 @@ signals:
     void edited();
 
 private:
+    void recordSaved(const QString &name, const QString &filePath);
+
     ConfigModel m_model = programStartModel();
     QString m_name;
     QString m_filePath;

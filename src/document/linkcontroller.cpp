@@ -276,7 +276,7 @@ void LinkController::readFile(const QString &path, const std::optional<ConfigDoc
     m_document.setText(text);
     emit statusChanged(tr(" Imported complete from file: ") + QFileInfo(path).absoluteFilePath());
     m_document.load();
-    m_document.markSavedToFile(QFileInfo(path).absoluteFilePath());
+    m_document.markSavedToFile(path);
 }
 
 void LinkController::abandonImport(const std::optional<ConfigDocument::State> &previous,
@@ -358,7 +358,7 @@ void LinkController::writeFile(const QString &path, const QByteArrayList &lines)
     if (!writeKezFile(path, lines, error))
         m_frontEnd.showError(tr("Cannot save %1: %2").arg(path, error));
     else
-        m_document.markSavedToFile(QFileInfo(path).absoluteFilePath());
+        m_document.markSavedToFile(path);
 }
 
 // A file open is written in place, as editors save; anything else is an Export, with its

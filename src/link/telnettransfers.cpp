@@ -148,7 +148,7 @@ TelnetUpload::TelnetUpload(HostAddress address, QByteArrayList lines, LinkTiming
             [this] { end(Outcome::Failed, connectionTimedOut(m_address, m_timings.connectMs)); });
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
         if (m_stage == Stage::Handshake) {
-            emit lineLogged(noResponseLine(m_timings.responseMs));
+            emit lineLogged(noResponseLine(m_timings.handshakeMs));
             setSilence(m_timings.handshakeMs);
         } else {
             emit lineLogged("Command Time out occured.  Aborting.");

@@ -24,7 +24,7 @@ public:
 
     FavoritesMatrix *matrix() const { return m_matrix; }
     QListWidget *favoritesList() const { return m_list; }
-    /// The favorite being routed, named in full below the list.
+    /// The favorite being routed, named in full above the matrix.
     QLabel *routingLabel() const { return m_routing; }
     QMenu *contextMenu() const { return m_contextMenu; }
     QAction *audioOnlyAction() const { return m_audioOnly; }
