@@ -109,6 +109,23 @@ LineOutcome readCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayL
     return LineOutcome::Handled;
 }
 
+bool storesSetting(QByteArrayView line)
+{
+    if (!line.startsWith('['))
+        return false;
+    // What a line stores into does not matter, only whether it stores.
+    thread_local ConfigModel scratch = programStartModel();
+    return readCommandLine(scratch, line, nullptr) == LineOutcome::Handled;
+}
+
+bool isWholeCommand(QByteArrayView line)
+{
+    MatchGroups groups;
+    const CompiledCommandTable &table = compiledCommandTable();
+    const int entry = table.findEntry(line, groups);
+    return entry >= 0 && table.matchers[size_t(entry)].matchesWhole(line) && storesSetting(line);
+}
+
 ReadSummary readConfigurationText(ConfigModel &model, QByteArrayView text, QByteArrayList *log)
 {
     if (!log)

@@ -31,6 +31,13 @@ enum class LineOutcome
 /// (may be null). A store that fails leaves the model as the steps before it left it.
 LineOutcome readCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayList *log);
 
+/// Whether reading `line` as part of a text stores a setting: it begins with "[" and
+/// readCommandLine handles it. A download's end counts only after such a line.
+bool storesSetting(QByteArrayView line);
+/// Whether `line` is one command that stores a setting and nothing else: the entry that
+/// handles it matches the whole line, so no second command rides along with it.
+bool isWholeCommand(QByteArrayView line);
+
 /// Counts of what reading a whole text did.
 struct ReadSummary
 {

@@ -165,8 +165,8 @@ bool PatternMatcher::prefixAt(QByteArrayView line, qsizetype start) const
     return true;
 }
 
-bool PatternMatcher::matchAt(QByteArrayView line, qsizetype start, qsizetype suffixAt,
-                             MatchGroups &groups) const
+qsizetype PatternMatcher::matchAt(QByteArrayView line, qsizetype start, qsizetype suffixAt,
+                                  MatchGroups &groups) const
 {
     // The caller has checked the leading literals.
     qsizetype at = start + qsizetype(m_prefix.size());
@@ -177,7 +177,7 @@ bool PatternMatcher::matchAt(QByteArrayView line, qsizetype start, qsizetype suf
         switch (token->op) {
         case Op::Literal:
             if (at >= line.size() || asciiLower(line[at]) != token->ch)
-                return false;
+                return -1;
             ++at;
             break;
         case Op::OptionalLiteral:
@@ -189,12 +189,12 @@ bool PatternMatcher::matchAt(QByteArrayView line, qsizetype start, qsizetype suf
             while (at < line.size() && isDigit(line[at]))
                 ++at;
             if (at == first)
-                return false;
+                return -1;
             break;
         }
         case Op::AnyRun:
             if (suffixAt < at)
-                return false;
+                return -1;
             at = suffixAt;
             break;
         case Op::GroupOpen:
@@ -205,7 +205,7 @@ bool PatternMatcher::matchAt(QByteArrayView line, qsizetype start, qsizetype suf
             break;
         }
     }
-    return true;
+    return at;
 }
 
 bool PatternMatcher::search(QByteArrayView line, MatchGroups &groups) const
@@ -231,10 +231,19 @@ bool PatternMatcher::search(QByteArrayView line, MatchGroups &groups) const
             continue;
         if (m_hasAnyRun && suffixAt == -2)
             suffixAt = lastSuffixAt(line);
-        if (matchAt(line, start, suffixAt, groups))
+        if (matchAt(line, start, suffixAt, groups) >= 0)
             return true;
     }
     return false;
+}
+
+bool PatternMatcher::matchesWhole(QByteArrayView line) const
+{
+    if (!prefixAt(line, 0))
+        return false;
+    MatchGroups groups;
+    const qsizetype suffixAt = m_hasAnyRun ? lastSuffixAt(line) : -2;
+    return matchAt(line, 0, suffixAt, groups) == line.size();
 }
 
 } // namespace kez

@@ -30,6 +30,9 @@ public:
     /// Returns whether the expression matches somewhere in `line`; on success `groups`
     /// holds views into `line`.
     bool search(QByteArrayView line, MatchGroups &groups) const;
+    /// Returns whether the expression matches all of `line`, from its first byte to its
+    /// last.
+    bool matchesWhole(QByteArrayView line) const;
 
     /// The literal bytes every match begins with, lower-case ("[vo" for "\\[VO(\\d+)...").
     QByteArrayView requiredPrefix() const { return m_prefix; }
@@ -51,8 +54,9 @@ private:
     };
 
     bool prefixAt(QByteArrayView line, qsizetype start) const;
-    bool matchAt(QByteArrayView line, qsizetype start, qsizetype suffixAt,
-                 MatchGroups &groups) const;
+    /// Returns where the match that begins at `start` ends, or -1 when none does.
+    qsizetype matchAt(QByteArrayView line, qsizetype start, qsizetype suffixAt,
+                      MatchGroups &groups) const;
     qsizetype lastSuffixAt(QByteArrayView line) const;
     void validate(std::string_view expression) const;
 

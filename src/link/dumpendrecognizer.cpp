@@ -2,55 +2,85 @@
 
 #include "linkrules.h"
 
+#include "config/commandreader.h"
+
+#include <array>
+
 namespace kez {
 
 namespace {
 
-/// The marker's text between its brackets.
-constexpr QByteArrayView MarkerBody = DumpRequest.sliced(1, DumpRequest.size() - 2);
+/// Longer lines are no command a unit sends, so only this much of a line is kept.
+constexpr qsizetype MaxKeptLine = 256;
+
+/// The commands whose text (a name, an address, a comment) may hold any printable byte.
+constexpr std::array<QByteArrayView, 9> TextCommands = {"[NO", "[NI", "[NF", "[NG", "[NEP",
+                                                        "[IP", "[NM", "[GW", "[CO"};
+
+bool beginsWithTextCommand(QByteArrayView line)
+{
+    for (QByteArrayView command : TextCommands) {
+        if (line.size() >= command.size() &&
+            line.first(command.size()).compare(command, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
-// Enough of the body is kept to tell the marker's from any other.
-void DumpEndRecognizer::addToBody(char c)
+void DumpEndRecognizer::keep(char c)
 {
-    if (m_inCommand && m_body.size() <= MarkerBody.size())
-        m_body += c;
+    if (!isShownByte(c))
+        return;
+    if (m_line.size() < MaxKeptLine)
+        m_line += c;
+    else
+        m_lineTooLong = true;
 }
 
-bool DumpEndRecognizer::step(char c)
+void DumpEndRecognizer::endLine()
 {
-    if (c == '\r' || c == '\n') {
-        m_inQuotes = false;
-        m_inCommand = false;
-    } else if (c == '"') {
-        m_inQuotes = !m_inQuotes;
-    }
-    if (m_inQuotes || c == '"') {
-        m_marker = {};
-        addToBody(c);
-        return false;
-    }
+    if (!m_lineTooLong && storesSetting(m_line))
+        m_settingSeen = true;
+    m_line.clear();
+    m_lineTooLong = false;
+    m_markerInOpenLine = false;
+    m_openMarkerEnds = false;
+}
 
-    const bool marker = m_marker.step(c);
-    if (c == '[') {
-        m_inCommand = true;
-        m_body.clear();
-    } else if (c == ']' && m_inCommand) {
-        m_inCommand = false;
-        // "[]" and the marker itself are no configuration.
-        if (!m_body.isEmpty() && m_body != MarkerBody)
-            m_configurationSeen = true;
-    } else {
-        addToBody(c);
-    }
-    if (!marker)
-        return false;
-    if (m_configurationSeen)
+// Called with the whole marker at the end of the open line: the text before it on this
+// line counts too ("[SD0][QXSB]").
+bool DumpEndRecognizer::markerEnds() const
+{
+    if (m_settingSeen)
         return true;
-    m_markerPassedOver = true;
+    const qsizetype before = m_line.size() - DumpRequest.size();
+    return !m_lineTooLong && before > 0 && storesSetting(QByteArrayView(m_line).first(before));
+}
+
+DumpEndRecognizer::Verdict DumpEndRecognizer::step(char c)
+{
+    const bool marker = m_marker.step(c);
+    if (c == '\r' || c == '\n') {
+        endLine();
+        return Verdict::GoOn;
+    }
+    keep(c);
+    if (!marker)
+        return Verdict::GoOn;
+    // A marker that does not end the dump is looked for afresh, as if never begun.
     m_marker = {};
-    return false;
+    const bool ends = markerEnds();
+    if (beginsWithTextCommand(m_line)) {
+        m_markerInOpenLine = true;
+        m_openMarkerEnds = ends;
+        return ends ? Verdict::EndIfSilent : Verdict::GoOn;
+    }
+    if (ends)
+        return Verdict::End;
+    m_markerPassedOver = true;
+    return Verdict::GoOn;
 }
 
 } // namespace kez

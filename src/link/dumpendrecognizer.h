@@ -6,30 +6,53 @@
 
 namespace kez {
 
-/// Recognises where a unit's dump ends, one byte at a time: at an end marker that stands
-/// outside a quoted name and comes after at least one configuration line.
+/// Recognises where a unit's dump ends, one byte at a time: at an end marker that comes
+/// after at least one line that stores a setting.
 ///
-/// A name may hold the marker ([NF1"[QXSB] room"]), so between a line's opening double
-/// quote and the one that closes it the marker does not count. And a line that echoes the
-/// request sends the marker back before the unit says anything, so a marker with no
-/// configuration line before it is passed over: the unit may still answer.
+/// A line that echoes the request, a terminal server's bracketed banner or a "[x]" answer
+/// send the marker back before the unit says anything; with no stored line before it, the
+/// marker is passed over: the unit may still answer.
+///
+/// A name or an address may hold the marker ([NF1"Night "[QXSB]"]), quotes and brackets
+/// included, so on a line that begins with a command that carries text the marker does
+/// not end the dump while the line goes on: a line end means it was part of the text. A
+/// unit puts its marker on a line of its own; should one send no line end after the text
+/// line, the marker in that open line ends the dump when the unit falls silent (see
+/// endsAtSilence()).
 class DumpEndRecognizer
 {
 public:
-    /// Takes the next byte; true when it ends the dump.
-    bool step(char c);
-    /// An end marker came before any configuration line and was passed over.
-    bool markerPassedOver() const { return m_markerPassedOver; }
+    enum class Verdict
+    {
+        GoOn,
+        End,        ///< the byte ends the dump
+        EndIfSilent ///< the byte completes a marker in the open text line (endsAtSilence())
+    };
+
+    /// Takes the next byte.
+    Verdict step(char c);
+    /// An end marker came before any line that stores a setting and was passed over (or
+    /// stands so in the open text line that a silence would end).
+    bool markerPassedOver() const
+    {
+        return m_markerPassedOver || (m_markerInOpenLine && !m_openMarkerEnds);
+    }
+    /// A marker came inside the open text line, after a stored line: should the unit fall
+    /// silent now, that marker was the end, and the bytes after it are no part of the dump.
+    bool endsAtSilence() const { return m_markerInOpenLine && m_openMarkerEnds; }
 
 private:
-    void addToBody(char c);
+    void keep(char c);
+    void endLine();
+    bool markerEnds() const;
 
     EndMarkerRecognizer m_marker;
-    bool m_inQuotes = false;
-    bool m_inCommand = false;
-    QByteArray m_body; ///< the command's text after its "[", up to a few bytes
-    bool m_configurationSeen = false;
+    QByteArray m_line; ///< the open line's shown bytes, up to MaxKeptLine
+    bool m_lineTooLong = false;
+    bool m_settingSeen = false;
     bool m_markerPassedOver = false;
+    bool m_markerInOpenLine = false;
+    bool m_openMarkerEnds = false; ///< that marker came after a stored line
 };
 
 } // namespace kez

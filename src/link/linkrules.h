@@ -12,6 +12,15 @@ inline constexpr QByteArrayView DumpRequest = "[QXSB]";
 /// Sent before an upload and before a telnet download; the unit answers "()".
 inline constexpr QByteArrayView HelloRequest = "[]";
 
+/// Whether the character rule shows a received byte: printable ASCII and the 8-bit bytes
+/// of names written in Latin-1 ("K\xfcche"). Line ends are shown as line ends; every other
+/// control byte is dropped.
+inline bool isShownByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 32 && byte != 127);
+}
+
 /// The status text shown when a "[" arrives: the pane's line count before it, halved.
 QString importingStatus(int paneLines, const QString &source);
 

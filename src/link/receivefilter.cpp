@@ -1,28 +1,42 @@
 #include "receivefilter.h"
 
+#include "linkrules.h"
+
 namespace kez {
 
-ReceivedText ReceiveFilter::take(QByteArrayView bytes, bool stopAtMarker)
+ReceivedText ReceiveFilter::take(QByteArrayView bytes, bool forDownload)
 {
     ReceivedText received;
     received.shown.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes) {
         ++received.consumed;
-        const auto byte = static_cast<unsigned char>(c);
         const bool endsLine = m_lineEnds.take(c) == LinkLineEnds::Byte::LineEnd;
-        if (byte >= 32 && byte <= 126) {
-            if (c == '[')
+        const bool holding = forDownload && m_dumpEnd.endsAtSilence();
+        QByteArray &out = holding ? m_heldBack : received.shown;
+        if (isShownByte(c)) {
+            if (c == '[' && !holding)
                 received.lastBracket = received.shown.size();
-            received.shown += c;
+            out += c;
         } else if (endsLine) {
-            received.shown += "\r\n";
+            out += "\r\n";
         }
         if (c == ')' || c == ']')
             received.echoSeen = true;
-        if (m_dumpEnd.step(c)) {
+        const DumpEndRecognizer::Verdict verdict = m_dumpEnd.step(c);
+        if (verdict == DumpEndRecognizer::Verdict::End) {
             received.endMarker = true;
-            if (stopAtMarker)
+            if (forDownload)
                 break;
+        }
+        // What was held back belongs to the dump after all: the line ended, or a later
+        // marker on it is now the one that may end the dump.
+        if (!m_heldBack.isEmpty() &&
+            (!m_dumpEnd.endsAtSilence() || verdict == DumpEndRecognizer::Verdict::EndIfSilent)) {
+            const qsizetype bracket = m_heldBack.lastIndexOf('[');
+            if (bracket >= 0)
+                received.lastBracket = received.shown.size() + bracket;
+            received.shown += m_heldBack;
+            m_heldBack.clear();
         }
     }
     return received;

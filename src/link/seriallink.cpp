@@ -79,6 +79,7 @@ void SerialLink::beginDownload()
     m_port.clear(QSerialPort::Input);
     m_filter.resetMarker();
     m_dumpComplete = false;
+    m_downloading = true;
 }
 
 void SerialLink::beginLine(bool firstLine)
@@ -86,6 +87,7 @@ void SerialLink::beginLine(bool firstLine)
     if (firstLine)
         m_port.clear(QSerialPort::Input);
     m_echoSeen = false;
+    m_downloading = false;
 }
 
 bool SerialLink::send(QByteArrayView bytes, QString &error)
@@ -104,7 +106,7 @@ bool SerialLink::send(QByteArrayView bytes, QString &error)
 void SerialLink::onReadyRead()
 {
     const QByteArray waiting = m_port.peek(m_port.bytesAvailable());
-    const ReceivedText text = m_filter.take(waiting, true);
+    const ReceivedText text = m_filter.take(waiting, m_downloading);
     m_port.skip(text.consumed);
     if (text.echoSeen)
         m_echoSeen = true;

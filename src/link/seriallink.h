@@ -42,6 +42,9 @@ public:
     /// Since beginDownload(), an end marker came before any configuration line (an echo of
     /// the request) and was passed over.
     bool markerPassedOver() const { return m_filter.markerPassedOver(); }
+    /// Since beginDownload(), a marker came in a text line that is still open: a silence
+    /// now ends the dump there (ReceiveFilter::endsAtSilence()).
+    bool dumpEndsAtSilence() const { return m_downloading && m_filter.endsAtSilence(); }
     /// Makes ready for an uploaded line's acknowledgement; the first line's wait also
     /// discards the bytes still waiting, which cannot acknowledge a line not yet sent.
     void beginLine(bool firstLine);
@@ -69,6 +72,7 @@ private:
     QString m_device;
     ReceiveFilter m_filter;
     bool m_dumpComplete = false;
+    bool m_downloading = false; ///< from beginDownload() to the next beginLine()
     bool m_echoSeen = false;
     bool m_lost = false;
 };

@@ -20,8 +20,18 @@ SerialDownload::SerialDownload(SerialLink &link, LinkTimings timings, QObject *p
     m_quietTimer.setSingleShot(true);
     m_quietTimer.setInterval(timings.serialQuietMs);
     connect(&m_quietTimer, &QTimer::timeout, this, [this] {
+        if (m_link.dumpEndsAtSilence()) {
+            end(Outcome::Completed);
+            return;
+        }
         setSilence(m_timings.serialQuietMs);
         end(m_link.markerPassedOver() ? Outcome::NoConfiguration : Outcome::TimedOut);
+    });
+    m_deadlineTimer.setSingleShot(true);
+    m_deadlineTimer.setInterval(timings.deadlineMs);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, [this] {
+        setSilence(m_timings.deadlineMs);
+        end(Outcome::TooSlow);
     });
     connect(&m_link, &SerialLink::received, this,
             [this](const QByteArray &shown, qsizetype lastBracket) {
@@ -32,6 +42,7 @@ SerialDownload::SerialDownload(SerialLink &link, LinkTimings timings, QObject *p
         if (m_stage != Stage::Reading)
             return;
         m_received += count;
+        setReceivedBytes(m_received);
         emit progressed(m_received, 0);
         m_quietTimer.start();
         // The marker, when it came in this batch, is told right after; only a batch
@@ -62,6 +73,7 @@ void SerialDownload::start()
         return;
     }
     m_quietTimer.start();
+    m_deadlineTimer.start();
 }
 
 void SerialDownload::cancel()
@@ -75,6 +87,7 @@ void SerialDownload::end(Outcome outcome, const QString &errorText)
         return;
     m_stage = Stage::Ended;
     m_quietTimer.stop();
+    m_deadlineTimer.stop();
     if (outcome == Outcome::Completed)
         emit statusChanged(QStringLiteral(" Import complete from serial port: ") + m_link.device());
     finish(outcome, errorText);

@@ -10,8 +10,8 @@ namespace kez {
 class SerialLink;
 
 /// Import over the serial port: sends "[QXSB]" and waits until the receive handler sees the
-/// end marker, until no byte has come for `serialQuietMs`, or until MaxDumpBytes came
-/// without the marker. It passes on what the link receives while it runs.
+/// end marker, until no byte has come for `serialQuietMs`, until MaxDumpBytes came
+/// without the marker, or until `deadlineMs` has passed. It passes on what the link receives while it runs.
 class SerialDownload : public Transfer
 {
     Q_OBJECT
@@ -37,6 +37,7 @@ private:
     SerialLink &m_link;
     LinkTimings m_timings;
     QTimer m_quietTimer;
+    QTimer m_deadlineTimer;
     Stage m_stage = Stage::Idle;
     qint64 m_received = 0;
 };

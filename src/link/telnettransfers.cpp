@@ -57,9 +57,18 @@ TelnetDownload::TelnetDownload(HostAddress address, LinkTimings timings, QObject
     connect(&m_connectTimer, &QTimer::timeout, this,
             [this] { end(Outcome::Failed, connectionTimedOut(m_address, m_timings.connectMs)); });
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
+        if (m_filter.endsAtSilence()) {
+            end(Outcome::Completed);
+            return;
+        }
         emit lineLogged(noResponseLine(m_timings.responseMs));
         setSilence(m_timings.responseMs);
         end(m_filter.markerPassedOver() ? Outcome::NoConfiguration : Outcome::TimedOut);
+    });
+    setUpTimer(m_deadlineTimer, m_timings.deadlineMs);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, [this] {
+        setSilence(m_timings.deadlineMs);
+        end(Outcome::TooSlow);
     });
 }
 
@@ -89,6 +98,7 @@ void TelnetDownload::onConnected()
     m_filter.resetMarker();
     m_stage = Stage::Reading;
     m_responseTimer.start();
+    m_deadlineTimer.start();
     takeBytes();
 }
 
@@ -101,6 +111,7 @@ void TelnetDownload::takeBytes()
     const QByteArray bytes = m_socket.read(MaxDumpBytes - m_raw.size());
     const ReceivedText text = m_filter.take(bytes, true);
     m_raw += bytes.left(text.consumed);
+    setReceivedBytes(m_raw.size());
     m_text += text.shown;
     if (!text.shown.isEmpty())
         emit received(text.shown, text.lastBracket);
@@ -115,13 +126,18 @@ void TelnetDownload::end(Outcome outcome, const QString &errorText)
 {
     if (m_stage == Stage::Ended || m_stage == Stage::Idle)
         return;
-    if (outcome == Outcome::Closed)
+    if (outcome == Outcome::Closed) {
         takeBytes(); // what arrived before the close still counts
+        // A unit that closes after a marker in its open last line ended its dump there.
+        if (m_filter.endsAtSilence())
+            outcome = Outcome::Completed;
+    }
     if (m_stage == Stage::Ended)
         return;
     m_stage = Stage::Ended;
     m_responseTimer.stop();
     m_connectTimer.stop();
+    m_deadlineTimer.stop();
     m_socket.abort();
     if (outcome == Outcome::Completed)
         emit statusChanged(QStringLiteral(" Import complete from host: ") + m_address.label());

@@ -13,8 +13,8 @@
 namespace kez {
 
 /// Import over telnet: connects, asks with "[]" and "[QXSB]", and takes what the unit sends
-/// until the end marker, a closed connection, a silence of `responseMs` or MaxDumpBytes
-/// without the marker.
+/// until the end marker, a closed connection, a silence of `responseMs`, MaxDumpBytes
+/// without the marker or `deadlineMs` after the request.
 class TelnetDownload : public Transfer
 {
     Q_OBJECT
@@ -49,6 +49,7 @@ private:
     QTcpSocket m_socket;
     QTimer m_responseTimer;
     QTimer m_connectTimer;
+    QTimer m_deadlineTimer;
     ReceiveFilter m_filter;
     Stage m_stage = Stage::Idle;
     QByteArray m_text;

@@ -16,6 +16,9 @@ struct LinkTimings
     int serialQuietMs = 5000; ///< silence that ends a serial download without its marker
     int pauseMs = 100;        ///< pause after connecting and after the handshake
     int connectMs = 120000;   ///< limit for a telnet connection attempt
+    /// Limit for a whole download, however steadily the unit trickles: a dump at 9600 baud
+    /// takes about 13 s.
+    int deadlineMs = 120000;
 };
 
 /// One download or upload in progress. It runs on the event loop: it starts with start()
@@ -34,6 +37,7 @@ public:
         NoConfiguration, ///< a download's silence came with nothing but an end marker before it
         Closed,     ///< the unit closed the connection before the transfer ended
         TooLong,    ///< a download brought MaxDumpBytes without the end marker
+        TooSlow,    ///< a download had not ended by its deadline
         DeviceLost, ///< the serial device went away
         Cancelled,  ///< the user stopped it
         Failed,     ///< the link could not be used; errorText() says why
@@ -78,8 +82,10 @@ public:
     int acknowledgedLine() const { return m_acknowledgedLine; }
     /// For an upload: the number of lines, blank lines included.
     int lineCount() const { return m_lineCount; }
-    /// For a TimedOut outcome: the silence that ended it.
+    /// For a TimedOut outcome: the silence that ended it; for TooSlow, the deadline.
     int silenceMs() const { return m_silenceMs; }
+    /// For a download: the bytes the unit sent.
+    qint64 receivedBytes() const { return m_receivedBytes; }
 
 signals:
     /// Received bytes under the character rule (ReceiveFilter), for the configuration pane. `lastBracket`
@@ -102,6 +108,7 @@ protected:
     void finish(Outcome outcome, const QString &errorText = {});
     void setLineCount(int count) { m_lineCount = count; }
     void setSilence(int milliseconds) { m_silenceMs = milliseconds; }
+    void setReceivedBytes(qint64 count) { m_receivedBytes = count; }
     /// The unit acknowledged the current line.
     void acknowledgeCurrentLine();
     /// The position of the first line at or after `from` that an upload sends, or -1 when
@@ -119,6 +126,7 @@ private:
     QByteArray m_currentText;
     int m_lineCount = 0;
     int m_silenceMs = 0;
+    qint64 m_receivedBytes = 0;
     bool m_keepOpen = false;
 };
 

@@ -59,6 +59,10 @@ QString failureReason(const Transfer &transfer)
     case Outcome::TooLong:
         return QObject::tr("the unit sent %1 KiB without the end of a configuration")
             .arg(MaxDumpBytes / 1024);
+    case Outcome::TooSlow:
+        return QObject::tr("the unit sent too slowly: %1 bytes in %2 s")
+            .arg(transfer.receivedBytes())
+            .arg(transfer.silenceMs() / 1000);
     case Outcome::DeviceLost:
         return QObject::tr("the serial device %1 stopped responding").arg(transfer.errorText());
     case Outcome::Cancelled:

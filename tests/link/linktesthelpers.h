@@ -60,16 +60,41 @@ inline void dumpEndRows()
     // The settings after the name used to be lost: the dump ended inside it.
     QTest::newRow("name holding the marker")
         << namedText + "[QXSB]\r\n" << false << completed << namedText;
+    // Each dump begins with a line end: a "()" glued to a line makes it one the reader skips.
     QTest::newRow("marker after noise bytes")
-        << QByteArray("[SD0]\r\n\x07\x00[QXSB]\r\n", 15) << false << completed << QByteArray();
+        << QByteArray("\r\n[SD0]\r\n\x07\x00[QXSB]\r\n", 17) << false << completed << QByteArray();
     QTest::newRow("marker after a broken one on its line")
-        << QByteArray("[SD0]\r\n[QX [QXSB]\r\n") << false << completed << QByteArray();
+        << QByteArray("\r\n[SD0]\r\n[QX [QXSB]\r\n") << false << completed << QByteArray();
     QTest::newRow("echoing line, the unit answers")
         << template8 + "[QXSB]\r\n" << true << completed << template8;
     QTest::newRow("echoing line, nobody behind it")
         << QByteArray() << true << noConfiguration << QByteArray();
     QTest::newRow("only the marker") << QByteArray("[QXSB]\r\n") << false << noConfiguration
                                      << QByteArray();
+    // Bracketed, but nothing the reader stores: the marker after it is no end.
+    QTest::newRow("a terminal server's banner, echoing, nobody behind it")
+        << QByteArray("Terminal server [port 3] ready\r\n") << true << noConfiguration
+        << QByteArray();
+    QTest::newRow("an empty answer, then the marker")
+        << QByteArray("\r\n[x]\r\n[QXSB]\r\n") << false << noConfiguration << QByteArray();
+
+    // Texts that hold quotes, brackets and the marker end nothing.
+    ConfigModel quoted = templateModel(UnitModel::Kez16);
+    quoted.favoriteNames[0] = "Night \"[QXSB]";
+    quoted.zoneNames[0] = "K\xfc" "che"; // Latin-1, as a file holds it
+    const QByteArray quotedText = writeConfigurationText(quoted);
+    QTest::newRow("names holding a quote and the marker, and an accent")
+        << quotedText + "[QXSB]\r\n" << false << completed << quotedText;
+    const QByteArray address = "\r\n[SD0]\r\n[IP[QXSB]]\r\n[NM255.255.255.0]\r\n";
+    QTest::newRow("an address holding the marker")
+        << address + "[QXSB]\r\n" << false << completed
+        << writeConfigurationText(readConfiguration(address));
+    // No line end after a name line: the marker ends the dump when the unit falls silent,
+    // and what came after it on the line is no part of the name.
+    const QByteArray glued = "\r\n[SD0]\r\n[NF1\"Night\"]";
+    QTest::newRow("the marker on a name's line, then silence")
+        << glued + "[QXSB]x\"]" << false << completed
+        << writeConfigurationText(readConfiguration(glued));
 }
 
 /// Checks a finished download, and the text it showed, against the row of dumpEndRows()

@@ -6,6 +6,7 @@
 #include "link/receivefilter.h"
 #include "link/telnetreply.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace kez;
@@ -19,6 +20,7 @@ private slots:
     void endMarker();
     void dumpEnd_data();
     void dumpEnd();
+    void dumpEndProperty();
     void characterRule_data();
     void characterRule();
     void bytesAfterTheMarkerAreLeft();
@@ -72,52 +74,170 @@ void TestLinkRules::dumpEnd_data()
 {
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<int>("end");             // offset of the byte that ends the dump, -1: none
-    QTest::addColumn<bool>("markerPassedOver"); // a marker came before any configuration
+    QTest::addColumn<bool>("markerPassedOver"); // a marker came before any stored line
+    QTest::addColumn<bool>("endsAtSilence");  // a silence now would end the dump
+    QTest::addColumn<QByteArray>("shown");    // what the pane gets; null: the whole stream
 
-    QTest::newRow("marker after a line") << QByteArray("[SD0]\r\n[QXSB]\r\n") << 12 << false;
-    QTest::newRow("marker alone, as an echo") << QByteArray("[QXSB]") << -1 << true;
-    QTest::newRow("echo of both requests") << QByteArray("[][QXSB]") << -1 << true;
+    const QByteArray all;
+    QTest::newRow("marker after a line") << QByteArray("[SD0]\r\n[QXSB]\r\n") << 12 << false
+                                         << false << QByteArray("[SD0]\r\n[QXSB]");
+    QTest::newRow("marker alone, as an echo") << QByteArray("[QXSB]") << -1 << true << false << all;
+    QTest::newRow("echo of both requests") << QByteArray("[][QXSB]") << -1 << true << false << all;
     QTest::newRow("echo, then the dump")
-        << QByteArray("[][QXSB]()\r\n[SD0]\r\n[QXSB]\r\n") << 24 << true;
+        << QByteArray("[][QXSB]()\r\n[SD0]\r\n[QXSB]\r\n") << 24 << true << false
+        << QByteArray("[][QXSB]()\r\n[SD0]\r\n[QXSB]");
     QTest::newRow("answer to [] is no configuration")
-        << QByteArray("()\r\n[]\r\n[QXSB]") << -1 << true;
-    QTest::newRow("name holding the marker") << QByteArray("[NF1\"[QXSB] room\"]\r\n") << -1 << false;
+        << QByteArray("()\r\n[]\r\n[QXSB]") << -1 << true << false << all;
+    QTest::newRow("a terminal server's banner, then the echo")
+        << QByteArray("Terminal server [port 3] ready\r\n[][QXSB]") << -1 << true << false << all;
+    QTest::newRow("an empty answer is no configuration")
+        << QByteArray("[x]\r\n[QXSB]\r\n") << -1 << true << false << all;
+    QTest::newRow("a line the reader cannot store") << QByteArray("[VO99R-3]\r\n[QXSB]") << -1
+                                                    << true << false << all;
+    QTest::newRow("name holding the marker") << QByteArray("[NF1\"[QXSB] room\"]\r\n") << -1
+                                             << false << false << all;
     QTest::newRow("name holding the marker, then the end")
-        << QByteArray("[NF1\"[QXSB] room\"]\r\n[QXSB]\r\n") << 25 << false;
+        << QByteArray("[NF1\"[QXSB] room\"]\r\n[QXSB]\r\n") << 25 << false << false
+        << QByteArray("[NF1\"[QXSB] room\"]\r\n[QXSB]");
+    QTest::newRow("name holding a quote and the marker")
+        << QByteArray("[SD0]\r\n[NF1\"Night \"[QXSB]\"]\r\n[NG1\"a\"]\r\n[QXSB]") << 44 << false
+        << false << all;
+    QTest::newRow("name of one quote, lower case")
+        << QByteArray("[SD0]\n[nf1\"\"\"]\n[no2\"[QXSB]\"]\n[QXSB]") << 34 << false << false
+        << QByteArray("[SD0]\r\n[nf1\"\"\"]\r\n[no2\"[QXSB]\"]\r\n[QXSB]");
+    QTest::newRow("address holding the marker")
+        << QByteArray("[SD0]\r\n[IP[QXSB]]\r\n[GW[QXSB]\r[QXSB]") << 34 << false << false
+        << QByteArray("[SD0]\r\n[IP[QXSB]]\r\n[GW[QXSB]\r\n[QXSB]");
+    QTest::newRow("comment holding the marker")
+        << QByteArray("[SD0]\r\n[CO [QXSB] x]\r\n[QXSB]") << 27 << false << false << all;
     QTest::newRow("name as the only configuration, marker inside")
-        << QByteArray("[NF1\"a[QXSB]\"]") << -1 << false;
+        << QByteArray("[NF1\"a[QXSB]\"]") << -1 << true << false << all;
+    // A unit that puts no line end between a name line and its marker.
+    QTest::newRow("marker on a name's line")
+        << QByteArray("[SD0]\r\n[NF1\"a\"][QXSB]") << -1 << false << true << all;
+    QTest::newRow("marker on a name's line, bytes after it held back")
+        << QByteArray("[SD0]\r\n[NF1\"a\"][QXSB]b\"") << -1 << false << true
+        << QByteArray("[SD0]\r\n[NF1\"a\"][QXSB]");
+    QTest::newRow("a later marker on the line is the one")
+        << QByteArray("[SD0]\r\n[NF1\"a[QXSB]b\"][QXSB][x") << -1 << false << true
+        << QByteArray("[SD0]\r\n[NF1\"a[QXSB]b\"][QXSB]");
+    QTest::newRow("a line end makes it part of the text")
+        << QByteArray("[SD0]\r\n[NF1\"a\"][QXSB]b\"]\r\n") << -1 << false << false << all;
+    QTest::newRow("the marker after a stored command on its line")
+        << QByteArray("[SD0][QXSB]") << 10 << false << false << all;
     QTest::newRow("quote left open ends with its line")
-        << QByteArray("[SD0]\r\n\"[QX\r\n[QXSB]") << 18 << false;
+        << QByteArray("[SD0]\r\n\"[QX\r\n[QXSB]") << 18 << false << false
+        << QByteArray("[SD0]\r\n\"[QX\r\n[QXSB]");
     QTest::newRow("after noise bytes")
-        << QByteArray("[SD0]\r\n\x07\x00\x7f\xfe[QXSB]", 17) << 16 << false;
+        << QByteArray("[SD0]\r\n\x07\x00\x7f\xfe[QXSB]", 17) << 16 << false << false
+        << QByteArray("[SD0]\r\n\xfe[QXSB]");
+    QTest::newRow("accented name") << QByteArray("[NO1\"K\xfc" "che\"]\r\n[QXSB]") << 19 << false
+                                   << false << all;
     QTest::newRow("after a broken marker on the same line")
-        << QByteArray("[SD0]\r\n[QXS [QXSB]") << 17 << false;
-    QTest::newRow("two brackets, no configuration") << QByteArray("[[QXSB]") << -1 << false;
+        << QByteArray("[SD0]\r\n[QXS [QXSB]") << 17 << false << false << all;
+    QTest::newRow("two brackets, no configuration") << QByteArray("[[QXSB]") << -1 << false
+                                                    << false << all;
     QTest::newRow("two brackets after configuration")
-        << QByteArray("[SD0][[QXSB][QXSB]") << 17 << false;
+        << QByteArray("[SD0][[QXSB][QXSB]") << 17 << false << false << all;
 }
 
-// Each stream is given whole and a byte at a time: the end is found at the same byte.
+namespace {
+
+/// What a receive filter made of a stream given in pieces.
+struct Fed
+{
+    int end = -1;
+    QByteArray shown;
+    bool markerPassedOver = false;
+    bool endsAtSilence = false;
+};
+
+/// Feeds `stream` in pieces of the sizes `nextSize` gives, as a download takes them: a piece
+/// that ends the dump leaves the rest unread.
+template<typename NextSize> Fed feed(const QByteArray &stream, NextSize nextSize)
+{
+    ReceiveFilter filter;
+    Fed fed;
+    for (qsizetype at = 0; at < stream.size();) {
+        const qsizetype size = std::min(qsizetype(nextSize()), stream.size() - at);
+        const ReceivedText text = filter.take(QByteArrayView(stream).sliced(at, size), true);
+        fed.shown += text.shown;
+        if (text.endMarker) {
+            fed.end = int(at + text.consumed - 1);
+            break;
+        }
+        if (text.consumed != size) { // a piece cut short without an end
+            fed.end = -2;
+            break;
+        }
+        at += size;
+    }
+    fed.markerPassedOver = filter.markerPassedOver();
+    fed.endsAtSilence = filter.endsAtSilence();
+    return fed;
+}
+
+} // namespace
+
+// Each stream is given whole, a byte at a time and in random pieces: the end, what is shown
+// and what a silence would do come out the same.
 void TestLinkRules::dumpEnd()
 {
     QFETCH(QByteArray, stream);
     QFETCH(int, end);
     QFETCH(bool, markerPassedOver);
+    QFETCH(bool, endsAtSilence);
+    QFETCH(QByteArray, shown);
+    if (shown.isNull())
+        shown = stream;
 
-    ReceiveFilter whole;
-    const ReceivedText text = whole.take(stream, true);
-    QCOMPARE(text.endMarker, end >= 0);
-    QCOMPARE(text.consumed, end >= 0 ? end + 1 : stream.size());
-    QCOMPARE(whole.markerPassedOver(), markerPassedOver);
-
-    ReceiveFilter bytewise;
-    int found = -1;
-    for (int i = 0; i < stream.size() && found < 0; ++i) {
-        if (bytewise.take(stream.mid(i, 1), true).endMarker)
-            found = i;
+    QRandomGenerator random(7);
+    const QList<Fed> runs{feed(stream, [&] { return stream.size(); }), feed(stream, [] { return 1; }),
+                          feed(stream, [&] { return random.bounded(1, 8); }),
+                          feed(stream, [&] { return random.bounded(1, 8); })};
+    for (const Fed &fed : runs) {
+        QCOMPARE(fed.end, end);
+        QCOMPARE(fed.shown, shown);
+        QCOMPARE(fed.markerPassedOver, markerPassedOver);
+        QCOMPARE(fed.endsAtSilence, endsAtSilence);
     }
-    QCOMPARE(found, end);
-    QCOMPARE(bytewise.markerPassedOver(), markerPassedOver);
+}
+
+// Random names and address texts holding quotes, brackets and the marker: the download gives
+// back exactly the lines sent, in whatever pieces they come.
+void TestLinkRules::dumpEndProperty()
+{
+    QRandomGenerator random(2026);
+    const QByteArray alphabet = QByteArray("\"[]QXSB ab") + "\xfc\xe9";
+    const auto text = [&](int longest) {
+        QByteArray bytes;
+        for (int n = random.bounded(longest + 1); n > 0; --n) {
+            if (random.bounded(6) == 0)
+                bytes += "[QXSB]";
+            else
+                bytes += alphabet[random.bounded(int(alphabet.size()))];
+        }
+        return bytes.left(longest);
+    };
+    const QList<QByteArray> nameCommands{"NO", "NI", "NF", "NG", "NEP"};
+    for (int run = 0; run < 20000; ++run) {
+        QByteArray dump = random.bounded(2) ? "[SD0]\r\n" : "";
+        for (int n = random.bounded(1, 6); n > 0; --n) {
+            if (random.bounded(3) == 0)
+                dump += "[IP" + text(15) + "]\r\n";
+            else
+                dump += '[' + nameCommands[random.bounded(int(nameCommands.size()))] +
+                        QByteArray::number(random.bounded(1, 11)) + '"' + text(16) + "\"]\r\n";
+        }
+        dump += "[QXSB]";
+        const QByteArray stream = dump + "\r\n[NF1\"after\"]\r\n";
+        const int mode = run % 3;
+        const Fed fed = feed(stream, [&]() -> qsizetype {
+            return mode == 0 ? stream.size() : mode == 1 ? 1 : random.bounded(1, 12);
+        });
+        QVERIFY2(fed.end == dump.size() - 1, stream.constData());
+        QCOMPARE(fed.shown, dump);
+    }
 }
 
 void TestLinkRules::characterRule_data()
@@ -135,10 +255,13 @@ void TestLinkRules::characterRule_data()
                               << qsizetype(7) << true;
     QTest::newRow("LF CR is two line ends")
         << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb") << qsizetype(-1) << false;
-    QTest::newRow("dropped bytes") << QByteArray("\t\x7f\x80\xff\x01"
+    QTest::newRow("dropped bytes") << QByteArray("\t\x7f\x01\x1b"
                                                  "A",
-                                                 6)
+                                                 5)
                                    << QByteArray("A") << qsizetype(-1) << false;
+    QTest::newRow("Latin-1 bytes are shown")
+        << QByteArray("K\xfc" "che \x80\xff") << QByteArray("K\xfc" "che \x80\xff") << qsizetype(-1)
+        << false;
     QTest::newRow("echo") << QByteArray("(SD0)") << QByteArray("(SD0)") << qsizetype(-1) << true;
     QTest::newRow("printable edges")
         << QByteArray(" ~") << QByteArray(" ~") << qsizetype(-1) << false;

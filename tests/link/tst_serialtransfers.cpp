@@ -9,6 +9,8 @@
 #include "simulatedunit.h"
 #include "unitchannels.h"
 
+#include <QTimer>
+
 #include <memory>
 
 using namespace kez;
@@ -81,6 +83,7 @@ private slots:
     void uploadWithClosedPortSendsNothing();
     void dumpEnds_data();
     void dumpEnds();
+    void tricklingUnitMeetsTheDeadline();
     void dumpEndings_data();
     void dumpEndings();
     void staleBytesNeverAcknowledge();
@@ -245,6 +248,29 @@ void TestSerialTransfers::dumpEnds()
     SerialDownload download(link, quickTimings());
     QVERIFY(runToEnd(download));
     checkDumpEnd(download, shown.text);
+}
+
+// Each byte restarts the silence, so only the deadline ends a unit that trickles.
+void TestSerialTransfers::tricklingUnitMeetsTheDeadline()
+{
+    ScriptedSerialUnit unit;
+    QTimer trickle;
+    const QByteArray text = writeConfigurationText(templateModel(UnitModel::Kez8));
+    qsizetype sent = 0;
+    QObject::connect(&trickle, &QTimer::timeout, &unit, [&] { unit.send(text.mid(sent++, 1)); });
+    trickle.start(50);
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    LinkTimings timings = quickTimings();
+    timings.deadlineMs = 1000;
+    SerialDownload download(link, timings);
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::TooSlow);
+    QCOMPARE(failureSummary(download),
+             QStringLiteral("Import from %1 failed: the unit sent too slowly: %2 bytes in 1 s")
+                 .arg(download.target())
+                 .arg(download.receivedBytes()));
 }
 
 void TestSerialTransfers::dumpEndings_data()

@@ -1,4 +1,5 @@
 #include "linktesthelpers.h"
+#include "common/misbehavingpeers.h"
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
@@ -40,6 +41,8 @@ private slots:
     void dumpEnds_data();
     void dumpEnds();
     void downloadCannotConnect();
+    void bannerIsNoConfiguration();
+    void tricklingUnitMeetsTheDeadline();
     void uploadToUnit();
     void uploadFaults_data();
     void uploadFaults();
@@ -170,6 +173,35 @@ void TestTelnetTransfers::dumpEnds()
     TelnetDownload download(loopback(unit.port()), quickTimings());
     QVERIFY(runToEnd(download));
     checkDumpEnd(download, download.text());
+}
+
+// A terminal server's bracketed banner and the echo of the requests end nothing.
+void TestTelnetTransfers::bannerIsNoConfiguration()
+{
+    BannerPeer peer;
+    TelnetDownload download(loopback(peer.port()), quickTimings());
+    Report report;
+    report.attach(download);
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::NoConfiguration);
+    QVERIFY(report.shown.startsWith("Terminal server [port 3] ready\r\n[][QXSB]"));
+}
+
+// Each byte restarts the silence, so only the deadline ends a unit that trickles.
+void TestTelnetTransfers::tricklingUnitMeetsTheDeadline()
+{
+    TricklingPeer peer(writeConfigurationText(templateModel(UnitModel::Kez8)) + "[QXSB]\r\n", 50);
+    LinkTimings timings = quickTimings();
+    timings.deadlineMs = 1000;
+    TelnetDownload download(loopback(peer.port()), timings);
+    Report report;
+    report.attach(download);
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.outcome(), Transfer::Outcome::TooSlow);
+    QVERIFY(download.receivedBytes() > 0);
+    QCOMPARE(failureReason(download), QStringLiteral("the unit sent too slowly: %1 bytes in 1 s")
+                                          .arg(download.receivedBytes()));
+    QCOMPARE(report.progress, download.receivedBytes());
 }
 
 void TestTelnetTransfers::downloadCannotConnect()
@@ -362,7 +394,7 @@ void TestTelnetTransfers::ipv6Unit()
     ScriptedUnit unit{QHostAddress(QHostAddress::LocalHostIPv6)};
     if (unit.port() == 0)
         QSKIP("no IPv6 loopback here");
-    unit.dump = "[SD0]\r\n[QXSB]\r\n";
+    unit.dump = "\r\n[SD0]\r\n[QXSB]\r\n";
     TelnetDownload download(*parseHostAddress(QStringLiteral("[::1]:%1").arg(unit.port())),
                             quickTimings());
     Report report;
