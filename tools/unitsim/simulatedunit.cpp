@@ -15,6 +15,17 @@ namespace {
 /// Bytes that the character rule (ReceiveFilter) drops and that can never acknowledge a line.
 constexpr char NoiseBytes[] = {'\x00', '\x07', '\x09', '\x0a', '\x7f', '\x80', '\xfe'};
 
+/// Whether a command begun so far carries a text that may hold brackets: a name, an
+/// address or a comment.
+bool carriesText(QByteArrayView command)
+{
+    for (QByteArrayView prefix : {"[NO", "[NI", "[NF", "[NG", "[NEP", "[IP", "[NM", "[GW", "[CO"}) {
+        if (command.size() >= prefix.size() && command.first(prefix.size()) == prefix)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 SimulatedUnit::SimulatedUnit(QByteArrayView text, UnitFaults faults, QObject *parent)
@@ -108,8 +119,10 @@ void UnitSession::sendMoreOfEndlessDump()
     m_channel->write(m_endlessChunk);
 }
 
-// A command runs from "[" to the "]" outside quotes, so a name may hold brackets; line
-// ends between commands are ignored and a line end inside one drops it.
+// A command runs from "[" to its "]". A name, an address or a comment may hold quotes and
+// brackets ([NF1"Night "[QXSB]"], [IP[QXSB]]), so a command that carries text runs to the
+// last "]" before its line end, or, sent without one as over a serial line, to a "]" that
+// ends what has arrived. Line ends between commands are ignored.
 void UnitSession::takeBytes(const QByteArray &bytes)
 {
     if (m_unit.m_faults.echo) { // as a looped-back or echoing line does
@@ -120,35 +133,45 @@ void UnitSession::takeBytes(const QByteArray &bytes)
         if (!m_inCommand) {
             if (c == '[') {
                 m_inCommand = true;
-                m_inQuotes = false;
                 m_command = "[";
             }
             continue;
         }
         if (c == '\r' || c == '\n') {
             m_inCommand = false;
+            // A text command's last "]" ends it; what follows it on the line is dropped.
+            const qsizetype close = m_command.lastIndexOf(']');
+            if (carriesText(m_command) && close > 0)
+                takeCommand(m_command.left(close + 1));
             continue;
         }
         m_command += c;
-        if (c == '"')
-            m_inQuotes = !m_inQuotes;
-        else if (c == ']' && !m_inQuotes) {
+        if (c == ']' && !carriesText(m_command)) {
             m_inCommand = false;
-            QByteArrayList lines = m_unit.answer(m_command);
-            if (m_command == "[QXSB]" && m_unit.m_faults.endlessDump) {
-                lines.removeLast();
-                for (const QByteArray &line : lines)
-                    m_endlessChunk += line + m_unit.m_faults.lineEnd;
-                m_endlessTimer.start();
-                continue;
-            }
-            const int delay = m_unit.m_faults.delayMs;
-            if (delay > 0)
-                QTimer::singleShot(delay, this, [this, lines] { queueLines(lines); });
-            else
-                queueLines(lines);
+            takeCommand(m_command);
         }
     }
+    if (m_inCommand && m_command.endsWith(']')) {
+        m_inCommand = false;
+        takeCommand(m_command);
+    }
+}
+
+void UnitSession::takeCommand(const QByteArray &command)
+{
+    QByteArrayList lines = m_unit.answer(command);
+    if (command == "[QXSB]" && m_unit.m_faults.endlessDump) {
+        lines.removeLast();
+        for (const QByteArray &line : lines)
+            m_endlessChunk += line + m_unit.m_faults.lineEnd;
+        m_endlessTimer.start();
+        return;
+    }
+    const int delay = m_unit.m_faults.delayMs;
+    if (delay > 0)
+        QTimer::singleShot(delay, this, [this, lines] { queueLines(lines); });
+    else
+        queueLines(lines);
 }
 
 void UnitSession::queueLines(const QByteArrayList &lines)

@@ -87,6 +87,7 @@ public:
 
 private:
     void takeBytes(const QByteArray &bytes);
+    void takeCommand(const QByteArray &command);
     void queueLines(const QByteArrayList &lines);
     void sendPaced();
     void sendMoreOfEndlessDump();
@@ -95,7 +96,6 @@ private:
     UnitChannel *m_channel;
     QByteArray m_command;
     bool m_inCommand = false;
-    bool m_inQuotes = false;
     int m_linesSent = 0;
     bool m_closing = false;
     QByteArray m_output;
