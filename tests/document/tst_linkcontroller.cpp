@@ -1,6 +1,8 @@
 #include "common/configurations.h"
+#include "common/misbehavingpeers.h"
 #include "common/quicktimings.h"
 
+#include "config/configwriter.h"
 #include "document/configdocument.h"
 #include "document/linkcontroller.h"
 #include "document/linkfrontend.h"
@@ -176,29 +178,39 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration_data()
     QTest::addColumn<bool>("unreachable"); // nothing listens where the host points
     QTest::addColumn<QString>("file");     // what the file chooser answers in File Mode
     QTest::addColumn<QString>("error");    // how the last message begins; empty: none
-    QTest::addColumn<QString>("textEnd");  // empty: the text is the one that was open
+    QTest::addColumn<QString>("textEnd");  // empty: the text is the one that was open; "?":
+                                           // not checked
+    QTest::addColumn<QString>("peer");     // in place of the unit: "banner" or "trickle"
 
     const auto file = LinkController::Mode::File;
     const auto serial = LinkController::Mode::Serial;
     const auto telnet = LinkController::Mode::Telnet;
     QTest::newRow("file chooser cancelled") << file << -1 << -1 << false << false << "" << ""
-                                            << "";
+                                            << "" << "";
     QTest::newRow("file missing") << file << -1 << -1 << false << false << "missing.kez"
-                                  << "Cannot read " << "";
+                                  << "Cannot read " << "" << "";
     QTest::newRow("no serial port chosen") << serial << -1 << -1 << false << false << ""
-                                           << "No serial port was chosen." << "";
+                                           << "No serial port was chosen." << "" << "";
     QTest::newRow("unit unreachable") << telnet << -1 << -1 << false << true << ""
-                                      << "Import from host: 127.0.0.1:1 failed: " << "";
+                                      << "Import from host: 127.0.0.1:1 failed: " << "" << "";
     QTest::newRow("unit falls silent") << telnet << 4 << -1 << false << false << ""
                                        << "Import from host: 127.0.0.1:"
-                                       << "Breaking; no response in 1 second\r\n";
+                                       << "Breaking; no response in 1 second\r\n" << "";
     QTest::newRow("unit hangs up") << telnet << -1 << 6 << false << false << ""
                                    << "Import from host: 127.0.0.1:"
-                                   << "[NEP1\"Preset Name 1\"]\r\n";
+                                   << "[NEP1\"Preset Name 1\"]\r\n" << "";
     QTest::newRow("echoing line, nobody behind it")
         << telnet << 0 << -1 << true << false << ""
         << "Import from host: 127.0.0.1:"
-        << "[][QXSB]\r\nBreaking; no response in 1 second\r\n";
+        << "[][QXSB]\r\nBreaking; no response in 1 second\r\n" << "";
+    // Bracketed, but no configuration: the window keeps what it had.
+    QTest::newRow("a terminal server's banner, nobody behind it")
+        << telnet << -1 << -1 << false << false << "" << "Import from host: 127.0.0.1:"
+        << "[][QXSB]\r\nBreaking; no response in 1 second\r\n" << "banner";
+    QTest::newRow("a unit that trickles")
+        << telnet << -1 << -1 << false << false << ""
+        << "Import from host: 127.0.0.1:%1 failed: the unit sent too slowly: " << "?"
+        << "trickle";
 }
 
 // Whatever makes an import fail, the configuration being edited survives it: the model with
@@ -213,6 +225,7 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration()
     QFETCH(QString, file);
     QFETCH(QString, error);
     QFETCH(QString, textEnd);
+    QFETCH(QString, peer);
 
     sim::UnitFaults faults;
     faults.silentAfter = silentAfter;
@@ -226,10 +239,20 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration()
     ConfigDocument document;
     ScriptedFrontEnd frontEnd;
     LinkController controller(document, frontEnd);
-    controller.setTimings(quickTimings());
+    LinkTimings timings = quickTimings();
+    timings.deadlineMs = 1500;
+    controller.setTimings(timings);
     openSiteFile(document);
     const QByteArray textBefore = document.text();
-    frontEnd.hostAnswer = QStringLiteral("127.0.0.1:%1").arg(unreachable ? 1 : unit.port());
+    BannerPeer banner;
+    TricklingPeer trickle(writeConfigurationText(templateModel(UnitModel::Kez8)), 50);
+    const quint16 port = unreachable          ? 1
+                         : peer == "banner"  ? banner.port()
+                         : peer == "trickle" ? trickle.port()
+                                             : unit.port();
+    if (error.contains("%1"))
+        error = error.arg(port);
+    frontEnd.hostAnswer = QStringLiteral("127.0.0.1:%1").arg(port);
     frontEnd.fileToOpen = file.isEmpty() ? QString() : folder.filePath(file);
     switch (mode) {
     case LinkController::Mode::File:
@@ -258,7 +281,7 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration()
     QVERIFY(document.isModified());
     if (textEnd.isEmpty())
         QCOMPARE(document.text(), textBefore);
-    else
+    else if (textEnd != "?")
         QVERIFY2(document.text().endsWith(textEnd.toLatin1()), document.text().right(80));
 }
 
