@@ -8,6 +8,7 @@ namespace kezctl {
 namespace {
 const QString HelpOption = QStringLiteral("help");
 const QString TimeoutOption = QStringLiteral("timeout");
+const QString DeadlineOption = QStringLiteral("deadline");
 } // namespace
 
 CommandParser::CommandParser(const CommandEntry &entry) : m_entry(entry)
@@ -31,14 +32,16 @@ bool CommandParser::parse(const QStringList &arguments, int &exitCode)
         exitCode = writeOut(helpText(), Success);
         return false;
     }
-    if (m_parser.optionNames().contains(TimeoutOption)) {
+    for (const auto &[name, seconds] :
+         {std::pair{TimeoutOption, &m_timeoutSeconds}, std::pair{DeadlineOption, &m_deadlineSeconds}}) {
+        if (!m_parser.optionNames().contains(name))
+            continue;
         bool isNumber = false;
-        const int seconds = m_parser.value(TimeoutOption).toInt(&isNumber);
-        if (!isNumber || seconds < 1 || seconds > 86400) {
-            exitCode = wrongCall(QStringLiteral("--timeout takes whole seconds from 1 to 86400"));
+        *seconds = m_parser.value(name).toInt(&isNumber);
+        if (!isNumber || *seconds < 1 || *seconds > 86400) {
+            exitCode = wrongCall(QStringLiteral("--%1 takes whole seconds from 1 to 86400").arg(name));
             return false;
         }
-        m_timeoutSeconds = seconds;
     }
     return true;
 }

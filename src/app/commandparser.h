@@ -23,6 +23,8 @@ public:
     QStringList positional() const { return m_parser.positionalArguments(); }
     /// The --timeout value in seconds, 0 when not given.
     int timeoutSeconds() const { return m_timeoutSeconds; }
+    /// The --deadline value in seconds, 0 when not given.
+    int deadlineSeconds() const { return m_deadlineSeconds; }
     /// Tells a wrong call of this command and returns its exit status.
     int wrongCall(const QString &message) const;
 
@@ -32,6 +34,7 @@ private:
     const CommandEntry &m_entry;
     QCommandLineParser m_parser;
     int m_timeoutSeconds = 0;
+    int m_deadlineSeconds = 0;
 };
 
 } // namespace kezctl

@@ -13,7 +13,9 @@ const char CommonText[] =
     "HOST without a port uses the telnet port 23; an IPv6 address with a port is\n"
     "written [ADDRESS]:PORT.\n"
     "A unit that stays silent for --timeout seconds (default 30 over telnet, 5 for a\n"
-    "serial download) fails the transfer. Ctrl+C ends a transfer (exit status 130).\n"
+    "serial download) fails the transfer, and so does a unit that has not sent its\n"
+    "whole configuration after --deadline seconds (default 120), however steadily\n"
+    "it trickles. Ctrl+C ends a transfer (exit status 130).\n"
     "Exit status: 0 success, 1 a line failed or the unit refused, went silent or\n"
     "closed the connection, 2 a wrong call, an unreadable file or a link that\n"
     "cannot be opened.\n"
@@ -47,6 +49,10 @@ const OptionEntry Timeout =
     option(QStringLiteral("timeout"), QStringLiteral("SECONDS"),
            QStringLiteral("Give up after this much silence from a unit (default 30 over telnet, "
                           "5 for a serial download)."));
+const OptionEntry Deadline =
+    option(QStringLiteral("deadline"), QStringLiteral("SECONDS"),
+           QStringLiteral("Give up reading a unit that has not sent its whole configuration "
+                          "after this long (default 120)."));
 const OptionEntry Verify =
     toggle(QStringLiteral("verify"), QStringLiteral("Read the unit back afterwards and compare."));
 const ArgumentEntry UnitInsteadOfOption{
@@ -84,12 +90,13 @@ QList<CommandEntry> makeTable()
          {{QStringLiteral("8|16"), QStringLiteral("The unit size."), {}}},
          &printTemplate},
         {QStringLiteral("download"),
-         UnitChoice + QStringLiteral(" [-o FILE] [--raw] [--timeout SECONDS]"),
+         UnitChoice +
+             QStringLiteral(" [-o FILE] [--raw] [--timeout SECONDS] [--deadline SECONDS]"),
          QStringLiteral("read the configuration from a unit and print it as an export writes "
                         "it, or with --raw as the unit sent it (line ends as CR LF, control "
                         "bytes dropped); -o saves it to FILE instead"),
          QStringLiteral("Reads the configuration from a unit."),
-         {Telnet, Serial, Timeout,
+         {Telnet, Serial, Timeout, Deadline,
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("FILE"),
            QStringLiteral("Save to FILE instead of standard output; - is standard output.")},
@@ -97,38 +104,47 @@ QList<CommandEntry> makeTable()
          {UnitInsteadOfOption},
          &download},
         {QStringLiteral("upload"),
-         QStringLiteral("FILE ") + UnitChoice + QStringLiteral(" [--timeout SECONDS] [--verify]"),
+         QStringLiteral("FILE ") + UnitChoice +
+             QStringLiteral(" [--timeout SECONDS] [--deadline SECONDS] [--verify]"),
          QStringLiteral("send the configuration in FILE to a unit, line by line; --verify reads "
                         "it back and fails unless the unit holds what was sent"),
          QStringLiteral("Sends the configuration in FILE to a unit, line by line."),
-         {Telnet, Serial, Timeout, Verify},
+         {Telnet, Serial, Timeout, Deadline, Verify},
          {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
          &upload},
         {QStringLiteral("apply"),
          QStringLiteral("FILE ") + UnitChoice +
-             QStringLiteral(" [--timeout SECONDS] [--verify] [--dry-run]"),
+             QStringLiteral(" [--timeout SECONDS] [--deadline SECONDS] [--verify] [--dry-run] "
+                            "[--force]"),
          QStringLiteral("read the unit, then send only the lines that make it hold FILE "
                         "(\"already up to date\" when none); --dry-run prints them and sends "
-                        "nothing"),
+                        "nothing; a FILE for the other model is refused unless --force"),
          QStringLiteral("Reads the unit, then sends only the lines that make it hold the "
                         "configuration in FILE, line by line; prints \"already up to date\" "
                         "when none differ."),
-         {Telnet, Serial, Timeout, Verify,
+         {Telnet, Serial, Timeout, Deadline, Verify,
           toggle(QStringLiteral("dry-run"), QStringLiteral("Print the lines that would be sent; "
-                                                           "send nothing."))},
+                                                           "send nothing.")),
+          toggle(QStringLiteral("force"), QStringLiteral("Apply a KEZ-8 file to a KEZ-16 unit, or "
+                                                         "the other way round."))},
          {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
          &apply},
-        {QStringLiteral("send"), QStringLiteral("UNIT LINE... [--timeout SECONDS]"),
-         QStringLiteral("send command lines one by one, each acknowledged; a line that is not "
-                        "a command a unit takes is refused first"),
-         QStringLiteral("Sends command lines to a unit, each acknowledged before the next. A "
-                        "line that is not a command the unit takes is refused before anything "
-                        "is sent."),
-         {Timeout},
+        {QStringLiteral("send"),
+         QStringLiteral("UNIT LINE... [--timeout SECONDS] [--deadline SECONDS] [--verify]"),
+         QStringLiteral("send command lines one by one, each acknowledged; each LINE must be "
+                        "exactly one command a unit takes, else nothing is sent; --verify reads "
+                        "the unit back and fails unless it holds each line"),
+         QStringLiteral("Sends command lines to a unit, each acknowledged before the next. Each "
+                        "LINE must be exactly one command the unit takes, the whole of it; "
+                        "otherwise nothing is sent."),
+         {Timeout, Deadline,
+          toggle(QStringLiteral("verify"), QStringLiteral("Read the unit back afterwards and "
+                                                          "fail unless it holds each line."))},
          {{QStringLiteral("UNIT"), QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE."), {}},
           {QStringLiteral("LINE..."), QStringLiteral("Command lines, such as '[VO3R-20]'."), {}}},
          &send},
-        {QStringLiteral("diff"), QStringLiteral("A B [--json] [--timeout SECONDS]"),
+        {QStringLiteral("diff"),
+         QStringLiteral("A B [--json] [--timeout SECONDS] [--deadline SECONDS]"),
          QStringLiteral("compare two configurations setting by setting, each a FILE, "
                         "telnet:HOST[:PORT] or serial:DEVICE; exit 1 when they differ"),
          QStringLiteral("Compares two configurations setting by setting; prints one line per "
@@ -136,14 +152,15 @@ QList<CommandEntry> makeTable()
                         "2 when one cannot be read."),
          {toggle(QStringLiteral("json"), QStringLiteral("Print the differences as a JSON array "
                                                         "of {\"setting\", \"a\", \"b\"}.")),
-          Timeout},
+          Timeout, Deadline},
          {{QStringLiteral("A"), QStringLiteral("A .kez file, - (standard input), "
                                                "telnet:HOST[:PORT] or serial:DEVICE."),
            {}},
           {QStringLiteral("B"), QStringLiteral("The same for the other side."), {}}},
          &diff},
         {QStringLiteral("backup"),
-         QStringLiteral("--dir DIR [--units FILE] [--json] [--timeout SECONDS] [UNIT...]"),
+         QStringLiteral("--dir DIR [--units FILE] [--json] [--timeout SECONDS] "
+                        "[--deadline SECONDS] [UNIT...]"),
          QStringLiteral("download every UNIT (telnet:... or serial:...), and those the "
                         "inventory FILE lists as \"NAME UNIT\" a line, at once into "
                         "DIR/NAME.kez; DIR keeps every version in git"),
@@ -157,7 +174,7 @@ QList<CommandEntry> makeTable()
           toggle(QStringLiteral("json"), QStringLiteral("Print one JSON object a unit: name, "
                                                         "unit, result, settingsChanged, "
                                                         "error.")),
-          Timeout},
+          Timeout, Deadline},
          {{QStringLiteral("UNIT..."),
            QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, one or more."),
            QStringLiteral("[UNIT...]")}},

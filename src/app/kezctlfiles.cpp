@@ -55,7 +55,7 @@ int check(CommandParser &command)
     kez::ConfigurationReader reader(model, [&](const QByteArray &line) {
         if (json)
             return;
-        out.append(line).append('\n');
+        out.append(escapeControlBytes(line)).append('\n');
         if (out.size() >= (1 << 16))
             flush();
     });
@@ -133,11 +133,10 @@ int report(CommandParser &command)
     if (command.positional().size() != 1)
         return command.wrongCall(QStringLiteral("expects exactly one FILE"));
     const QString path = command.positional().front();
-    QByteArray text;
     int exitCode = Success;
-    if (!readInput(path, text, exitCode))
+    kez::ConfigModel model;
+    if (!readConfigurationInput(path, model, exitCode))
         return exitCode;
-    const kez::ConfigModel model = kez::readConfiguration(text);
     const kez::ConfigurationReport document(
         model, {path == QLatin1String("-") ? inputName(path) : QFileInfo(path).fileName(),
                 QDateTime::currentDateTime(), command.value(QStringLiteral("site")),

@@ -10,6 +10,7 @@
 #include "config/configwriter.h"
 #include "config/wholefile.h"
 #include "history/backuphistory.h"
+#include "history/backuplock.h"
 #include "link/linkendpoint.h"
 #include "link/seriallink.h"
 #include "link/transferreport.h"
@@ -51,18 +52,24 @@ struct LinkOptions
     bool raw = false;
     bool verify = false; ///< upload and apply: read the unit back and compare
     bool dryRun = false; ///< apply: print the lines, send nothing
+    bool force = false;  ///< apply: a file for the other model too
     kez::LinkTimings timings;
     QStringList positional;
 };
 
-/// The link waits as --timeout says: the silence that fails a transfer.
-void applyTimeout(int seconds, kez::LinkTimings &timings)
+/// The link waits as --timeout says (the silence that fails a transfer) and reads a unit
+/// for no longer than --deadline says.
+kez::LinkTimings linkTimings(const CommandParser &command)
 {
-    if (seconds <= 0)
-        return;
-    timings.responseMs = seconds * 1000;
-    timings.handshakeMs = seconds * 1000;
-    timings.serialQuietMs = seconds * 1000;
+    kez::LinkTimings timings;
+    if (const int seconds = command.timeoutSeconds(); seconds > 0) {
+        timings.responseMs = seconds * 1000;
+        timings.handshakeMs = seconds * 1000;
+        timings.serialQuietMs = seconds * 1000;
+    }
+    if (const int seconds = command.deadlineSeconds(); seconds > 0)
+        timings.deadlineMs = seconds * 1000;
+    return timings;
 }
 
 /// Reads a link command's arguments. Returns false with an exit status in `exitCode`
@@ -83,9 +90,10 @@ bool readOptions(LinkCommand which, CommandParser &command, LinkOptions &options
     } else {
         options.verify = command.isSet(QStringLiteral("verify"));
         options.dryRun = which == LinkCommand::Apply && command.isSet(QStringLiteral("dry-run"));
+        options.force = which == LinkCommand::Apply && command.isSet(QStringLiteral("force"));
     }
     options.positional = command.positional();
-    applyTimeout(command.timeoutSeconds(), options.timings);
+    options.timings = linkTimings(command);
     if (options.outputGiven && options.output.isEmpty())
         return wrongCall(QStringLiteral("-o needs a file name (- for standard output)"));
     // The unit: --telnet, --serial or a UNIT after the file.
@@ -223,7 +231,7 @@ int fetchUnit(const kez::LinkEndpoint &unit, const kez::LinkTimings &timings, QB
 void printDifferences(std::FILE *stream, const QList<kez::SettingDifference> &differences)
 {
     for (const kez::SettingDifference &difference : differences)
-        std::fprintf(stream, "%s\n", difference.text().toLocal8Bit().constData());
+        std::fprintf(stream, "%s\n", terminalText(difference.text()).constData());
     std::fflush(stream);
 }
 
@@ -269,7 +277,7 @@ int sendLines(const kez::LinkEndpoint &unit, kez::SerialLink &serial, const QByt
         return exitCode;
     const kez::SentAndHeld result = kez::compareSentWithHeld(wanted, kez::readConfiguration(held));
     for (const QString &note : result.notes)
-        std::fprintf(stderr, "kezctl: note: %s\n", note.toLocal8Bit().constData());
+        std::fprintf(stderr, "kezctl: note: %s\n", terminalText(note).constData());
     if (result.differences.isEmpty())
         return Success;
     std::fprintf(stderr, "kezctl: the unit does not hold what was sent:\n");
@@ -310,24 +318,56 @@ int apply(CommandParser &command)
     exitCode = fetchUnit(*options.unit, options.timings, text, &serial);
     if (exitCode != Success)
         return exitCode;
-    const QByteArrayList lines = kez::changeLines(kez::readConfiguration(text), wanted);
+    const kez::ConfigModel held = kez::readConfiguration(text);
+    // "[GAR]" and "[FAR]" clear the whole block, zones the file does not know included.
+    const QString fileModel = kez::unitModelName(wanted);
+    const QString unitModel = kez::unitModelName(held);
+    if (fileModel != unitModel && !options.force)
+        return fail(UsageError, QStringLiteral("%1 is a %2 configuration; the unit is a %3 (--force "
+                                               "applies it all the same)")
+                                    .arg(inputName(options.positional.front()), fileModel,
+                                         unitModel));
+    const QByteArrayList lines = kez::changeLines(held, wanted);
     if (lines.isEmpty())
         return writeOut("already up to date\n", Success);
     if (options.dryRun)
-        return writeOut(lines.join('\n') + '\n', Success);
+    {
+        QByteArray out;
+        for (const QByteArray &line : lines)
+            out += escapeControlBytes(line) + '\n';
+        return writeOut(out, Success);
+    }
     return sendLines(*options.unit, serial, lines, options.timings, options.verify, wanted);
 }
 
-/// Whether `line` is one command a unit takes: a bracketed command the reader stores, or a
-/// marker that clears the group or routing block.
+/// Whether `line` is exactly one command a unit takes, the whole of it: a command the
+/// reader stores, or a marker that clears the group or routing block.
 bool isUnitCommand(const QByteArray &line)
 {
-    if (!line.startsWith('[') || !line.endsWith(']') || line.contains('\r') || line.contains('\n'))
+    if (line.contains('\r') || line.contains('\n'))
         return false;
-    if (line == "[GAR]" || line == "[FAR]")
-        return true;
-    kez::ConfigModel scratch = kez::programStartModel();
-    return kez::readCommandLine(scratch, line, nullptr) == kez::LineOutcome::Handled;
+    return line == "[GAR]" || line == "[FAR]" || kez::isWholeCommand(line);
+}
+
+/// Reads the unit back after `lines` were sent and fails unless it holds each of them:
+/// over a serial line an echo acknowledges a line the unit may not have taken.
+int verifyLinesHeld(const kez::LinkEndpoint &unit, kez::SerialLink &serial,
+                    const QByteArrayList &lines, const kez::LinkTimings &timings)
+{
+    QByteArray text;
+    const int exitCode = fetchUnit(unit, timings, text, &serial);
+    if (exitCode != Success)
+        return exitCode;
+    const kez::ConfigModel held = kez::readConfiguration(text);
+    kez::ConfigModel wanted = held;
+    for (const QByteArray &line : lines)
+        kez::readCommandLine(wanted, line, nullptr);
+    const QList<kez::SettingDifference> differences = kez::compareConfigurations(wanted, held);
+    if (differences.isEmpty())
+        return Success;
+    std::fprintf(stderr, "kezctl: the unit does not hold what was sent:\n");
+    printDifferences(stderr, differences);
+    return Failed;
 }
 
 int send(CommandParser &command)
@@ -344,17 +384,19 @@ int send(CommandParser &command)
     for (const QString &argument : positional) {
         const QByteArray line = argument.toLocal8Bit();
         if (!isUnitCommand(line))
-            return command.wrongCall(argument + QStringLiteral(": not a command line a unit "
-                                                               "takes"));
+            return command.wrongCall(argument + QStringLiteral(": not exactly one command a "
+                                                               "unit takes"));
         lines << line;
     }
-    kez::LinkTimings timings;
-    applyTimeout(command.timeoutSeconds(), timings);
+    const kez::LinkTimings timings = linkTimings(command);
 
     kez::SerialLink serial;
     if (!unit->open(serial, error))
         return fail(UsageError, error);
-    return sendLines(*unit, serial, lines, timings, false, {});
+    const int exitCode = sendLines(*unit, serial, lines, timings, false, {});
+    if (exitCode != Success || !command.isSet(QStringLiteral("verify")))
+        return exitCode;
+    return verifyLinesHeld(*unit, serial, lines, timings);
 }
 
 int diff(CommandParser &command)
@@ -363,8 +405,7 @@ int diff(CommandParser &command)
     const QStringList sides = command.positional();
     if (sides.size() != 2)
         return command.wrongCall(QStringLiteral("expects two configurations, A and B"));
-    kez::LinkTimings timings;
-    applyTimeout(command.timeoutSeconds(), timings);
+    const kez::LinkTimings timings = linkTimings(command);
 
     // A side that names a unit is one; any other is a file.
     std::array<std::optional<kez::LinkEndpoint>, 2> units;
@@ -470,8 +511,7 @@ bool readInventory(const QString &path, QList<BackupUnit> &units, QString &error
 int backup(CommandParser &command)
 {
     const QString inventory = QStringLiteral("units");
-    kez::LinkTimings timings;
-    applyTimeout(command.timeoutSeconds(), timings);
+    const kez::LinkTimings timings = linkTimings(command);
     const bool json = command.isSet(QStringLiteral("json"));
     const QString folderName = command.value(QStringLiteral("dir"));
     if (folderName.isEmpty())
@@ -494,6 +534,14 @@ int backup(CommandParser &command)
     }
     if (units.isEmpty())
         return command.wrongCall(QStringLiteral("name at least one unit"));
+    // One file a unit: two units saved to one file would overwrite each other.
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (units[j].name == units[i].name)
+                return command.wrongCall(QStringLiteral("%1 and %2 would both be saved as %3.kez")
+                                             .arg(units[j].label, units[i].label, units[i].name));
+        }
+    }
     if (!QDir().mkpath(folderName))
         return fail(UsageError, QStringLiteral("%1: cannot make the folder").arg(folderName));
     const QDir folder(folderName);
@@ -502,6 +550,19 @@ int backup(CommandParser &command)
         kez::BackupHistory::open(folderName, historyError);
     if (!history)
         return fail(UsageError, historyError);
+    // Two runs at once would fold their files into each other's commits. The lock is held
+    // until this function returns, or the process ends.
+    std::unique_ptr<kez::BackupLock> lock;
+    const int lockWaitMs = command.timeoutSeconds() > 0 ? command.timeoutSeconds() * 1000
+                                                        : timings.responseMs;
+    switch (kez::BackupLock::take(history->gitFolder(), lockWaitMs, lock, historyError)) {
+    case kez::BackupLock::Result::Taken:
+        break;
+    case kez::BackupLock::Result::Busy:
+        return fail(Failed, QStringLiteral("another backup of %1 is running").arg(folderName));
+    case kez::BackupLock::Result::Failed:
+        return fail(UsageError, historyError);
+    }
 
     // Every unit downloads at once, on one event loop.
     std::vector<std::unique_ptr<UnitDownload>> downloads;
@@ -584,7 +645,7 @@ int backup(CommandParser &command)
         report.append(entry);
         if (!json)
             std::fprintf(error.isEmpty() ? stdout : stderr, "%s\n",
-                         summary.last().toLocal8Bit().constData());
+                         terminalText(summary.last()).constData());
     }
     if (json)
         std::fputs(QJsonDocument(report).toJson().constData(), stdout);
@@ -623,9 +684,8 @@ int history(CommandParser &command)
                                                 : error);
     QByteArray out;
     for (const kez::BackupHistory::Version &version : versions)
-        out += (version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' +
-                version.commit + u' ' + version.summary)
-                   .toLocal8Bit() +
+        out += terminalText(version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' +
+                            version.commit + u' ' + version.summary) +
                '\n';
     return writeOut(out, Success);
 }

@@ -18,10 +18,32 @@ enum ExitCode
     UsageError = 2, ///< a wrong call, an unreadable file or a link that cannot be opened
 };
 
+/// A text for the terminal: a control byte (a name may hold an escape byte) is shown as
+/// "\x1b", never sent raw, so it cannot move the cursor or recolour what follows.
+inline QByteArray escapeControlBytes(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
+}
+
+/// The same for a text shown in the local encoding.
+inline QByteArray terminalText(const QString &text)
+{
+    return escapeControlBytes(text.toLocal8Bit());
+}
+
 /// Prints "kezctl: MESSAGE" on standard error and returns `exitCode`.
 inline int fail(int exitCode, const QString &message)
 {
-    std::fprintf(stderr, "kezctl: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "kezctl: %s\n", terminalText(message).constData());
     return exitCode;
 }
 

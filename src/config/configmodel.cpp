@@ -2,6 +2,11 @@
 
 namespace kez {
 
+QString unitModelName(const ConfigModel &model)
+{
+    return model.zoneCount > 8 ? QStringLiteral("KEZ-16") : QStringLiteral("KEZ-8");
+}
+
 ConfigModel programStartModel()
 {
     ConfigModel model;

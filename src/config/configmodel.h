@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -121,6 +122,9 @@ struct ConfigModel
 
 /// The model as the program starts: the start values followed by one reset.
 ConfigModel programStartModel();
+
+/// The unit a configuration is for, by its zones: "KEZ-16" above eight, else "KEZ-8".
+QString unitModelName(const ConfigModel &model);
 
 /// The model half of the reset run at start, before every import and before a template:
 /// counts -1, no routes, no members, zone audio cleared, favorite and group names empty,

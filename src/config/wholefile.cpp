@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kez {
 
@@ -81,6 +83,17 @@ bool writeInPlace(const QString &path, const QByteArray &contents, QString &erro
     return true;
 }
 
+/// The file's error in the system's words: Qt says "Unknown error" for some failures whose
+/// cause (errno) is plain, such as a full disk.
+QString systemReason(const QFileDevice &file)
+{
+    const int cause = errno;
+    const QString text = file.errorString();
+    if (cause != 0 && (text.isEmpty() || text == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(cause));
+    return text;
+}
+
 bool writeStandardOutput(const QByteArray &contents, QString &error)
 {
     std::fwrite(contents.constData(), 1, size_t(contents.size()), stdout);
@@ -106,8 +119,9 @@ bool writeWholeFile(const QString &path, const QByteArray &contents, QString &er
         return writeInPlace(path, contents, error);
 
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = systemReason(file);
         return false;
     }
     // The bytes are flushed and checked before the commit: a full disk can refuse them only
@@ -115,12 +129,12 @@ bool writeWholeFile(const QString &path, const QByteArray &contents, QString &er
     // in place of the old one.
     if (file.write(contents) != contents.size() || !file.flush() ||
         file.error() != QFileDevice::NoError) {
-        error = file.errorString();
+        error = systemReason(file);
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        error = file.errorString();
+        error = systemReason(file);
         return false;
     }
     return true;

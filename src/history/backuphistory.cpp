@@ -54,6 +54,42 @@ bool blobOf(git_commit *commit, const QByteArray &path, git_oid &id)
     return true;
 }
 
+/// Whether the repository at `path`, opened afresh so that nothing comes from this
+/// process's caches, has HEAD at `expected` and can read that commit and its tree; else
+/// says what is wrong in `problem`.
+bool headReads(const QByteArray &path, const git_oid &expected, QString &problem)
+{
+    Owned<git_repository, git_repository_free> repository;
+    if (git_repository_open_ext(&repository.pointer, path.constData(),
+                                GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0) {
+        problem = lastError(QStringLiteral("the repository"));
+        return false;
+    }
+    git_oid head;
+    if (git_reference_name_to_id(&head, repository.pointer, "HEAD") != 0) {
+        problem = lastError(QStringLiteral("HEAD"));
+        return false;
+    }
+    if (!git_oid_equal(&head, &expected)) {
+        problem = QStringLiteral("HEAD names %1, not the new commit %2")
+                      .arg(shortId(&head), shortId(&expected));
+        return false;
+    }
+    Owned<git_commit, git_commit_free> commit;
+    Owned<git_tree, git_tree_free> tree;
+    if (git_commit_lookup(&commit.pointer, repository.pointer, &head) != 0 ||
+        git_commit_tree(&tree.pointer, commit.pointer) != 0) {
+        problem = lastError(shortId(&head));
+        return false;
+    }
+    return true;
+}
+
+QString notWritten(const QString &problem)
+{
+    return QStringLiteral("history: the commit was not written (%1)").arg(problem);
+}
+
 } // namespace
 
 BackupHistory::BackupHistory(git_repository *repository) : m_repository(repository) {}
@@ -82,11 +118,22 @@ std::unique_ptr<BackupHistory> BackupHistory::open(const QString &folder, QStrin
     if (git_repository_open_ext(&repository, QFile::encodeName(folder).constData(),
                                 GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) == 0)
         return std::unique_ptr<BackupHistory>(new BackupHistory(repository));
+    // libgit2 would take a ".git" file for a broken link to a repository elsewhere.
+    const QString dotGit = QDir(folder).filePath(QStringLiteral(".git"));
+    if (QFileInfo(dotGit).exists() && !QFileInfo(dotGit).isDir()) {
+        error = QStringLiteral("%1 is not a git repository").arg(QDir::cleanPath(dotGit));
+        return nullptr;
+    }
     if (git_repository_init(&repository, QFile::encodeName(folder).constData(), 0) != 0) {
         error = lastError(folder);
         return nullptr;
     }
     return std::unique_ptr<BackupHistory>(new BackupHistory(repository));
+}
+
+QString BackupHistory::gitFolder() const
+{
+    return QFile::decodeName(git_repository_path(m_repository));
 }
 
 bool BackupHistory::commit(const QStringList &files, const QString &message, bool &committed,
@@ -95,18 +142,18 @@ bool BackupHistory::commit(const QStringList &files, const QString &message, boo
     committed = false;
     Owned<git_index, git_index_free> index;
     if (git_repository_index(&index.pointer, m_repository) != 0) {
-        error = lastError(QStringLiteral("index"));
+        error = notWritten(lastError(QStringLiteral("index")));
         return false;
     }
     for (const QString &file : files) {
         if (git_index_add_bypath(index.pointer, QFile::encodeName(file).constData()) != 0) {
-            error = lastError(file);
+            error = notWritten(lastError(file));
             return false;
         }
     }
     git_oid treeId;
     if (git_index_write(index.pointer) != 0 || git_index_write_tree(&treeId, index.pointer) != 0) {
-        error = lastError(QStringLiteral("index"));
+        error = notWritten(lastError(QStringLiteral("index")));
         return false;
     }
     Owned<git_commit, git_commit_free> parent;
@@ -114,7 +161,7 @@ bool BackupHistory::commit(const QStringList &files, const QString &message, boo
     const bool hasHead = git_reference_name_to_id(&headId, m_repository, "HEAD") == 0;
     if (hasHead) {
         if (git_commit_lookup(&parent.pointer, m_repository, &headId) != 0) {
-            error = lastError(QStringLiteral("HEAD"));
+            error = notWritten(lastError(QStringLiteral("HEAD")));
             return false;
         }
         if (git_oid_equal(git_commit_tree_id(parent.pointer), &treeId))
@@ -124,7 +171,7 @@ bool BackupHistory::commit(const QStringList &files, const QString &message, boo
     Owned<git_signature, git_signature_free> signature;
     if (git_tree_lookup(&tree.pointer, m_repository, &treeId) != 0 ||
         git_signature_now(&signature.pointer, "kezctl", "kezctl@localhost") != 0) {
-        error = lastError(QStringLiteral("commit"));
+        error = notWritten(lastError(QStringLiteral("commit")));
         return false;
     }
     git_oid commitId;
@@ -132,7 +179,13 @@ bool BackupHistory::commit(const QStringList &files, const QString &message, boo
     if (git_commit_create(&commitId, m_repository, "HEAD", signature.pointer, signature.pointer,
                           nullptr, message.toUtf8().constData(), tree.pointer, hasHead ? 1 : 0,
                           parents) != 0) {
-        error = lastError(QStringLiteral("commit"));
+        error = notWritten(lastError(QStringLiteral("commit")));
+        return false;
+    }
+    // A commit object that a full disk cut short can still be reported as written.
+    QString problem;
+    if (!headReads(git_repository_path(m_repository), commitId, problem)) {
+        error = notWritten(problem);
         return false;
     }
     committed = true;

@@ -33,6 +33,9 @@ public:
     /// Opens an existing repository only.
     static std::unique_ptr<BackupHistory> openExisting(const QString &folder, QString &error);
 
+    /// The repository's git folder ("DIR/.git/").
+    QString gitFolder() const;
+
     /// Commits `files` (names inside the folder) as they are now, with `message`; makes no
     /// commit when none of them changed since the last one. `committed` says which.
     bool commit(const QStringList &files, const QString &message, bool &committed,

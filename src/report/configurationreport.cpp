@@ -65,7 +65,7 @@ ConfigurationReport::ConfigurationReport(const ConfigModel &model, ReportDetails
 
 QString ConfigurationReport::unitModelName() const
 {
-    return m_model.zoneCount > 8 ? QStringLiteral("KEZ-16") : QStringLiteral("KEZ-8");
+    return kez::unitModelName(m_model);
 }
 
 QList<int> ConfigurationReport::zonesWithAudio() const

@@ -4,6 +4,7 @@
 #include "config/templates.h"
 #include "config/wholefile.h"
 #include "kezctlrun.h"
+#include "simulatorprocess.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,42 +21,6 @@ using namespace kez;
 using namespace kez::test;
 
 namespace {
-
-/// A kez-unit-sim process, started with the given switches, listening on a free port and
-/// serving a pseudo-terminal.
-class SimulatorProcess
-{
-public:
-    explicit SimulatorProcess(const QStringList &switches)
-    {
-        m_process.start(QStringLiteral(SIMULATOR_PATH),
-                        QStringList{"--port", "0", "--pty"} + switches);
-        if (!m_process.waitForStarted())
-            return;
-        while (m_pty.isEmpty() && m_process.waitForReadyRead(10000)) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
-                if (line.startsWith("port "))
-                    m_port = line.mid(5);
-                else if (line.startsWith("pty "))
-                    m_pty = line.mid(4);
-            }
-        }
-    }
-    ~SimulatorProcess()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool ready() const { return !m_port.isEmpty() && !m_pty.isEmpty(); }
-    QString telnet() const { return "127.0.0.1:" + m_port; }
-    QString pty() const { return m_pty; }
-
-private:
-    QProcess m_process;
-    QString m_port;
-    QString m_pty;
-};
 
 /// How a test's "link" names the unit: "--telnet" or "--serial" and its value, "--telnet="
 /// with it, or "telnet:" or "serial:" as a UNIT.
@@ -531,10 +496,32 @@ void TestKezctlLink::send_data()
                                     << QByteArrayList{"[GAR]", "[G1AO2]"} << QByteArray();
     QTest::newRow("a line the reader does not take, before anything is sent")
         << QStringList{"[VO3R-20]", "VO3R-20"} << QStringList() << 2 << QByteArrayList()
-        << QByteArray("VO3R-20: not a command line a unit takes");
+        << QByteArray("VO3R-20: not exactly one command a unit takes");
     QTest::newRow("the dump request is no setting")
         << QStringList{"[QXSB]"} << QStringList() << 2 << QByteArrayList()
-        << QByteArray("[QXSB]: not a command line a unit takes");
+        << QByteArray("[QXSB]: not exactly one command a unit takes");
+    // The unit would clear every group membership before the volume.
+    QTest::newRow("two commands in one argument")
+        << QStringList{"[VO3R-20]", "[GAR][VO1R-20]"} << QStringList() << 2 << QByteArrayList()
+        << QByteArray("[GAR][VO1R-20]: not exactly one command a unit takes");
+    QTest::newRow("text after the command")
+        << QStringList{"[VO1R-20] [SD0]"} << QStringList() << 2 << QByteArrayList()
+        << QByteArray("[VO1R-20] [SD0]: not exactly one command");
+    QTest::newRow("texts holding quotes, brackets and the marker")
+        << QStringList{"[NF1\"Night \"[QXSB]\"]", "[NO1\"6\" room\"]", "[IP[QXSB]]"}
+        << QStringList() << 0
+        << QByteArrayList{"[NF1\"Night \"[QXSB]\"]", "[NO1\"6\" room\"]", "[IP[QXSB]]"}
+        << QByteArray();
+    QTest::newRow("texts holding quotes, serial")
+        << QStringList{"[NO1\"6\" room\"]", "[VO1R-20]"} << QStringList{"serial"} << 0
+        << QByteArrayList{"[NO1\"6\" room\"]", "[VO1R-20]"} << QByteArray();
+    QTest::newRow("verified") << QStringList{"[VO3R-20]", "--verify"} << QStringList() << 0
+                              << QByteArrayList{"[VO3R-20]"} << QByteArray();
+    // Acknowledged, as an echo acknowledges a line on a serial line, but never taken.
+    QTest::newRow("verify finds a line the unit does not hold")
+        << QStringList{"[VO3R-20]", "[VO4R-20]", "--verify"} << QStringList{"--ignore", "VO4"}
+        << 1 << QByteArrayList{"[VO3R-20]", "[VO4R-20]"}
+        << QByteArray("the unit does not hold what was sent:\nzone 4 volume: -20 -> ");
     QTest::newRow("refused") << QStringList{"[VO3R-20]", "[VO4R-20]"}
                              << QStringList{"--error-on", "VO3"} << 1 << QByteArrayList{"[VO3R-20]"}
                              << QByteArray("the unit refused [VO3R-20]");

@@ -36,6 +36,8 @@ class TestCommandReader : public QObject
     Q_OBJECT
 
 private slots:
+    void wholeCommands_data();
+    void wholeCommands();
     void logLines_data();
     void logLines();
     void stores_data();
@@ -489,6 +491,35 @@ void TestCommandReader::hostileLinesFinish()
     ConfigModel model = programStartModel();
     QByteArrayList log;
     QCOMPARE(readCommandLine(model, line, &log), outcome);
+}
+
+void TestCommandReader::wholeCommands_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("stores"); // storesSetting
+    QTest::addColumn<bool>("whole");  // isWholeCommand
+
+    QTest::newRow("a setting") << QByteArray("[VO1R-20]") << true << true;
+    QTest::newRow("a marker before it") << QByteArray("[GAR][VO1R-20]") << true << false;
+    QTest::newRow("a second command after it") << QByteArray("[VO1R-20][GAR]") << true << false;
+    QTest::newRow("text after it") << QByteArray("[VO1R-20] x") << true << false;
+    QTest::newRow("text before it") << QByteArray("x[VO1R-20]") << false << false;
+    QTest::newRow("a name holding quotes and the marker")
+        << QByteArray("[NF1\"Night \"[QXSB]\"]") << true << true;
+    QTest::newRow("an address holding the marker") << QByteArray("[IP[QXSB]]") << true << true;
+    QTest::newRow("the marker") << QByteArray("[QXSB]") << false << false;
+    QTest::newRow("a comment") << QByteArray("[CO x]") << false << false;
+    QTest::newRow("a zone beyond the table") << QByteArray("[VO99R-3]") << false << false;
+    QTest::newRow("an empty answer") << QByteArray("[x]") << false << false;
+}
+
+void TestCommandReader::wholeCommands()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, stores);
+    QFETCH(bool, whole);
+    QCOMPARE(storesSetting(line), stores);
+    QCOMPARE(isWholeCommand(line), whole);
 }
 
 QTEST_APPLESS_MAIN(TestCommandReader)

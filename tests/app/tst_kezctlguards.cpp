@@ -1,0 +1,366 @@
+#include "common/configurations.h"
+#include "common/filecontents.h"
+#include "common/misbehavingpeers.h"
+#include "config/configwriter.h"
+#include "config/templates.h"
+#include "config/wholefile.h"
+#include "kezctlrun.h"
+#include "simulatorprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace kez;
+using namespace kez::test;
+
+namespace {
+
+/// The file a positional UNIT is backed up to: every character but letters, digits, "."
+/// and "-" becomes "_".
+QString backupFileOf(const QString &unit)
+{
+    QString name = unit;
+    for (QChar &c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-')
+            c = u'_';
+    }
+    return name + ".kez";
+}
+
+/// A small tmpfs of its own, so that a test can fill a disk. Needs root; a test skips
+/// without it.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &kilobytes)
+    {
+        if (!m_folder.isValid() || geteuid() != 0)
+            return;
+        const QByteArray options = "size=" + kilobytes.toLatin1() + "k";
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", 0,
+                            options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_folder.path(); }
+
+    /// Fills the disk, then frees `sparePages` pages of it.
+    void fill(int sparePages)
+    {
+        QFile filler(m_folder.filePath("filler"));
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(PageSize, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        const qint64 whole = filler.size() / PageSize * PageSize;
+        filler.resize(std::max<qint64>(0, whole - sparePages * PageSize));
+    }
+    void empty() { QFile::remove(m_folder.filePath("filler")); }
+
+    static constexpr qint64 PageSize = 4096;
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+};
+
+/// Waits until another process holds the backup lock of `backups` (flock on its lock
+/// file); false after ten seconds.
+bool waitForLockHolder(const QString &backups)
+{
+    const QByteArray path = QFile::encodeName(backups + "/.git/kezctl-backup.lock");
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const int descriptor = ::open(path.constData(), O_RDWR);
+        if (descriptor >= 0) {
+            const bool free = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+            ::close(descriptor); // releases it when it was free
+            if (!free)
+                return true;
+        }
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+} // namespace
+
+/// kezctl against units and disks that misbehave as real ones do: what it had stays.
+class TestKezctlGuards : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void misbehavingPeersLoseNothing_data();
+    void misbehavingPeersLoseNothing();
+    void accentedNamesRoundTrip();
+    void applyRefusesAnotherModel();
+    void backupsOfOneFolderRunOneAtATime();
+    void backupRefusals();
+    void fullDisk();
+    void controlBytesAreEscaped();
+    void reportRefusesAFileWithoutConfiguration();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_template8;
+    QString m_template16;
+};
+
+void TestKezctlGuards::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_template8 = m_folder.filePath("template8.kez");
+    m_template16 = m_folder.filePath("template16.kez");
+    QString error;
+    QVERIFY(writeKezFile(m_template8, templateLines(UnitModel::Kez8), error));
+    QVERIFY(writeKezFile(m_template16, templateLines(UnitModel::Kez16), error));
+}
+
+void TestKezctlGuards::misbehavingPeersLoseNothing_data()
+{
+    QTest::addColumn<QString>("peer");         // "banner" or "trickle"
+    QTest::addColumn<QStringList>("arguments"); // %UNIT%, %FILE% and %DIR% stand for theirs
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray none("the unit sent no configuration (is the line looped back or echoing?)");
+    const QByteArray slow("the unit sent too slowly: ");
+    const QStringList quick{"--timeout", "1"};
+    QTest::newRow("banner: download")
+        << "banner" << QStringList{"download", "%UNIT%", "-o", "%FILE%"} + quick << 1 << none;
+    QTest::newRow("banner: backup")
+        << "banner" << QStringList{"backup", "--dir", "%DIR%", "%UNIT%"} + quick << 1 << none;
+    QTest::newRow("banner: diff")
+        << "banner" << QStringList{"diff", "%FILE%", "%UNIT%"} + quick << 2 << none;
+    QTest::newRow("banner: apply")
+        << "banner" << QStringList{"apply", "%FILE%", "%UNIT%"} + quick << 1 << none;
+    const QStringList deadline{"--timeout", "5", "--deadline", "1"};
+    QTest::newRow("trickle: download")
+        << "trickle" << QStringList{"download", "%UNIT%", "-o", "%FILE%"} + deadline << 1 << slow;
+    QTest::newRow("trickle: backup")
+        << "trickle" << QStringList{"backup", "--dir", "%DIR%", "%UNIT%"} + deadline << 1 << slow;
+    QTest::newRow("trickle: apply")
+        << "trickle" << QStringList{"apply", "%FILE%", "%UNIT%"} + deadline << 1 << slow;
+}
+
+// A terminal server's banner with echo on, or a unit that trickles a byte at a time: no
+// command ends in success, and no file is replaced.
+void TestKezctlGuards::misbehavingPeersLoseNothing()
+{
+    QFETCH(QString, peer);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+
+    BannerPeer banner;
+    TricklingPeer trickle(writeConfigurationText(templateModel(UnitModel::Kez8)), 100);
+    const QString unit = QStringLiteral("telnet:127.0.0.1:%1")
+                             .arg(peer == "banner" ? banner.port() : trickle.port());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(arguments.contains("backup") ? backupFileOf(unit)
+                                                                   : "site.kez");
+    QVERIFY(QFile::copy(m_template16, file));
+    arguments.replaceInStrings("%UNIT%", unit);
+    arguments.replaceInStrings("%FILE%", file);
+    arguments.replaceInStrings("%DIR%", dir.path());
+
+    const Run run = runKezctlServing(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QCOMPARE(contentsOf(file), contentsOf(m_template16));
+}
+
+// A zone named in Latin-1 ("K\xfcche") comes back from the unit as it was sent.
+void TestKezctlGuards::accentedNamesRoundTrip()
+{
+    QByteArrayList lines = templateLines(UnitModel::Kez8);
+    lines.replace(lines.indexOf("[NO2\"Zone Name 2\"]"), "[NO2\"K\xfc" "che\"]");
+    const QString file = m_folder.filePath("accented.kez");
+    QString error;
+    QVERIFY(writeKezFile(file, lines, error));
+    SimulatorProcess unit({"--template", "8"});
+    QVERIFY(unit.ready());
+    const QString where = "telnet:" + unit.telnet();
+
+    Run run = runKezctl({"upload", file, where, "--verify"});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    run = runKezctl({"apply", file, where});
+    QCOMPARE(run.out, QByteArray("already up to date\n"));
+    run = runKezctl({"apply", file, "serial:" + unit.pty()});
+    QCOMPARE(run.out, QByteArray("already up to date\n"));
+
+    QTemporaryDir dir;
+    run = runKezctl({"backup", "--dir", dir.path(), where});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(contentsOf(dir.filePath(backupFileOf(where))).contains("[NO2\"K\xfc" "che\"]"));
+}
+
+void TestKezctlGuards::applyRefusesAnotherModel()
+{
+    const QString log = m_folder.filePath("model.log");
+    SimulatorProcess unit({"--template", "16", "--log", log});
+    QVERIFY(unit.ready());
+    const QString where = "telnet:" + unit.telnet();
+    const QByteArray refusal = m_template8.toLocal8Bit() +
+                               " is a KEZ-8 configuration; the unit is a KEZ-16";
+    for (const QStringList &extra : {QStringList(), QStringList{"--dry-run"}}) {
+        const Run run = runKezctl(QStringList{"apply", m_template8, where} + extra);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(refusal), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+    }
+    QVERIFY(!contentsOf(log).contains("[GAR]"));
+
+    const Run forced = runKezctl({"apply", m_template8, where, "--dry-run", "--force"});
+    QCOMPARE(forced.exitCode, 0);
+    QVERIFY(!forced.out.isEmpty());
+}
+
+// Two runs at once each commit their own unit; a run that cannot wait for the other fails.
+void TestKezctlGuards::backupsOfOneFolderRunOneAtATime()
+{
+    SimulatorProcess kitchen({"--template", "8", "--delay", "3000"});
+    SimulatorProcess office({"--template", "16"});
+    QVERIFY(kitchen.ready() && office.ready());
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(writeWholeFile(dir.filePath("kitchen.units"),
+                           "kitchen telnet:" + kitchen.telnet().toLatin1() + '\n', error));
+    QVERIFY(writeWholeFile(dir.filePath("office.units"),
+                           "office telnet:" + office.telnet().toLatin1() + '\n', error));
+    const QString backups = dir.filePath("backups");
+    QVERIFY(runKezctl({"backup", "--dir", backups, "--units", dir.filePath("office.units")})
+                .exitCode == 0); // the repository exists before the race
+
+    QProcess first;
+    first.start(KEZCTL_PATH, {"backup", "--dir", backups, "--units", dir.filePath("kitchen.units")});
+    QVERIFY(first.waitForStarted());
+    QVERIFY(waitForLockHolder(backups)); // the first holds it while its unit answers
+    Run second = runKezctl({"backup", "--dir", backups, "--units", dir.filePath("office.units"),
+                            "--timeout", "1"});
+    QVERIFY2(second.exitCode == 1, (second.err + first.readAllStandardError()).constData());
+    QVERIFY2(second.err.contains("another backup of " + backups.toLocal8Bit() + " is running"),
+             second.err.constData());
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 0);
+
+    // Both at once, with time to wait: each commit names the file it changes.
+    QCOMPARE(runKezctl({"send", "telnet:" + kitchen.telnet(), "[VO1R-20]"}).exitCode, 0);
+    QCOMPARE(runKezctl({"send", "telnet:" + office.telnet(), "[VO1R-20]"}).exitCode, 0);
+    first.start(KEZCTL_PATH, {"backup", "--dir", backups, "--units", dir.filePath("kitchen.units")});
+    QVERIFY(first.waitForStarted());
+    QVERIFY(waitForLockHolder(backups));
+    second = runKezctl({"backup", "--dir", backups, "--units", dir.filePath("office.units")});
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 0);
+    for (const char *name : {"kitchen", "office"}) {
+        const Run history = runKezctl({"history", backups, name});
+        const QList<QByteArray> versions = history.out.trimmed().split('\n');
+        QCOMPARE(versions.size(), 2);
+        for (const QByteArray &version : versions)
+            QVERIFY2(version.contains(QByteArray(" ") + name + ": "), history.out.constData());
+    }
+}
+
+void TestKezctlGuards::backupRefusals()
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString unit = "telnet:127.0.0.1:2323";
+    QVERIFY(writeWholeFile(dir.filePath("units"),
+                           backupFileOf(unit).chopped(4).toLatin1() + " telnet:10.0.0.5\n",
+                           error));
+    Run run = runKezctl({"backup", "--dir", dir.filePath("b"), "--units", dir.filePath("units"),
+                         unit});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("would both be saved as telnet_127.0.0.1_2323.kez"),
+             run.err.constData());
+
+    QVERIFY(QDir(dir.path()).mkdir("withfile"));
+    QVERIFY(writeWholeFile(dir.filePath("withfile/.git"), "gitdir: /nowhere\n", error));
+    run = runKezctl({"backup", "--dir", dir.filePath("withfile"), unit});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(QDir::cleanPath(dir.filePath("withfile/.git")).toLocal8Bit() +
+                              " is not a git repository"),
+             run.err.constData());
+}
+
+// A disk that fills up: the write names the system's reason, and a commit that was not
+// written fails the backup, the files staying as written.
+void TestKezctlGuards::fullDisk()
+{
+    SmallDisk disk("256");
+    if (!disk.mounted())
+        QSKIP("needs root to mount a small tmpfs");
+    SimulatorProcess unit({"--template", "8"});
+    QVERIFY(unit.ready());
+    const QString where = "telnet:" + unit.telnet();
+    const QString backups = disk.path() + "/backups";
+    QCOMPARE(runKezctl({"backup", "--dir", backups, where}).exitCode, 0);
+    const QString saved = backups + '/' + backupFileOf(where);
+    const QString name = backupFileOf(where).chopped(4);
+    QCOMPARE(runKezctl({"history", backups, name}).out.count('\n'), 1);
+
+    // Room for the new file and not a page more: a second link keeps the old one's pages
+    // taken after the new one replaces it, so the history's objects find no room.
+    QCOMPARE(::link(QFile::encodeName(saved).constData(),
+                    QFile::encodeName(saved + ".old").constData()),
+             0);
+    QVERIFY(runKezctl({"send", where, "[VO1R-20]"}).exitCode == 0);
+    disk.fill(int((contentsOf(saved).size() + SmallDisk::PageSize - 1) / SmallDisk::PageSize));
+    Run run = runKezctl({"backup", "--dir", backups, where});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("history: the commit was not written ("), run.err.constData());
+    QVERIFY(contentsOf(saved).contains("[VO1R-20]"));
+    disk.empty();
+    QCOMPARE(runKezctl({"history", backups, name}).out.count('\n'), 1);
+
+    disk.fill(0);
+    run = runKezctl({"download", where, "-o", disk.path() + "/unit.kez"});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("No space left on device"), run.err.constData());
+}
+
+// A name may hold an escape byte; a terminal shows it as text, never obeys it.
+void TestKezctlGuards::controlBytesAreEscaped()
+{
+    QByteArrayList lines = templateLines(UnitModel::Kez8);
+    lines.replace(lines.indexOf("[NO2\"Zone Name 2\"]"), "[NO2\"\x1b[31mRed\"]");
+    const QString file = m_folder.filePath("escape.kez");
+    QString error;
+    QVERIFY(writeKezFile(file, lines, error));
+    for (const QStringList &arguments :
+         {QStringList{"diff", m_template8, file}, QStringList{"check", file}}) {
+        const Run run = runKezctl(arguments);
+        QVERIFY2(run.out.contains("\\x1b[31mRed"), run.out.constData());
+        QVERIFY(!run.out.contains('\x1b'));
+    }
+}
+
+void TestKezctlGuards::reportRefusesAFileWithoutConfiguration()
+{
+    const QString notes = m_folder.filePath("notes.txt");
+    QString error;
+    QVERIFY(writeWholeFile(notes, "<html>[see the manual]</html>\n", error));
+    const Run run = runKezctl({"report", notes, "-o", m_folder.filePath("notes.pdf")});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("holds no configuration lines"), run.err.constData());
+    QVERIFY(!QFile::exists(m_folder.filePath("notes.pdf")));
+}
+
+QTEST_GUILESS_MAIN(TestKezctlGuards)
+#include "tst_kezctlguards.moc"
