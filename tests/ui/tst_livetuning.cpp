@@ -11,6 +11,7 @@
 #include "ui/zoneaudiopage.h"
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -99,12 +100,15 @@ void TestLiveTuning::dragReachesTheUnitAndUndoTakesItBack()
     clickTab(*window, MainWindow::ZoneAudioControls);
     QSlider *band = window->zoneAudioPage()->bands()->slider(3);
     const QPoint handle = sliderHandle(band);
+    QElapsedTimer dragTime;
+    dragTime.start();
     QTest::mousePress(band, Qt::LeftButton, {}, handle);
     for (int y = 1; y <= 40; ++y) {
         QTest::mouseMove(band, handle + QPoint(0, y));
         QTest::qWait(10);
     }
     QTest::mouseRelease(band, Qt::LeftButton, {}, handle + QPoint(0, 40));
+    const qint64 dragMs = dragTime.elapsed();
     QVERIFY2(band->value() > 3, qPrintable(QString::number(band->value())));
     QVERIFY(upToDate(*window));
     const int dragged = window->model().zone(1).bands[2];
@@ -112,7 +116,10 @@ void TestLiveTuning::dragReachesTheUnitAndUndoTakesItBack()
     const QByteArrayList sent = bandLinesReceived(unit, before);
     QVERIFY(unit.settings().holds("[EO1B3L" + QByteArray::number(dragged) + "]"));
     QCOMPARE(sent.last(), "[EO1B3L" + QByteArray::number(dragged) + "]");
-    QVERIFY2(sent.size() < band->value(), sent.join(' ').constData()); // fewer than its steps
+    // At most one value every 100 ms while dragging, and the final one: on a busy machine a
+    // slow drag may send every step, never more than that.
+    QVERIFY2(sent.size() <= std::min<qint64>(band->value(), dragMs / 100 + 2),
+             (sent.join(' ') + " in " + QByteArray::number(dragMs) + " ms").constData());
 
     pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(band->value(), 0);
