@@ -8,6 +8,7 @@
 #include "document/livesession.h"
 #include "link/linkendpoint.h"
 #include "link/linkrules.h"
+#include "link/receivefilter.h"
 #include "link/seriallink.h"
 #include "link/serialtransfers.h"
 #include "link/telnettransfers.h"
@@ -133,6 +134,22 @@ void BM_TelnetDownload(benchmark::State &state)
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_TelnetDownload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The character rule and the dump's end over a KEZ-16 dump, every line judged by the
+// reader: it must keep far ahead of a link (960 bytes a second at 9600 baud).
+void BM_ReceiveFilter(benchmark::State &state)
+{
+    const QByteArray dump = writeConfigurationText(kez16()) + "[QXSB]\r\n";
+    for (auto _ : state) {
+        ReceiveFilter filter;
+        const ReceivedText text = filter.take(dump, true);
+        if (!text.endMarker)
+            state.SkipWithError("the dump did not end");
+        benchmark::DoNotOptimize(text.shown.data());
+    }
+    state.SetBytesProcessed(state.iterations() * dump.size());
+}
+BENCHMARK(BM_ReceiveFilter)->Unit(benchmark::kMicrosecond);
 
 void BM_SerialUploadAt9600(benchmark::State &state)
 {
