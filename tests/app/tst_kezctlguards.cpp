@@ -131,7 +131,7 @@ void TestKezctlGuards::initTestCase()
 
 void TestKezctlGuards::misbehavingPeersLoseNothing_data()
 {
-    QTest::addColumn<QString>("peer");         // "banner" or "trickle"
+    QTest::addColumn<QString>("peer");          // "banner" or "trickle"
     QTest::addColumn<QStringList>("arguments"); // %UNIT%, %FILE% and %DIR% stand for theirs
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("message");
@@ -143,8 +143,8 @@ void TestKezctlGuards::misbehavingPeersLoseNothing_data()
         << "banner" << QStringList{"download", "%UNIT%", "-o", "%FILE%"} + quick << 1 << none;
     QTest::newRow("banner: backup")
         << "banner" << QStringList{"backup", "--dir", "%DIR%", "%UNIT%"} + quick << 1 << none;
-    QTest::newRow("banner: diff")
-        << "banner" << QStringList{"diff", "%FILE%", "%UNIT%"} + quick << 2 << none;
+    QTest::newRow("banner: diff") << "banner" << QStringList{"diff", "%FILE%", "%UNIT%"} + quick
+                                  << 2 << none;
     QTest::newRow("banner: apply")
         << "banner" << QStringList{"apply", "%FILE%", "%UNIT%"} + quick << 1 << none;
     const QStringList deadline{"--timeout", "5", "--deadline", "1"};
@@ -170,8 +170,8 @@ void TestKezctlGuards::misbehavingPeersLoseNothing()
     const QString unit = QStringLiteral("telnet:127.0.0.1:%1")
                              .arg(peer == "banner" ? banner.port() : trickle.port());
     QTemporaryDir dir;
-    const QString file = dir.filePath(arguments.contains("backup") ? backupFileOf(unit)
-                                                                   : "site.kez");
+    const QString file =
+        dir.filePath(arguments.contains("backup") ? backupFileOf(unit) : "site.kez");
     QVERIFY(QFile::copy(m_template16, file));
     arguments.replaceInStrings("%UNIT%", unit);
     arguments.replaceInStrings("%FILE%", file);
@@ -187,7 +187,8 @@ void TestKezctlGuards::misbehavingPeersLoseNothing()
 void TestKezctlGuards::accentedNamesRoundTrip()
 {
     QByteArrayList lines = templateLines(UnitModel::Kez8);
-    lines.replace(lines.indexOf("[NO2\"Zone Name 2\"]"), "[NO2\"K\xfc" "che\"]");
+    lines.replace(lines.indexOf("[NO2\"Zone Name 2\"]"), "[NO2\"K\xfc"
+                                                         "che\"]");
     const QString file = m_folder.filePath("accented.kez");
     QString error;
     QVERIFY(writeKezFile(file, lines, error));
@@ -205,7 +206,9 @@ void TestKezctlGuards::accentedNamesRoundTrip()
     QTemporaryDir dir;
     run = runKezctl({"backup", "--dir", dir.path(), where});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(contentsOf(dir.filePath(backupFileOf(where))).contains("[NO2\"K\xfc" "che\"]"));
+    QVERIFY(contentsOf(dir.filePath(backupFileOf(where)))
+                .contains("[NO2\"K\xfc"
+                          "che\"]"));
 }
 
 void TestKezctlGuards::applyRefusesAnotherModel()
@@ -214,8 +217,8 @@ void TestKezctlGuards::applyRefusesAnotherModel()
     SimulatorProcess unit({"--template", "16", "--log", log});
     QVERIFY(unit.ready());
     const QString where = "telnet:" + unit.telnet();
-    const QByteArray refusal = m_template8.toLocal8Bit() +
-                               " is a KEZ-8 configuration; the unit is a KEZ-16";
+    const QByteArray refusal =
+        m_template8.toLocal8Bit() + " is a KEZ-8 configuration; the unit is a KEZ-16";
     for (const QStringList &extra : {QStringList(), QStringList{"--dry-run"}}) {
         const Run run = runKezctl(QStringList{"apply", m_template8, where} + extra);
         QCOMPARE(run.exitCode, 2);
@@ -242,15 +245,17 @@ void TestKezctlGuards::backupsOfOneFolderRunOneAtATime()
     QVERIFY(writeWholeFile(dir.filePath("office.units"),
                            "office telnet:" + office.telnet().toLatin1() + '\n', error));
     const QString backups = dir.filePath("backups");
-    QVERIFY(runKezctl({"backup", "--dir", backups, "--units", dir.filePath("office.units")})
-                .exitCode == 0); // the repository exists before the race
+    QVERIFY(
+        runKezctl({"backup", "--dir", backups, "--units", dir.filePath("office.units")}).exitCode ==
+        0); // the repository exists before the race
 
     QProcess first;
-    first.start(KEZCTL_PATH, {"backup", "--dir", backups, "--units", dir.filePath("kitchen.units")});
+    first.start(KEZCTL_PATH,
+                {"backup", "--dir", backups, "--units", dir.filePath("kitchen.units")});
     QVERIFY(first.waitForStarted());
     QVERIFY(waitForLockHolder(backups)); // the first holds it while its unit answers
-    Run second = runKezctl({"backup", "--dir", backups, "--units", dir.filePath("office.units"),
-                            "--timeout", "1"});
+    Run second = runKezctl(
+        {"backup", "--dir", backups, "--units", dir.filePath("office.units"), "--timeout", "1"});
     QVERIFY2(second.exitCode == 1, (second.err + first.readAllStandardError()).constData());
     QVERIFY2(second.err.contains("another backup of " + backups.toLocal8Bit() + " is running"),
              second.err.constData());
@@ -260,7 +265,8 @@ void TestKezctlGuards::backupsOfOneFolderRunOneAtATime()
     // Both at once, with time to wait: each commit names the file it changes.
     QCOMPARE(runKezctl({"send", "telnet:" + kitchen.telnet(), "[VO1R-20]"}).exitCode, 0);
     QCOMPARE(runKezctl({"send", "telnet:" + office.telnet(), "[VO1R-20]"}).exitCode, 0);
-    first.start(KEZCTL_PATH, {"backup", "--dir", backups, "--units", dir.filePath("kitchen.units")});
+    first.start(KEZCTL_PATH,
+                {"backup", "--dir", backups, "--units", dir.filePath("kitchen.units")});
     QVERIFY(first.waitForStarted());
     QVERIFY(waitForLockHolder(backups));
     second = runKezctl({"backup", "--dir", backups, "--units", dir.filePath("office.units")});
@@ -282,10 +288,9 @@ void TestKezctlGuards::backupRefusals()
     QString error;
     const QString unit = "telnet:127.0.0.1:2323";
     QVERIFY(writeWholeFile(dir.filePath("units"),
-                           backupFileOf(unit).chopped(4).toLatin1() + " telnet:10.0.0.5\n",
-                           error));
-    Run run = runKezctl({"backup", "--dir", dir.filePath("b"), "--units", dir.filePath("units"),
-                         unit});
+                           backupFileOf(unit).chopped(4).toLatin1() + " telnet:10.0.0.5\n", error));
+    Run run =
+        runKezctl({"backup", "--dir", dir.filePath("b"), "--units", dir.filePath("units"), unit});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("would both be saved as telnet_127.0.0.1_2323.kez"),
              run.err.constData());
@@ -317,9 +322,9 @@ void TestKezctlGuards::fullDisk()
 
     // Room for the new file and not a page more: a second link keeps the old one's pages
     // taken after the new one replaces it, so the history's objects find no room.
-    QCOMPARE(::link(QFile::encodeName(saved).constData(),
-                    QFile::encodeName(saved + ".old").constData()),
-             0);
+    QCOMPARE(
+        ::link(QFile::encodeName(saved).constData(), QFile::encodeName(saved + ".old").constData()),
+        0);
     QVERIFY(runKezctl({"send", where, "[VO1R-20]"}).exitCode == 0);
     disk.fill(int((contentsOf(saved).size() + SmallDisk::PageSize - 1) / SmallDisk::PageSize));
     Run run = runKezctl({"backup", "--dir", backups, where});
