@@ -95,9 +95,8 @@ void SerialDownload::end(Outcome outcome, const QString &errorText)
 
 SerialUpload::SerialUpload(SerialLink &link, QByteArrayList lines, LinkTimings timings,
                            QObject *parent)
-    : Transfer(parent), m_link(link), m_lines(std::move(lines)), m_timings(timings)
+    : LineUpload(std::move(lines), parent), m_link(link), m_timings(timings)
 {
-    setLineCount(int(m_lines.size()));
     m_responseTimer.setSingleShot(true);
     m_responseTimer.setInterval(m_timings.responseMs);
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
@@ -108,7 +107,7 @@ SerialUpload::SerialUpload(SerialLink &link, QByteArrayList lines, LinkTimings t
     connect(&m_link, &SerialLink::echoArrived, this, [this] {
         if (m_stage == Stage::Waiting && m_link.echoSeen()) {
             acknowledgeCurrentLine();
-            sendLine(m_index + 1);
+            sendNext();
         }
     });
     connect(&m_link, &SerialLink::lost, this,
@@ -127,7 +126,7 @@ void SerialUpload::start()
         if (m_stage != Stage::Pausing)
             return;
         if (m_link.isOpen())
-            sendLine(0);
+            sendFrom(0);
         else
             end(Outcome::Failed, tr("the serial port is not open"));
     });
@@ -138,47 +137,22 @@ void SerialUpload::cancel()
     end(Outcome::Cancelled);
 }
 
-void SerialUpload::addLines(const QByteArrayList &lines)
+// The first line, and the first after a wait, begin with what waits in the port discarded:
+// it acknowledges nothing.
+void SerialUpload::writeLine(const QByteArray &line, LineStart start)
 {
-    m_lines += lines;
-    setLineCount(int(m_lines.size()));
-    if (m_stage == Stage::Open)
-        sendLine(m_next);
-}
-
-void SerialUpload::close()
-{
-    m_closing = true;
-    if (m_stage == Stage::Open)
-        end(Outcome::Completed);
-}
-
-void SerialUpload::sendLine(int from)
-{
-    // The first line, and the first after a wait, begin with what waits in the port
-    // discarded: it acknowledges nothing.
-    const bool first = m_index < 0 || m_stage == Stage::Open;
-    const int index = nextCommandLine(m_lines, from);
-    if (index < 0) {
-        m_next = int(m_lines.size());
-        if (keepsOpen() && !m_closing) {
-            m_stage = Stage::Open;
-            m_responseTimer.stop();
-            emit idle();
-        } else {
-            end(Outcome::Completed);
-        }
-        return;
-    }
-    m_index = index;
-    const QByteArray &line = m_lines[m_index];
-    announceLine(m_lines, m_index);
-    m_link.beginLine(first);
+    m_link.beginLine(start != LineStart::Next);
     m_stage = Stage::Waiting;
     m_responseTimer.start();
     QString error;
     if (!m_link.send(line, error))
         end(Outcome::Failed, error);
+}
+
+void SerialUpload::waitForMore()
+{
+    m_stage = Stage::Open;
+    m_responseTimer.stop();
 }
 
 void SerialUpload::end(Outcome outcome, const QString &errorText)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer.h"
+#include "lineupload.h"
 
 #include <QByteArrayList>
 #include <QTimer>
@@ -44,7 +44,7 @@ private:
 
 /// Export over the serial port: sends each command line as it is and waits until a ")" or
 /// "]" arrives, giving up after `responseMs` of silence.
-class SerialUpload : public Transfer
+class SerialUpload : public LineUpload
 {
     Q_OBJECT
 
@@ -54,10 +54,12 @@ public:
 
     void start() override;
     void cancel() override;
-    void addLines(const QByteArrayList &lines) override;
-    void close() override;
-    Direction direction() const override { return Direction::Upload; }
     QString target() const override;
+
+protected:
+    void writeLine(const QByteArray &line, LineStart start) override;
+    void waitForMore() override;
+    void complete() override { end(Outcome::Completed); }
 
 private:
     enum class Stage
@@ -69,17 +71,12 @@ private:
         Ended,
     };
 
-    void sendLine(int from);
     void end(Outcome outcome, const QString &errorText = {});
 
     SerialLink &m_link;
-    QByteArrayList m_lines;
     LinkTimings m_timings;
     QTimer m_responseTimer;
     Stage m_stage = Stage::Idle;
-    int m_index = -1;
-    int m_next = 0; ///< where an upload that keeps open goes on
-    bool m_closing = false;
 };
 
 } // namespace kez

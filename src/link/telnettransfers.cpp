@@ -146,9 +146,8 @@ void TelnetDownload::end(Outcome outcome, const QString &errorText)
 
 TelnetUpload::TelnetUpload(HostAddress address, QByteArrayList lines, LinkTimings timings,
                            QObject *parent)
-    : Transfer(parent), m_address(std::move(address)), m_lines(std::move(lines)), m_timings(timings)
+    : LineUpload(std::move(lines), parent), m_address(std::move(address)), m_timings(timings)
 {
-    setLineCount(int(m_lines.size()));
     setUpTimer(m_responseTimer, m_timings.responseMs);
     setUpTimer(m_connectTimer, m_timings.connectMs);
     connect(&m_socket, &QTcpSocket::connected, this, &TelnetUpload::onConnected);
@@ -214,43 +213,22 @@ void TelnetUpload::sendHello()
     takeBytes();
 }
 
-void TelnetUpload::addLines(const QByteArrayList &lines)
+// What came while nothing was asked acknowledges nothing.
+void TelnetUpload::writeLine(const QByteArray &line, LineStart start)
 {
-    m_lines += lines;
-    setLineCount(int(m_lines.size()));
-    if (m_stage == Stage::Open) {
-        m_pending.clear(); // what came while nothing was asked acknowledges nothing
-        sendLine(m_next);
-    }
-}
-
-void TelnetUpload::close()
-{
-    m_closing = true;
-    if (m_stage == Stage::Open)
-        end(Outcome::Completed);
-}
-
-void TelnetUpload::sendLine(int from)
-{
-    const int index = nextCommandLine(m_lines, from);
-    if (index < 0) {
-        m_next = int(m_lines.size());
-        if (keepsOpen() && !m_closing) {
-            m_stage = Stage::Open;
-            m_responseTimer.stop();
-            emit idle();
-        } else {
-            end(Outcome::Completed);
-        }
-        return;
-    }
-    m_index = index;
-    m_reply = TelnetReply(announceLine(m_lines, m_index));
-    m_socket.write(m_lines[m_index] + '\n');
+    if (start == LineStart::AfterWait)
+        m_pending.clear();
+    m_reply = TelnetReply(expectedEcho(line));
+    m_socket.write(line + '\n');
     m_stage = Stage::Waiting;
     m_responseTimer.setInterval(m_timings.responseMs);
     m_responseTimer.start();
+}
+
+void TelnetUpload::waitForMore()
+{
+    m_stage = Stage::Open;
+    m_responseTimer.stop();
 }
 
 void TelnetUpload::takeBytes()
@@ -279,7 +257,7 @@ void TelnetUpload::takeHandshake()
     QTimer::singleShot(m_timings.pauseMs, this, [this] {
         if (m_stage != Stage::Pausing)
             return;
-        sendLine(0);
+        sendFrom(0);
         takeBytes();
     });
 }
@@ -302,7 +280,7 @@ void TelnetUpload::takeReply()
             acknowledgeCurrentLine();
             if (m_cancelling)
                 return;
-            sendLine(m_index + 1);
+            sendNext();
         }
     }
 }

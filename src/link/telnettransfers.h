@@ -2,6 +2,7 @@
 
 #include "linkrules.h"
 #include "hostaddress.h"
+#include "lineupload.h"
 #include "receivefilter.h"
 #include "telnetreply.h"
 #include "transfer.h"
@@ -58,7 +59,7 @@ private:
 
 /// Export over telnet: connects, waits for the answer to "[]", then sends each command line
 /// followed by a line feed and waits for its echo, aborting on "ERROR" or silence.
-class TelnetUpload : public Transfer
+class TelnetUpload : public LineUpload
 {
     Q_OBJECT
 
@@ -68,10 +69,12 @@ public:
 
     void start() override;
     void cancel() override;
-    void addLines(const QByteArrayList &lines) override;
-    void close() override;
-    Direction direction() const override { return Direction::Upload; }
     QString target() const override;
+
+protected:
+    void writeLine(const QByteArray &line, LineStart start) override;
+    void waitForMore() override;
+    void complete() override { end(Outcome::Completed); }
 
 private:
     enum class Stage
@@ -87,7 +90,6 @@ private:
 
     void onConnected();
     void sendHello();
-    void sendLine(int from);
     void takeBytes();
     void takeHandshake();
     void takeReply();
@@ -95,16 +97,12 @@ private:
     void end(Outcome outcome, const QString &errorText = {});
 
     HostAddress m_address;
-    QByteArrayList m_lines;
     LinkTimings m_timings;
     QTcpSocket m_socket;
     QTimer m_responseTimer;
     QTimer m_connectTimer;
     Stage m_stage = Stage::Idle;
-    int m_index = -1;
-    int m_next = 0;            ///< where an upload that keeps open goes on
     bool m_cancelling = false; ///< answers still count, but no line is sent
-    bool m_closing = false;
     QByteArray m_pending;      ///< received, not yet looked at
     TelnetReply m_reply;
 };
