@@ -103,6 +103,14 @@ QByteArrayList changeLines(const ConfigModel &from, const ConfigModel &to)
     return lines;
 }
 
+bool isUnitCommand(QByteArrayView line)
+{
+    // A line end inside would end the line on the way to the unit.
+    if (line.contains('\r') || line.contains('\n'))
+        return false;
+    return line == "[GAR]" || line == "[FAR]" || isWholeCommand(line);
+}
+
 void applyUnitCommand(ConfigModel &model, QByteArrayView line)
 {
     if (line == "[GAR]")

@@ -19,6 +19,10 @@ QByteArrayList changeLines(const ConfigModel &from, const ConfigModel &to);
 /// The same lines, one list for each changed setting or block.
 QList<QByteArrayList> changeSteps(const ConfigModel &from, const ConfigModel &to);
 
+/// Whether `line` is one command a unit takes, the whole of it and on one line: a line that
+/// stores a setting (isWholeCommand), or "[GAR]" or "[FAR]", which clear a block.
+bool isUnitCommand(QByteArrayView line);
+
 /// Applies one command line to `model` as a unit does: "[GAR]" clears every group's
 /// members, "[FAR]" every favorite's routes, any other line is read as the reader reads it.
 void applyUnitCommand(ConfigModel &model, QByteArrayView line);

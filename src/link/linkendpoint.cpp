@@ -45,6 +45,11 @@ bool LinkEndpoint::namesUnit(const QString &text)
     return text.startsWith(QLatin1String("telnet:")) || text.startsWith(QLatin1String("serial:"));
 }
 
+QString LinkEndpoint::label() const
+{
+    return m_telnet ? m_host.label() : QStringLiteral("serial port ") + m_device;
+}
+
 bool LinkEndpoint::open(SerialLink &port, QString &error) const
 {
     if (m_telnet || port.open(m_device, error))

@@ -28,6 +28,8 @@ public:
     static bool namesUnit(const QString &text);
 
     bool isTelnet() const { return m_telnet; }
+    /// The unit as messages name it: "10.0.0.5:23" or "serial port /dev/ttyUSB0".
+    QString label() const;
     const HostAddress &host() const { return m_host; }
     const QString &device() const { return m_device; }
 

@@ -6,7 +6,7 @@
 set -uo pipefail
 source_dir=$1
 build_dir=$2
-kezctl=$build_dir/src/app/kezctl
+kezctl=$build_dir/src/cli/kezctl
 simulator=$build_dir/tools/unitsim/kez-unit-sim
 man_kezctl=$source_dir/packaging/man/kezctl.1
 man_simulator=$source_dir/packaging/man/kez-unit-sim.1

@@ -1,6 +1,6 @@
 #include "commandparser.h"
 
-#include "commandtable.h"
+#include "kezctlcommands.h"
 #include "kezctloutput.h"
 
 namespace kezctl {

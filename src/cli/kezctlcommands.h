@@ -39,7 +39,7 @@ struct CommandEntry
 };
 
 /// Every command, in the order the program's help lists them.
-const QList<CommandEntry> &commandTable();
+const QList<CommandEntry> &kezctlCommands();
 /// The command called `name`, or nullptr.
 const CommandEntry *findCommand(const QString &name);
 /// kezctl --help: the commands from the table, then what holds for all of them.

@@ -151,25 +151,22 @@ int runToEnd(Transfer &transfer)
     return interrupts.signalNumber();
 }
 
-/// The exit status and message for a transfer that did not complete.
-int transferFailed(const Transfer &transfer, int signalNumber)
+/// The exit status and message for a transfer to or from `unit` that did not complete.
+int transferFailed(const kez::LinkEndpoint &unit, const Transfer &transfer, int signalNumber)
 {
     using Outcome = Transfer::Outcome;
     if (transfer.outcome() == Outcome::Cancelled && signalNumber > 0)
         return fail(128 + signalNumber, failureSummary(transfer));
     // In kezctl's own words, not the window's ("Import from ...", "Export stopped ..."):
     // "download from 10.0.0.5:23 failed: ...".
-    const QString unit = QString(transfer.target())
-                             .replace(QStringLiteral("host: "), QString())
-                             .replace(QStringLiteral("serial port: "), QStringLiteral("serial port "));
     QString message;
     if (transfer.direction() == Transfer::Direction::Download)
-        message = QStringLiteral("download from %1 failed: ").arg(unit);
+        message = QStringLiteral("download from %1 failed: ").arg(unit.label());
     else if (transfer.currentLine() == 0)
-        message = QStringLiteral("sending to %1 failed before the first line: ").arg(unit);
+        message = QStringLiteral("sending to %1 failed before the first line: ").arg(unit.label());
     else
         message = QStringLiteral("sending to %1 stopped at line %2 of %3: ")
-                      .arg(unit)
+                      .arg(unit.label())
                       .arg(transfer.currentLine())
                       .arg(transfer.lineCount());
     message += kez::failureReason(transfer);
@@ -222,7 +219,7 @@ int fetchUnit(const kez::LinkEndpoint &unit, const kez::LinkTimings &timings, QB
         return fail(UsageError, download.error);
     const int signalNumber = runToEnd(*download.transfer);
     if (download.transfer->outcome() != Transfer::Outcome::Completed)
-        return transferFailed(*download.transfer, signalNumber);
+        return transferFailed(unit, *download.transfer, signalNumber);
     text = download.text;
     return Success;
 }
@@ -266,7 +263,7 @@ int sendLines(const kez::LinkEndpoint &unit, kez::SerialLink &serial, const QByt
     const std::unique_ptr<Transfer> transfer = unit.makeUpload(serial, lines, timings);
     const int signalNumber = runToEnd(*transfer);
     if (transfer->outcome() != Transfer::Outcome::Completed)
-        return transferFailed(*transfer, signalNumber);
+        return transferFailed(unit, *transfer, signalNumber);
     if (!verify)
         return Success;
 
@@ -340,15 +337,6 @@ int apply(CommandParser &command)
     return sendLines(*options.unit, serial, lines, options.timings, options.verify, wanted);
 }
 
-/// Whether `line` is exactly one command a unit takes, the whole of it: a command the
-/// reader stores, or a marker that clears the group or routing block.
-bool isUnitCommand(const QByteArray &line)
-{
-    if (line.contains('\r') || line.contains('\n'))
-        return false;
-    return line == "[GAR]" || line == "[FAR]" || kez::isWholeCommand(line);
-}
-
 /// Reads the unit back after `lines` were sent and fails unless it holds each of them:
 /// over a serial line an echo acknowledges a line the unit may not have taken.
 int verifyLinesHeld(const kez::LinkEndpoint &unit, kez::SerialLink &serial,
@@ -361,7 +349,7 @@ int verifyLinesHeld(const kez::LinkEndpoint &unit, kez::SerialLink &serial,
     const kez::ConfigModel held = kez::readConfiguration(text);
     kez::ConfigModel wanted = held;
     for (const QByteArray &line : lines)
-        kez::readCommandLine(wanted, line, nullptr);
+        kez::applyUnitCommand(wanted, line);
     const QList<kez::SettingDifference> differences = kez::compareConfigurations(wanted, held);
     if (differences.isEmpty())
         return Success;
@@ -383,7 +371,7 @@ int send(CommandParser &command)
     QByteArrayList lines;
     for (const QString &argument : positional) {
         const QByteArray line = argument.toLocal8Bit();
-        if (!isUnitCommand(line))
+        if (!kez::isUnitCommand(line))
             return command.wrongCall(argument + QStringLiteral(": not exactly one command a "
                                                                "unit takes"));
         lines << line;

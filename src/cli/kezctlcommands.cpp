@@ -1,4 +1,4 @@
-#include "commandtable.h"
+#include "kezctlcommands.h"
 
 #include "kezctlfiles.h"
 #include "kezctllink.h"
@@ -226,7 +226,7 @@ QList<CommandEntry> makeTable()
 
 } // namespace
 
-const QList<CommandEntry> &commandTable()
+const QList<CommandEntry> &kezctlCommands()
 {
     static const QList<CommandEntry> table = makeTable();
     return table;
@@ -234,7 +234,7 @@ const QList<CommandEntry> &commandTable()
 
 const CommandEntry *findCommand(const QString &name)
 {
-    for (const CommandEntry &entry : commandTable()) {
+    for (const CommandEntry &entry : kezctlCommands()) {
         if (entry.name == name)
             return &entry;
     }
@@ -275,7 +275,7 @@ QByteArray programHelp()
                                   "Checks, formats and prints KEZ-8 and KEZ-16 configuration "
                                   "texts, and reads and writes\nunits over telnet or a serial "
                                   "port.\n\nCommands:\n");
-    for (const CommandEntry &entry : commandTable()) {
+    for (const CommandEntry &entry : kezctlCommands()) {
         QString block = wrapText(QStringLiteral("  ") + entry.name, entry.usage, SummaryColumn);
         // A short usage has its summary beside it, a long one below.
         const qsizetype lastLineWidth = block.size() - (block.lastIndexOf(u'\n') + 1);

@@ -2,7 +2,7 @@
 // the command line.
 
 #include "commandparser.h"
-#include "commandtable.h"
+#include "kezctlcommands.h"
 #include "kezctloutput.h"
 
 #include <QByteArrayView>
