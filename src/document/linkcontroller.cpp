@@ -8,7 +8,9 @@
 #include "config/networkaddress.h"
 #include "config/wholefile.h"
 #include "link/transferreport.h"
+#include "report/reportfile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
@@ -74,6 +76,56 @@ bool LinkController::beginCommand()
         return false;
     }
     return !serialDeviceIsGone();
+}
+
+// What a template checks first: no transfer running, live tuning ended (the user may keep
+// it) and unsaved edits given up; it needs no link.
+bool LinkController::beginReplacing()
+{
+    if (busy())
+        return false;
+    if (!endLive() || !m_frontEnd.confirmDiscard()) {
+        emit commandFinished();
+        return false;
+    }
+    return true;
+}
+
+void LinkController::newConfiguration(UnitModel unit)
+{
+    if (!beginReplacing())
+        return;
+    const bool kez8 = unit == UnitModel::Kez8;
+    emit importStarted();
+    m_document.loadText(joinKezLines(templateLines(unit)));
+    emit statusChanged(kez8 ? tr(" Loaded New KEZ-8 Template") : tr(" Loaded New KEZ-16 Template"));
+    m_document.markSaved(kez8 ? tr("New KEZ-8") : tr("New KEZ-16"));
+    emit commandFinished();
+}
+
+void LinkController::saveReport()
+{
+    if (busy())
+        return;
+    m_frontEnd.commitEdits();
+    const std::optional<LinkFrontEnd::ReportPeople> people = m_frontEnd.askReportPeople();
+    const QString path = people ? m_frontEnd.chooseReportFile(m_document.fileBaseName() +
+                                                               QStringLiteral(".html"))
+                                : QString();
+    if (path.isEmpty()) {
+        emit commandFinished();
+        return;
+    }
+    const ConfigurationReport report(
+        m_document.model(),
+        {m_document.name().isEmpty() ? tr("the open configuration") : m_document.name(),
+         QDateTime::currentDateTime(), people->site, people->customer, people->technician});
+    QString error;
+    if (!writeReportFile(report, path, error))
+        m_frontEnd.showError(tr("Cannot save %1: %2").arg(path, error));
+    else
+        emit statusChanged(tr(" Report saved to %1").arg(QFileInfo(path).absoluteFilePath()));
+    emit commandFinished();
 }
 
 LinkController::~LinkController()

@@ -4,6 +4,7 @@
 #include "linkfrontend.h"
 #include "livesession.h"
 
+#include "config/templates.h"
 #include "link/hostaddress.h"
 #include "link/linkendpoint.h"
 #include "link/seriallink.h"
@@ -56,6 +57,11 @@ public:
     void exportConfiguration();
     /// Writes the open file in place; when no file is open, exports.
     void save();
+    /// "New KEZ-8" and "New KEZ-16": the built-in template in place of the open
+    /// configuration, once live tuning has ended and unsaved edits may go.
+    void newConfiguration(UnitModel unit);
+    /// "Save Report...": the handover document of the open configuration, HTML or PDF.
+    void saveReport();
     /// Reads the unit of the current mode (or a file in File Mode) into a configuration of
     /// its own and shows how it differs from the open one ("this window"); the document
     /// stays as it is.
@@ -96,6 +102,7 @@ signals:
 private:
     void setMode(Mode mode);
     bool beginCommand();
+    bool beginReplacing();
     /// The unit that Telnet Mode or Serial Mode reaches; none in the other modes.
     std::optional<LinkEndpoint> unit() const;
     QString serialSource() const;

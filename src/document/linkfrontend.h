@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace kez {
 
 /// What the link commands need from the window: its questions, its messages and the edits
@@ -48,6 +50,19 @@ public:
     /// Cancel is the default answer.
     virtual LiveChoice chooseLiveSide(const QString &heading,
                                       const QList<SettingDifference> &differences) = 0;
+
+    /// Who a report names at its top.
+    struct ReportPeople
+    {
+        QString site;
+        QString customer;
+        QString technician;
+    };
+    /// Asks who the report names; nothing when cancelled.
+    virtual std::optional<ReportPeople> askReportPeople() = 0;
+    /// A report file (HTML or PDF) to write, proposing `file`; empty when cancelled. An
+    /// existing file is returned only when the user agreed to replace it.
+    virtual QString chooseReportFile(const QString &file) = 0;
 };
 
 } // namespace kez

@@ -4,6 +4,7 @@
 #include "differencesdialog.h"
 #include "inputquerydialog.h"
 #include "mainwindow.h"
+#include "reportdetailsdialog.h"
 #include "serialportdialog.h"
 
 #include <QDialogButtonBox>
@@ -102,6 +103,25 @@ LinkFrontEnd::LiveChoice LinkDialogs::chooseLiveSide(const QString &heading,
     if (chosen == units)
         return LiveChoice::TakeUnits;
     return LiveChoice::Cancel;
+}
+
+std::optional<LinkFrontEnd::ReportPeople> LinkDialogs::askReportPeople()
+{
+    ReportDetailsDialog details(&m_window);
+    if (details.exec() != QDialog::Accepted)
+        return std::nullopt;
+    details.remember();
+    return ReportPeople{details.site(), details.customer(), details.technician()};
+}
+
+QString LinkDialogs::chooseReportFile(const QString &file)
+{
+    const QString path = askSaveFileName(
+        &m_window, {QString(), file, tr("HTML files (*.html);;PDF files (*.pdf)"),
+                    QStringLiteral("html")});
+    if (path.isEmpty() || (QFileInfo::exists(path) && !confirmOverwrite(&m_window, path)))
+        return {};
+    return path;
 }
 
 } // namespace kez

@@ -29,6 +29,8 @@ public:
                          const QList<SettingDifference> &differences) override;
     LiveChoice chooseLiveSide(const QString &heading,
                               const QList<SettingDifference> &differences) override;
+    std::optional<ReportPeople> askReportPeople() override;
+    QString chooseReportFile(const QString &file) override;
 
 private:
     MainWindow &m_window;

@@ -232,9 +232,8 @@ void MainWindow::showProgress(qint64 done, qint64 total)
 /// Cancel button and Escape end it.
 void MainWindow::setBusy(bool busy)
 {
-    for (const QString &caption :
-         {tr("Import"), tr("Export"), tr("New KEZ-8"), tr("New KEZ-16"), tr("Live Tuning")})
-        action(caption)->setEnabled(!busy);
+    for (QAction *command : std::as_const(m_linkCommands))
+        command->setEnabled(!busy);
     m_linkModes->setEnabled(!busy);
     m_progress->setRange(0, 8192);
     m_progress->setValue(0);
@@ -307,20 +306,18 @@ void MainWindow::createMenus()
         connect(item, &QAction::triggered, m_link, select);
     }
     showMode(m_link->mode());
-    connect(file->addAction(tr("New KEZ-&8")), &QAction::triggered, this, [this] {
-        if (m_link->endLive() && confirmDiscard())
-            loadTemplate(UnitModel::Kez8);
-    });
-    connect(file->addAction(tr("New KEZ-1&6")), &QAction::triggered, this, [this] {
-        if (m_link->endLive() && confirmDiscard())
-            loadTemplate(UnitModel::Kez16);
-    });
+    QAction *newKez8 = file->addAction(tr("New KEZ-&8"));
+    connect(newKez8, &QAction::triggered, m_link,
+            [this] { m_link->newConfiguration(UnitModel::Kez8); });
+    QAction *newKez16 = file->addAction(tr("New KEZ-1&6"));
+    connect(newKez16, &QAction::triggered, m_link,
+            [this] { m_link->newConfiguration(UnitModel::Kez16); });
     file->addSeparator();
     QAction *import = file->addAction(tr("&Import"));
     import->setShortcut(QKeySequence::Open);
     connect(import, &QAction::triggered, m_link, &LinkController::importConfiguration);
-    connect(file->addAction(tr("&Export")), &QAction::triggered, m_link,
-            &LinkController::exportConfiguration);
+    QAction *exportCommand = file->addAction(tr("&Export"));
+    connect(exportCommand, &QAction::triggered, m_link, &LinkController::exportConfiguration);
     QAction *save = file->addAction(tr("&Save"));
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, m_link, &LinkController::save);
@@ -346,6 +343,7 @@ void MainWindow::createMenus()
     live->setCheckable(true);
     live->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(live, &QAction::triggered, m_link, &LinkController::setLive);
+    m_linkCommands = {import, exportCommand, newKez8, newKez16, live};
     connect(m_link, &LinkController::liveChanged, live, [live](bool on) {
         const QSignalBlocker blocker(live);
         live->setChecked(on);
@@ -354,8 +352,8 @@ void MainWindow::createMenus()
     verify->setCheckable(true);
     verify->setChecked(m_link->verifiesAfterExport());
     connect(verify, &QAction::toggled, m_link, &LinkController::setVerifiesAfterExport);
-    connect(tools->addAction(tr("Save &Report...")), &QAction::triggered, this,
-            &MainWindow::saveReport);
+    connect(tools->addAction(tr("Save &Report...")), &QAction::triggered, m_link,
+            &LinkController::saveReport);
 
     connect(menuBar()->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::onAbout);
 }
@@ -476,32 +474,6 @@ QMessageBox *MainWindow::createAboutBox(QWidget *parent)
 
 // The handover report of the open configuration, as HTML or PDF by the chosen name, topped
 // by the site, customer and technician asked for first.
-void MainWindow::saveReport()
-{
-    commitPages();
-    ReportDetailsDialog details(this);
-    if (details.exec() != QDialog::Accepted)
-        return;
-    details.remember();
-    const QString suggested = m_document.fileBaseName() + QStringLiteral(".html");
-    const QString path =
-        askSaveFileName(this, {QString(), suggested, tr("HTML files (*.html);;PDF files (*.pdf)"),
-                               QStringLiteral("html")});
-    if (path.isEmpty())
-        return;
-    if (QFileInfo::exists(path) && !confirmOverwrite(this, path))
-        return;
-    const ConfigurationReport report(
-        model(), {m_document.name().isEmpty() ? tr("the open configuration") : m_document.name(),
-                  QDateTime::currentDateTime(), details.site(), details.customer(),
-                  details.technician()});
-    QString error;
-    if (!writeReportFile(report, path, error))
-        showError(this, tr("Cannot save %1: %2").arg(path, error));
-    else
-        setStatusText(tr(" Report saved to %1").arg(QFileInfo(path).absoluteFilePath()));
-}
-
 void MainWindow::onAbout()
 {
     createAboutBox(this)->exec();
@@ -647,15 +619,6 @@ void MainWindow::commitPages()
     const int onTop = m_pages->currentIndex();
     if (onTop == ZoneAudioControls || onTop == EqPresets)
         m_quickEqFiles->scanEqFiles();
-}
-
-void MainWindow::loadTemplate(UnitModel unit)
-{
-    showPage(ConfigurationFilePage);
-    m_document.loadText(joinKezLines(templateLines(unit)));
-    setStatusText(unit == UnitModel::Kez8 ? tr(" Loaded New KEZ-8 Template")
-                                          : tr(" Loaded New KEZ-16 Template"));
-    m_document.markSaved(unit == UnitModel::Kez8 ? tr("New KEZ-8") : tr("New KEZ-16"));
 }
 
 bool MainWindow::isModified()

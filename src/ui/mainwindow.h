@@ -105,9 +105,6 @@ public:
     /// derived from the names. Runs on every page change by the user, ends every load and
     /// begins every Export.
     void commitPages();
-    /// "New KEZ-8" and "New KEZ-16": a fresh configuration from a built-in template, once
-    /// the user agreed to drop unsaved changes.
-    void loadTemplate(UnitModel unit);
 
     /// Whether the loaded configuration differs from what was last loaded, saved or sent;
     /// commits the pages first, so that edits still in an editor count.
@@ -128,7 +125,6 @@ private:
     void createPages();
     void fitTabsToWidth();
     void onAbout();
-    void saveReport();
     void refreshZoneLabels(int lastZone, bool favorites, bool groups);
     void connectDocument();
     /// The empty state: the pages show their numbered zones, favorites and presets, and
@@ -170,6 +166,9 @@ private:
     QuickEqFiles *m_quickEqFiles;
     QLabel *m_status;
     QActionGroup *m_linkModes;
+    /// The commands that start a transfer or replace the configuration, disabled while
+    /// a transfer runs.
+    QList<QAction *> m_linkCommands;
     QProgressBar *m_progress;
     QPushButton *m_cancel;
     QShortcut *m_cancelShortcut;

@@ -9,6 +9,7 @@
 #include "simulatedunit.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,6 +33,8 @@ public:
     std::optional<QString> hostAnswer; ///< none: the prompt is cancelled
     std::optional<QString> deviceAnswer;
     LiveChoice liveAnswer = LiveChoice::Cancel;
+    std::optional<ReportPeople> peopleAnswer; ///< none: the report's dialog is cancelled
+    QString reportFile;
 
     QStringList questions;
     QStringList errors;
@@ -78,6 +81,12 @@ public:
         differencesHeading = heading;
         differences = shown;
         return liveAnswer;
+    }
+    std::optional<ReportPeople> askReportPeople() override { return peopleAnswer; }
+    QString chooseReportFile(const QString &file) override
+    {
+        questions << "report file " + file;
+        return reportFile;
     }
 };
 
@@ -150,6 +159,8 @@ class TestLinkController : public QObject
 
 private slots:
     void init();
+    void templateReplacesOnlyWhatMayGo();
+    void reportOfTheOpenConfiguration();
     void failedImportKeepsTheOpenConfiguration_data();
     void failedImportKeepsTheOpenConfiguration();
     void refusedQuestionSendsNothing_data();
@@ -167,6 +178,54 @@ private slots:
 void TestLinkController::init()
 {
     QSettings().clear();
+}
+
+// A template asks before it drops unsaved edits, and keeps them when the answer is Cancel.
+void TestLinkController::templateReplacesOnlyWhatMayGo()
+{
+    ConfigDocument document;
+    ScriptedFrontEnd frontEnd;
+    LinkController controller(document, frontEnd);
+    openSiteFile(document);
+    QSignalSpy statuses(&controller, &LinkController::statusChanged);
+
+    frontEnd.discardAnswer = false;
+    controller.newConfiguration(UnitModel::Kez8);
+    QCOMPARE(frontEnd.questions, QStringList{"discard?"});
+    QCOMPARE(document.name(), "site.kez");
+    QVERIFY(document.isModified());
+
+    frontEnd.discardAnswer = true;
+    controller.newConfiguration(UnitModel::Kez16);
+    QCOMPARE(document.name(), "New KEZ-16");
+    QCOMPARE(document.model().zoneCount, 16);
+    QVERIFY(!document.isModified());
+    QCOMPARE(statuses.last().first().toString(), " Loaded New KEZ-16 Template");
+}
+
+void TestLinkController::reportOfTheOpenConfiguration()
+{
+    QTemporaryDir folder;
+    ConfigDocument document;
+    ScriptedFrontEnd frontEnd;
+    LinkController controller(document, frontEnd);
+    openSiteFile(document);
+    frontEnd.reportFile = folder.filePath("site.html");
+
+    controller.saveReport(); // the dialog cancelled
+    QVERIFY(!QFile::exists(frontEnd.reportFile));
+
+    frontEnd.peopleAnswer = LinkFrontEnd::ReportPeople{"Harbour Hotel", "Ann", "Bo"};
+    QSignalSpy statuses(&controller, &LinkController::statusChanged);
+    controller.saveReport();
+    QCOMPARE(frontEnd.questions, QStringList{"report file site.kez.html"}); // named, not a file
+    QFile report(frontEnd.reportFile);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray html = report.readAll();
+    QVERIFY(html.contains("Harbour Hotel"));
+    QVERIFY(html.contains("site.kez"));
+    QCOMPARE(statuses.last().first().toString(),
+             " Report saved to " + QFileInfo(frontEnd.reportFile).absoluteFilePath());
 }
 
 void TestLinkController::failedImportKeepsTheOpenConfiguration_data()
@@ -539,5 +598,6 @@ void TestLinkController::lostLinkEndsLiveKeepingEveryEdit()
     QVERIFY2(live.status.contains("zone 4 volume"), qPrintable(live.status));
 }
 
-QTEST_GUILESS_MAIN(TestLinkController)
+// A report lays out text, which takes a GUI application (offscreen in the tests).
+QTEST_MAIN(TestLinkController)
 #include "tst_linkcontroller.moc"
