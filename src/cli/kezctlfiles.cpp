@@ -9,6 +9,7 @@
 #include "config/eqpresetfile.h"
 #include "config/eqresponse.h"
 #include "config/templates.h"
+#include "config/valueranges.h"
 #include "config/wholefile.h"
 #include "report/configurationreport.h"
 #include "report/reportfile.h"
@@ -62,16 +63,25 @@ int check(CommandParser &command)
     // For --json: the lines the reader did not handle and those that failed, by number.
     QJsonArray notHandled;
     QJsonArray failed;
-    if (json) {
-        reader.setLineListener([&](qint64 number, QByteArrayView line, kez::LineOutcome outcome) {
-            const QJsonObject entry{{QStringLiteral("line"), number},
-                                    {QStringLiteral("text"), QString::fromLatin1(line)}};
-            if (outcome == kez::LineOutcome::NotHandled)
-                notHandled.append(entry);
-            else if (outcome == kez::LineOutcome::Failed)
-                failed.append(entry);
-        });
-    }
+    // A value no page offers and no unit takes: "line 12: Zone 1 volume 20 is outside -80..0".
+    QJsonArray outOfRange;
+    reader.setLineListener([&](qint64 number, QByteArrayView line, kez::LineOutcome outcome) {
+        const QJsonObject entry{{QStringLiteral("line"), number},
+                                {QStringLiteral("text"), QString::fromLatin1(line)}};
+        if (outcome == kez::LineOutcome::NotHandled && json)
+            notHandled.append(entry);
+        else if (outcome == kez::LineOutcome::Failed && json)
+            failed.append(entry);
+        if (outcome != kez::LineOutcome::Handled)
+            return;
+        for (const QString &problem : kez::valuesOutOfRange(line)) {
+            QJsonObject ranged = entry;
+            ranged.insert(QStringLiteral("problem"), problem);
+            outOfRange.append(ranged);
+            if (!json)
+                out.append(QStringLiteral("line %1: %2\n").arg(number).arg(problem).toLatin1());
+        }
+    });
     qint64 total = 0;
     while (true) {
         const QByteArray piece = file.read(1 << 20);
@@ -88,11 +98,12 @@ int check(CommandParser &command)
         return fail(UsageError, name + QStringLiteral(": ") + file.errorString());
     reader.finish();
     const kez::ReadSummary &summary = reader.summary();
-    const int exitCode = summary.failed > 0 || (strict && summary.notHandled > 0) ? Failed
-                                                                                  : Success;
+    const bool problems = summary.notHandled > 0 || !outOfRange.isEmpty();
+    const int exitCode = summary.failed > 0 || (strict && problems) ? Failed : Success;
     if (json)
         return writeOut(QJsonDocument(QJsonObject{{QStringLiteral("notHandled"), notHandled},
-                                                  {QStringLiteral("failed"), failed}})
+                                                  {QStringLiteral("failed"), failed},
+                                                  {QStringLiteral("outOfRange"), outOfRange}})
                                 .toJson(),
                         exitCode);
     return writeOut(out, exitCode);

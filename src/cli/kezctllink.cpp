@@ -8,6 +8,7 @@
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"
+#include "config/valueranges.h"
 #include "config/wholefile.h"
 #include "history/backuphistory.h"
 #include "history/backuplock.h"
@@ -255,6 +256,22 @@ int download(CommandParser &command)
     return writeOut(out, Success);
 }
 
+/// Refuses lines that would send a unit a value outside its range (a file edited by hand):
+/// the window limits such values when it loads them, so only kezctl could send them. On
+/// refusal says which line and range, sets `exitCode` and returns false.
+bool valuesInRange(const QByteArrayList &lines, int &exitCode)
+{
+    for (const QByteArray &line : lines) {
+        const QStringList problems = kez::valuesOutOfRange(line);
+        if (!problems.isEmpty()) {
+            exitCode = fail(UsageError, QStringLiteral("%1: %2; nothing was sent")
+                                            .arg(QString::fromLatin1(line), problems.join(u"; ")));
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Sends `lines` to the unit on its own link, each acknowledged before the next; with
 /// `verify`, reads the unit back and fails unless it holds `wanted`.
 int sendLines(const kez::LinkEndpoint &unit, kez::SerialLink &serial, const QByteArrayList &lines,
@@ -293,11 +310,13 @@ int upload(CommandParser &command)
     if (!readConfigurationInput(options.positional.front(), model, exitCode))
         return exitCode;
 
+    const QByteArrayList lines = kez::writeConfiguration(model);
+    if (!valuesInRange(lines, exitCode))
+        return exitCode;
     kez::SerialLink serial;
     if (!options.unit->open(serial, error))
         return fail(UsageError, error);
-    return sendLines(*options.unit, serial, kez::writeConfiguration(model), options.timings,
-                     options.verify, model);
+    return sendLines(*options.unit, serial, lines, options.timings, options.verify, model);
 }
 
 int apply(CommandParser &command)
@@ -308,6 +327,8 @@ int apply(CommandParser &command)
         return exitCode;
     kez::ConfigModel wanted;
     if (!readConfigurationInput(options.positional.front(), wanted, exitCode))
+        return exitCode;
+    if (!valuesInRange(kez::writeConfiguration(wanted), exitCode))
         return exitCode;
 
     kez::SerialLink serial;
@@ -376,12 +397,15 @@ int send(CommandParser &command)
                                                                "unit takes"));
         lines << line;
     }
+    int exitCode = Success;
+    if (!valuesInRange(lines, exitCode))
+        return exitCode;
     const kez::LinkTimings timings = linkTimings(command);
 
     kez::SerialLink serial;
     if (!unit->open(serial, error))
         return fail(UsageError, error);
-    const int exitCode = sendLines(*unit, serial, lines, timings, false, {});
+    exitCode = sendLines(*unit, serial, lines, timings, false, {});
     if (exitCode != Success || !command.isSet(QStringLiteral("verify")))
         return exitCode;
     return verifyLinesHeld(*unit, serial, lines, timings);

@@ -1,4 +1,5 @@
 #include "commandtable.h"
+#include "valueranges.h"
 
 #include <algorithm>
 #include <charconv>
@@ -222,7 +223,8 @@ bool storeDisplayLevel(ConfigModel &model, const CommandFields &f)
     if (!level)
         return false;
     const std::int8_t read = low8(*level);
-    model.network.displayLevel = std::clamp<int>(read, 0, 4);
+    model.network.displayLevel =
+        std::clamp<int>(read, Ranges::DisplayLevel.minimum, Ranges::DisplayLevel.maximum);
     model.network.displayLevelRead = read;
     return true;
 }

@@ -24,8 +24,6 @@ void ConfigurationReader::readLine(QByteArrayView line)
         return;
     ++m_summary.commandLines;
     const LineOutcome outcome = readCommandLine(m_model, line, m_logLine ? &m_log : nullptr);
-    if (m_listener)
-        m_listener(m_lineNumber, line, outcome);
     switch (outcome) {
     case LineOutcome::Handled:
         ++m_summary.settingLines;
@@ -43,6 +41,8 @@ void ConfigurationReader::readLine(QByteArrayView line)
     for (const QByteArray &entry : std::as_const(m_log))
         m_logLine(entry);
     m_log.clear();
+    if (m_listener)
+        m_listener(m_lineNumber, line, outcome);
 }
 
 } // namespace kez

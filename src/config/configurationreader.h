@@ -22,7 +22,7 @@ public:
     ConfigurationReader(ConfigModel &model, std::function<void(const QByteArray &)> logLine);
 
     /// Told the outcome of every command line, with its number in the text (counted from 1,
-    /// every line counted).
+    /// every line counted), after the line's log.
     using LineListener =
         std::function<void(qint64 number, QByteArrayView line, LineOutcome outcome)>;
     void setLineListener(LineListener listener) { m_listener = std::move(listener); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/valueranges.h"
+
 #include "config/eqpresetfile.h"
 
 #include <QList>
@@ -20,8 +22,8 @@ class BandSliderBank : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int Minimum = -10;
-    static constexpr int Maximum = 10;
+    static constexpr int Minimum = Ranges::Band.minimum;
+    static constexpr int Maximum = Ranges::Band.maximum;
 
     explicit BandSliderBank(QWidget *parent = nullptr);
 

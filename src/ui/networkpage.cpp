@@ -1,5 +1,7 @@
 #include "networkpage.h"
 
+#include "config/valueranges.h"
+
 #include "captions.h"
 #include "latin1.h"
 
@@ -57,7 +59,7 @@ NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent),
     m_level->setGeometry(300, 148, 200, 16);
     m_brightness = new QSlider(Qt::Horizontal, this);
     m_brightness->setGeometry(300, 168, 200, 36);
-    m_brightness->setRange(0, 4);
+    m_brightness->setRange(Ranges::DisplayLevel.minimum, Ranges::DisplayLevel.maximum);
     m_brightness->setAccessibleName(tr("Display Brightness"));
     m_brightness->setPageStep(1);
     m_brightness->setTickPosition(QSlider::TicksBothSides);
@@ -80,7 +82,8 @@ void NetworkPage::showSettings()
     m_ip->setText(fromBytes(settings.ipText));
     m_netmask->setText(fromBytes(settings.netmaskText));
     m_gateway->setText(fromBytes(settings.gatewayText));
-    m_brightness->setValue(std::clamp(settings.displayLevel, 0, 4));
+    m_brightness->setValue(std::clamp(settings.displayLevel, Ranges::DisplayLevel.minimum,
+                                       Ranges::DisplayLevel.maximum));
     m_level->setText(levelText(settings.displayLevelRead));
     markUnusableAddresses();
 }

@@ -1,5 +1,7 @@
 #include "zoneaudiopage.h"
 
+#include "config/valueranges.h"
+
 #include "bandsliders.h"
 #include "captions.h"
 #include "enablecontrols.h"
@@ -88,7 +90,7 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
         m_toneGroup << caption;
     const auto toneColumn = [this](const QString &caption, int left, QLabel *&valueText) {
         m_toneGroup << label(caption, {left, 202, 44, 16}, this, Qt::AlignCenter);
-        QSlider *slider = stepSlider(Qt::Vertical, -12, 12, this);
+        QSlider *slider = stepSlider(Qt::Vertical, Ranges::Tone.minimum, Ranges::Tone.maximum, this);
         slider->setAccessibleName(caption);
         slider->setGeometry(left + 7, ToneTop, 30, ToneHeight);
         valueText =
@@ -102,7 +104,7 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
     m_treble = toneColumn(tr("Treble"), 96, m_trebleText);
 
     m_volumeText = label(tr("Volume: 0"), {160, 200, 220, 16}, this);
-    m_volume = stepSlider(Qt::Horizontal, -80, 0, this);
+    m_volume = stepSlider(Qt::Horizontal, Ranges::Volume.minimum, Ranges::Volume.maximum, this);
     m_volume->setGeometry(160, 218, 220, 30);
     m_volume->setAccessibleName(tr("Volume"));
     m_levelGroup << m_volumeText << m_volume << label(tr("-80db"), {160, 250, 50, 16}, this)
@@ -111,7 +113,7 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
             [this](int position) { m_volumeText->setText(volumeCaption(position)); });
 
     m_balanceText = label(balanceCaption(0), {160, 276, 220, 16}, this);
-    m_balance = new MarkedSlider(-80, 80, {-40, 0, 40}, this);
+    m_balance = new MarkedSlider(Ranges::Balance.minimum, Ranges::Balance.maximum, {-40, 0, 40}, this);
     m_balance->setGeometry(160, 294, 220, 30);
     m_balance->setAccessibleName(tr("Balance"));
     m_levelGroup << m_balanceText << m_balance << label(tr("Left"), {160, 326, 40, 16}, this)

@@ -142,8 +142,10 @@ void TestKezctl::check_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("log");
 
+    // A value outside its range is told after its line, and fails only --strict.
     QTest::newRow("clean") << QByteArray("[VO1R-12]\r\n[QXSB]\r\n[SD9]") << 0
-                           << QByteArray("Zone: 1 Volume: -12\nDisplay: 9\n");
+                           << QByteArray("Zone: 1 Volume: -12\nDisplay: 9\n"
+                                         "line 3: Display level 9 is outside 0..4\n");
     QTest::newRow("not handled is no error")
         << QByteArray("[GAR]\n") << 0 << QByteArray("Didn't Handle: [GAR]\n");
     QTest::newRow("a failed line") << QByteArray("[VO2R123456789012]\n") << 1

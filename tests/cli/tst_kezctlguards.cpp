@@ -112,6 +112,7 @@ private slots:
     void fullDisk();
     void controlBytesAreEscaped();
     void reportRefusesAFileWithoutConfiguration();
+    void valuesOutsideTheirRangesAreNotSent();
 
 private:
     QTemporaryDir m_folder;
@@ -365,6 +366,40 @@ void TestKezctlGuards::reportRefusesAFileWithoutConfiguration()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("holds no configuration lines"), run.err.constData());
     QVERIFY(!QFile::exists(m_folder.filePath("notes.pdf")));
+}
+
+// A file edited by hand may hold a value no page offers: check names it, and nothing that
+// would send it to a unit connects.
+void TestKezctlGuards::valuesOutsideTheirRangesAreNotSent()
+{
+    QByteArrayList lines = templateLines(UnitModel::Kez8);
+    const qsizetype volume = lines.indexOf("[VO1R-12]");
+    QVERIFY(volume >= 0);
+    lines[volume] = "[VO1R20]";
+    const QString file = m_folder.filePath("loud.kez");
+    QString error;
+    QVERIFY(writeKezFile(file, lines, error));
+
+    Run run = runKezctl({"check", file});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray problem = "line " + QByteArray::number(volume + 1) +
+                               ": Zone 1 volume 20 is outside -80..0\n";
+    QVERIFY2(run.out.contains(problem), run.out.constData());
+    QCOMPARE(runKezctl({"check", "--strict", file}).exitCode, 1);
+
+    const QString log = m_folder.filePath("loud.log");
+    SimulatorProcess unit({"--template", "8", "--log", log});
+    QVERIFY(unit.ready());
+    const QString where = "telnet:" + unit.telnet();
+    for (const QStringList &arguments : {QStringList{"upload", file, where},
+                                         QStringList{"apply", file, where},
+                                         QStringList{"send", where, "[VO2R-20]", "[VO1R20]"}}) {
+        run = runKezctl(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("[VO1R20]: Zone 1 volume 20 is outside -80..0; nothing was sent"),
+                 run.err.constData());
+    }
+    QVERIFY(contentsOf(log).isEmpty()); // not even connected
 }
 
 QTEST_GUILESS_MAIN(TestKezctlGuards)
