@@ -565,9 +565,8 @@ int backup(CommandParser &command)
     // Two runs at once would fold their files into each other's commits. The lock is held
     // until this function returns, or the process ends.
     std::unique_ptr<kez::BackupLock> lock;
-    const int lockWaitMs = command.timeoutSeconds() > 0 ? command.timeoutSeconds() * 1000
-                                                        : timings.responseMs;
-    switch (kez::BackupLock::take(history->gitFolder(), lockWaitMs, lock, historyError)) {
+    // A second run waits for the first as long as it would wait for a silent unit.
+    switch (kez::BackupLock::take(history->gitFolder(), timings.responseMs, lock, historyError)) {
     case kez::BackupLock::Result::Taken:
         break;
     case kez::BackupLock::Result::Busy:
