@@ -253,8 +253,7 @@ void liveLatency(benchmark::State &state, const LinkEndpoint &unit, SerialLink &
         volume = volume == -20 ? -21 : -20;
         QElapsedTimer clock;
         clock.start();
-        live.document.model().zone(1).volume = qint8(volume);
-        live.document.recordEdit();
+        live.document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, volume});
         if (!waitFor([&] { return live.upToDate(); }))
             state.SkipWithError("the edit was not acknowledged");
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
@@ -309,18 +308,19 @@ void BM_LiveDragLines(benchmark::State &state)
     bool lastIsFinal = true;
     for (auto _ : state) {
         const qsizetype before = unit.commandsReceived().size();
+        BandLevels bands{};
         for (int step = 1; step <= 20; ++step) {
-            live.document.model().zone(1).bands[4] = qint8(step - 10);
-            live.document.noteEditing();
+            bands[4] = qint8(step - 10);
+            live.document.edit(
+                {SettingEdit::Setting::ZoneBands, 1, 0, bands, SettingEdit::Hold::Held});
             waitFor([] { return false; }, 100);
         }
-        live.document.recordEdit();
+        live.document.edit({SettingEdit::Setting::ZoneBands, 1, 0, bands}); // let go
         waitFor([&] { return live.upToDate(); });
         const QByteArrayList sent = unit.commandsReceived().mid(before);
         lines += sent.size();
         lastIsFinal = lastIsFinal && !sent.isEmpty() && sent.last() == "[EO1B5L10]";
-        live.document.model().zone(1).bands[4] = 0; // back for the next drag
-        live.document.recordEdit();
+        live.document.edit({SettingEdit::Setting::ZoneBands, 1, 0, BandLevels{}}); // back
         waitFor([&] { return live.upToDate(); });
         waitFor([] { return false; }, 150);
     }

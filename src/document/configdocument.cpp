@@ -41,6 +41,7 @@ void ConfigDocument::reset()
     m_readLog.clear();
     resetConfiguration(m_model);
     m_recorded = m_model;
+    m_openStep = nullptr;
     emit cleared();
     setText({});
     emit nameChanged(m_name);
@@ -69,6 +70,7 @@ void ConfigDocument::load()
     m_loaded = true;
     m_savedText = writeConfigurationText(m_model);
     m_recorded = m_model;
+    m_openStep = nullptr;
     m_undoStack.clear();
     checkModified();
 }
@@ -100,21 +102,27 @@ void ConfigDocument::restore(const State &state, bool withText)
 
 void ConfigDocument::markSaved(const QString &name)
 {
-    recordSaved(name, QString());
+    recordSaved(name, QString(), m_model);
+}
+
+void ConfigDocument::markSaved(const QString &name, const ConfigModel &sent)
+{
+    recordSaved(name, QString(), sent);
 }
 
 void ConfigDocument::markSavedToFile(const QString &path)
 {
     const QFileInfo file(path);
-    recordSaved(file.fileName(), file.absoluteFilePath());
+    recordSaved(file.fileName(), file.absoluteFilePath(), m_model);
 }
 
 // The file path is set before nameChanged, so that whoever it tells sees both.
-void ConfigDocument::recordSaved(const QString &name, const QString &filePath)
+void ConfigDocument::recordSaved(const QString &name, const QString &filePath,
+                                 const ConfigModel &saved)
 {
     m_filePath = filePath;
     m_name = name;
-    m_savedText = writeConfigurationText(m_model);
+    m_savedText = writeConfigurationText(saved);
     emit nameChanged(m_name);
     checkModified();
 }
@@ -153,22 +161,73 @@ QString stepName(const QList<SettingDifference> &differences)
 
 void ConfigDocument::recordEdit()
 {
+    if (!m_loaded)
+        return;
     const QList<SettingDifference> differences = compareConfigurations(m_recorded, m_model);
     if (differences.isEmpty()) {
         m_recorded = m_model;
         return;
     }
+    closeOpenStep();
     m_undoStack.push(new EditStep(*this, m_recorded, m_model, stepName(differences)));
     m_recorded = m_model;
     emit changed(differences);
+    checkModified();
 }
 
-void ConfigDocument::replaceModel(const ConfigModel &model)
+void ConfigDocument::edit(const SettingEdit &edit)
 {
+    if (!m_loaded)
+        return;
+    const bool joins = m_openStep && m_openStep->edit()->sameSettingAs(edit);
+    if (!joins) {
+        closeOpenStep();
+        recordEdit(); // a change made outside the edits is a step of its own
+    }
+    const ConfigModel before = m_model;
+    applySettingEdit(m_model, edit);
+    m_recorded = m_model;
+    const QList<SettingDifference> differences = compareConfigurations(before, m_model);
+    if (!differences.isEmpty()) {
+        // Pushed onto an open step of the same setting, the step merges into it.
+        m_undoStack.push(new EditStep(*this, before, m_model, stepName(differences), edit));
+        m_openStep = const_cast<EditStep *>(
+            static_cast<const EditStep *>(m_undoStack.command(m_undoStack.index() - 1)));
+    } else if (joins && edit.hold == SettingEdit::Hold::Released) {
+        m_openStep->close();
+    }
+    if (m_openStep && !m_openStep->isOpen())
+        m_openStep = nullptr;
+    if (!differences.isEmpty()) {
+        emit changed(differences);
+        checkModified();
+    }
+    emit edited();
+}
+
+const ConfigModel &ConfigDocument::settledModel() const
+{
+    if (m_openStep && m_openStep->edit()->hold == SettingEdit::Hold::Typing)
+        return m_openStep->before();
+    return m_model;
+}
+
+void ConfigDocument::closeOpenStep()
+{
+    if (m_openStep)
+        m_openStep->close();
+    m_openStep = nullptr;
+}
+
+void ConfigDocument::replaceModel(const ConfigModel &model, const SettingEdit *shown)
+{
+    closeOpenStep();
     const QList<SettingDifference> differences = compareConfigurations(m_model, model);
     m_model = model;
     m_recorded = model;
     emit modelReplaced();
+    if (shown)
+        emit editShown(*shown);
     if (!differences.isEmpty())
         emit changed(differences);
     checkModified();
@@ -176,6 +235,7 @@ void ConfigDocument::replaceModel(const ConfigModel &model)
 
 void ConfigDocument::adoptModel(const ConfigModel &model, const QString &stepName)
 {
+    closeOpenStep();
     recordEdit(); // an edit before it is a step of its own
     m_undoStack.push(new EditStep(*this, m_model, model, stepName, EditStep::NotYetDone));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settingedit.h"
+
 #include "config/configdiff.h"
 #include "config/configmodel.h"
 #include "link/linecount.h"
@@ -12,6 +14,8 @@
 #include <QUndoStack>
 
 namespace kez {
+
+class EditStep;
 
 /// The open configuration: the model that every page shows and edits, the text it was read
 /// from, what is open (a file, a unit, a template), the writer's text as it was last loaded,
@@ -79,6 +83,9 @@ public:
     /// Notes that the configuration as it stands is what `name` holds: a unit sent to or
     /// read from, a template.
     void markSaved(const QString &name);
+    /// Notes that `name` holds `sent`: what an Export sent, which edits made while it ran
+    /// are not part of.
+    void markSaved(const QString &name, const ConfigModel &sent);
     /// Notes that the configuration as it stands is what the file at `path` holds.
     void markSavedToFile(const QString &path);
 
@@ -90,17 +97,20 @@ public:
 
     /// The edit history; loading a configuration starts a new one.
     QUndoStack *undoStack() { return &m_undoStack; }
-    /// Makes the edits of the model since the last record one step of the history, named
-    /// after what changed ("Zone 3 volume"); a change of the shown zone, favorite or
-    /// preset alone is no step.
+    /// Applies a user's edit to the model as a step of the history, named after what
+    /// changed ("Zone 3 volume"). While the edit's control is held, the edits of the same
+    /// setting that follow join the step; an edit that changes nothing only ends a hold.
+    void edit(const SettingEdit &edit);
+    /// The model less a text still being typed: what a unit may be sent.
+    const ConfigModel &settledModel() const;
+    /// Makes changes of the model made outside edit() one step of the history, as the
+    /// pages' limits on load make them; a change of the shown zone, favorite or preset alone
+    /// is no step.
     void recordEdit();
-    /// Replaces the model, as undo and redo do.
-    void replaceModel(const ConfigModel &model);
+    /// Replaces the model, as undo and redo do; `shown` is the edit whose step it was.
+    void replaceModel(const ConfigModel &model, const SettingEdit *shown = nullptr);
     /// Replaces the model as one step of the history, named `stepName`.
     void adoptModel(const ConfigModel &model, const QString &stepName);
-    /// Tells `edited` that the model holds an edit still being made (a slider being
-    /// dragged), before it becomes a step.
-    void noteEditing() { emit edited(); }
 
 signals:
     /// The document went back to the empty state.
@@ -117,11 +127,16 @@ signals:
     /// Settings of the loaded configuration changed, by an edit, an undo or a redo; the
     /// differences are shown as before -> after.
     void changed(const QList<SettingDifference> &differences);
-    /// The model may hold an edit still being made; see noteEditing().
+    /// An edit arrived, or a held one ended: a unit following the document may have
+    /// more to be sent.
     void edited();
+    /// Undo or redo replaced the model with a step made by `edit`: the window shows where.
+    void editShown(const SettingEdit &edit);
 
 private:
-    void recordSaved(const QString &name, const QString &filePath);
+    void recordSaved(const QString &name, const QString &filePath, const ConfigModel &saved);
+    /// Edits no longer join the open step.
+    void closeOpenStep();
 
     ConfigModel m_model = programStartModel();
     QString m_name;
@@ -134,6 +149,7 @@ private:
     bool m_modified = false;
     ConfigModel m_recorded = m_model; ///< the model as the history last saw it
     QUndoStack m_undoStack;
+    EditStep *m_openStep = nullptr; ///< the step on top of the history while its control is held
 };
 
 } // namespace kez

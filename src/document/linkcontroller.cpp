@@ -60,7 +60,7 @@ bool LinkController::serialDeviceIsGone()
     if (mode() != Mode::Serial || !m_serial.wasLost())
         return false;
     m_frontEnd.showError(serialDeviceGone() +
-                             tr(".\nChoose \"Serial Mode\" again once it is back."));
+                         tr(".\nChoose \"Serial Mode\" again once it is back."));
     emit commandFinished();
     return true;
 }
@@ -107,11 +107,10 @@ void LinkController::saveReport()
 {
     if (busy())
         return;
-    m_frontEnd.commitEdits();
     const std::optional<LinkFrontEnd::ReportPeople> people = m_frontEnd.askReportPeople();
-    const QString path = people ? m_frontEnd.chooseReportFile(m_document.fileBaseName() +
-                                                               QStringLiteral(".html"))
-                                : QString();
+    const QString path =
+        people ? m_frontEnd.chooseReportFile(m_document.fileBaseName() + QStringLiteral(".html"))
+               : QString();
     if (path.isEmpty()) {
         emit commandFinished();
         return;
@@ -281,15 +280,13 @@ void LinkController::importConfiguration()
     emit commandFinished();
 }
 
-/// The first steps of every Import: the open configuration, with the edits the window still
-/// holds, is kept aside (to be put back if the import fails), then the document is reset.
+/// The first steps of every Import: the open configuration is kept aside (to be put back if
+/// the import fails), then the document is reset.
 std::optional<ConfigDocument::State> LinkController::beginImport()
 {
     std::optional<ConfigDocument::State> previous;
-    if (m_document.isLoaded()) {
-        m_frontEnd.commitEdits();
+    if (m_document.isLoaded())
         previous = m_document.state();
-    }
     m_document.reset();
     emit importStarted();
     return previous;
@@ -315,7 +312,8 @@ void LinkController::importFile(const QString &path)
     emit commandFinished();
 }
 
-void LinkController::readFile(const QString &path, const std::optional<ConfigDocument::State> &previous)
+void LinkController::readFile(const QString &path,
+                              const std::optional<ConfigDocument::State> &previous)
 {
     m_lastImportFile = path;
     rememberFolder(path);
@@ -332,7 +330,7 @@ void LinkController::readFile(const QString &path, const std::optional<ConfigDoc
 }
 
 void LinkController::abandonImport(const std::optional<ConfigDocument::State> &previous,
-                                 const QString &message)
+                                   const QString &message)
 {
     if (!message.isEmpty()) {
         m_frontEnd.showError(message + u'\n' +
@@ -346,7 +344,7 @@ void LinkController::abandonImport(const std::optional<ConfigDocument::State> &p
 }
 
 void LinkController::showReceived(const QByteArray &shown, qsizetype lastBracket,
-                                const QString &source)
+                                  const QString &source)
 {
     if (lastBracket >= 0) {
         LineCount lines = m_document.textLines();
@@ -360,14 +358,13 @@ void LinkController::exportConfiguration()
 {
     if (!beginCommand())
         return;
-    m_frontEnd.commitEdits();
     const QByteArrayList lines = writeConfiguration(m_document.model());
     emit outputReplaced(lines);
 
     const ConfigModel sent = m_document.model();
     const auto reportFailure = [this, sent](Transfer &transfer) {
         if (transfer.outcome() == Transfer::Outcome::Completed) {
-            m_document.markSaved(unitName());
+            m_document.markSaved(unitName(), sent);
             // After the Export's own end, so that it finishes as any Export does.
             if (verifiesAfterExport())
                 QTimer::singleShot(0, this, [this, sent] { verifyExport(sent); });
@@ -424,7 +421,6 @@ void LinkController::save()
         exportConfiguration();
         return;
     }
-    m_frontEnd.commitEdits();
     const QByteArrayList lines = writeConfiguration(m_document.model());
     emit outputReplaced(lines);
     writeFile(path, lines);
@@ -472,7 +468,8 @@ bool LinkController::confirmSending(const QByteArrayList &lines)
     return m_frontEnd.confirm(question);
 }
 
-void LinkController::run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoText)
+void LinkController::run(Transfer *transfer, std::function<void(Transfer &)> whenDone,
+                         bool intoText)
 {
     m_transfer = transfer;
     transfer->setParent(this);
@@ -497,7 +494,6 @@ void LinkController::compareWithUnit()
 {
     if (busy() || !endLive())
         return;
-    m_frontEnd.commitEdits();
     const ConfigModel open = m_document.model();
     if (mode() == Mode::File) {
         compareWithFile(open);
@@ -565,7 +561,7 @@ void LinkController::readUnitAside(std::function<void(const QByteArray &text)> w
 // The open configuration is always "this window", whatever it was read from: after an
 // import from a unit, the window and the unit may hold different things under one name.
 void LinkController::showDifferences(const ConfigModel &open, const ConfigModel &other,
-                                   const QString &otherName)
+                                     const QString &otherName)
 {
     const QList<SettingDifference> differences = compareConfigurations(open, other);
     if (differences.isEmpty()) {
@@ -649,7 +645,6 @@ void LinkController::goLive()
                 startLive(held);
                 return;
             }
-            m_frontEnd.commitEdits();
             const QList<SettingDifference> differences =
                 compareConfigurations(m_document.model(), held);
             if (differences.isEmpty()) {

@@ -9,8 +9,8 @@
 
 namespace kez {
 
-/// What the link commands need from the window: its questions, its messages and the edits
-/// its editors still hold. The window answers with dialogs; a test answers from a script.
+/// What the link commands need from the window: its questions and its messages. The
+/// window answers with dialogs; a test answers from a script.
 class LinkFrontEnd
 {
 public:
@@ -24,9 +24,6 @@ public:
 
     virtual ~LinkFrontEnd() = default;
 
-    /// Stores what the window's editors still hold into the document, before it is written,
-    /// compared or kept aside.
-    virtual void commitEdits() = 0;
     /// Asks whether unsaved changes may be dropped; true when there are none or the user
     /// agreed.
     virtual bool confirmDiscard() = 0;

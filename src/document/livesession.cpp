@@ -47,7 +47,7 @@ void LiveSession::stop()
 
 bool LiveSession::isSending() const
 {
-    return m_inFlight || !changeLines(m_unit, m_document.model()).isEmpty();
+    return m_inFlight || !changeLines(m_unit, m_document.settledModel()).isEmpty();
 }
 
 void LiveSession::sendChanges()
@@ -62,7 +62,7 @@ void LiveSession::sendWhenDue()
 {
     if (m_inFlight || m_link->outcome() != Transfer::Outcome::Running)
         return;
-    const QByteArrayList lines = changeLines(m_unit, m_document.model());
+    const QByteArrayList lines = changeLines(m_unit, m_document.settledModel());
     if (lines.isEmpty()) {
         showStatus();
         return;
@@ -81,7 +81,7 @@ void LiveSession::sendWhenDue()
 
 void LiveSession::showStatus()
 {
-    const qsizetype waiting = changeSteps(m_unit, m_document.model()).size();
+    const qsizetype waiting = changeSteps(m_unit, m_document.settledModel()).size();
     if (waiting == 0 && !m_inFlight)
         emit statusChanged(tr("Live: %1, up to date").arg(m_unitName));
     else if (waiting == 0)
@@ -102,7 +102,8 @@ void LiveSession::onFinished()
     }
     QString failure = tr("Live tuning with %1 ended: %2.").arg(m_unitName, failureReason(*m_link));
     QStringList settings;
-    for (const SettingDifference &difference : compareConfigurations(m_unit, m_document.model()))
+    for (const SettingDifference &difference :
+         compareConfigurations(m_unit, m_document.settledModel()))
         settings << difference.setting;
     settings.removeDuplicates();
     if (!settings.isEmpty())

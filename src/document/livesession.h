@@ -28,8 +28,7 @@ public:
     /// `link` is an upload without lines to the unit named `unitName`, which holds
     /// `unitHolds`.
     LiveSession(ConfigDocument &document, std::unique_ptr<Transfer> link,
-                const ConfigModel &unitHolds, const QString &unitName,
-                QObject *parent = nullptr);
+                const ConfigModel &unitHolds, const QString &unitName, QObject *parent = nullptr);
     ~LiveSession() override;
 
     /// Opens the link and sends what differs already.

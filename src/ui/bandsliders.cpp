@@ -1,5 +1,6 @@
 #include "bandsliders.h"
 
+#include "slideredits.h"
 #include "sliders.h"
 
 #include "config/eqresponse.h"
@@ -61,6 +62,11 @@ BandSliderBank::BandSliderBank(QWidget *parent) : QWidget(parent)
         m_valueTexts[band - 1] = value;
 
         connect(slider, &QSlider::valueChanged, this, [this, band] { refreshValueText(band); });
+        onSliderEdits(slider, [this, band](int position, SettingEdit::Hold hold) {
+            EqCurve curve = positions();
+            curve[band - 1] = position;
+            emit curveEdited(curve, hold);
+        });
     }
     setFixedSize(ScaleWidth + BandCount * ColumnWidth, SliderTop + SliderHeight + 2 + TextHeight);
 }

@@ -3,6 +3,7 @@
 #include "config/valueranges.h"
 
 #include "config/eqpresetfile.h"
+#include "document/settingedit.h"
 
 #include <QList>
 #include <QWidget>
@@ -42,6 +43,13 @@ public:
     }
     /// Rewrites every value text from its slider, band 1 first.
     void refreshValueTexts();
+    /// Tells curveEdited the curve as it stands, as after a quick EQ preset was loaded.
+    void reportCurve() { emit curveEdited(positions(), SettingEdit::Hold::Released); }
+
+signals:
+    /// The user moved a band: the sliders' positions with the move, and whether the band is
+    /// still held.
+    void curveEdited(const EqCurve &positions, SettingEdit::Hold hold);
 
 private:
     void refreshValueText(int band);

@@ -10,6 +10,7 @@
 #include "selectionlist.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 
 namespace kez {
@@ -35,6 +36,21 @@ EqPresetPage::EqPresetPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidg
 
     m_quickPresets = new QuickPresetGroup(quickPresets, *m_bands, this);
     m_quickPresets->move(Left, 236);
+
+    connect(m_bands, &BandSliderBank::curveEdited, this,
+            [this](const EqCurve &curve, SettingEdit::Hold hold) {
+                emit settingEdited({SettingEdit::Setting::PresetBands, m_model.currentPreset, 0,
+                                    gainsOfCurve(curve), hold});
+            });
+    // The name counts as typed until the field is left; the user's edits only, limited.
+    const auto reportName = [this](SettingEdit::Hold hold) {
+        emit settingEdited({SettingEdit::Setting::PresetName, m_model.currentPreset, 0,
+                            toBytes(m_name->text()), hold});
+    };
+    connect(m_name, &QLineEdit::textEdited, this,
+            [reportName] { reportName(SettingEdit::Hold::Typing); });
+    connect(m_name, &QLineEdit::editingFinished, this,
+            [reportName] { reportName(SettingEdit::Hold::Released); });
 }
 
 void EqPresetPage::loadPreset(int preset)
@@ -53,11 +69,19 @@ void EqPresetPage::storePreset(int preset)
 {
     EqPreset &record = m_model.preset(preset);
     record.bands = gainsOfCurve(m_bands->positions());
+    record.name = toBytes(m_name->text());
+    refreshPresetNames();
+}
 
-    const QByteArray name = toBytes(m_name->text());
-    if (name == record.name)
+void EqPresetPage::refreshPresetNames()
+{
+    if (m_presetList->count() != PresetCount) // the empty state: nothing to show
         return;
-    record.name = name;
+    bool same = true;
+    for (int row = 0; same && row < PresetCount; ++row)
+        same = m_presetList->item(row)->text() == fromBytes(m_model.presets[row].name);
+    if (same)
+        return;
     const int row = m_presetList->selectedRow();
     fillPresetLists();
     m_presetList->selectRow(row);

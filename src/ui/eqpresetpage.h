@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configmodel.h"
+#include "document/settingedit.h"
 
 #include <QWidget>
 
@@ -12,8 +13,8 @@ class QuickEqFiles;
 class QuickPresetGroup;
 class SelectionList;
 
-/// "EQ Presets": one preset's ten band levels and name. Edits live in the controls until
-/// storePreset writes them into the preset's record.
+/// "EQ Presets": one preset's ten band levels and name. Each edit is told as it is made; the
+/// preset lists show a changed name once the preset or the page changes.
 class EqPresetPage : public QWidget
 {
     Q_OBJECT
@@ -30,12 +31,16 @@ public:
     void loadPreset(int preset);
     /// Writes the controls into a preset (1 .. 10); a changed name refills the preset lists.
     void storePreset(int preset);
+    /// Refills the preset lists when a name differs from what they show.
+    void refreshPresetNames();
     /// Refills the preset list and, through presetNamesChanged, the zone page's system EQ
     /// list from the ten names.
     void fillPresetLists();
 
 signals:
     void presetNamesChanged(const QStringList &names);
+    /// The user edited a setting of the preset shown.
+    void settingEdited(const kez::SettingEdit &edit);
 
 private:
     void onPresetSelected(int row);

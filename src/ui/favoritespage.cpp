@@ -91,17 +91,28 @@ void FavoritesPage::loadFavorite(int favorite)
     }
 }
 
-void FavoritesPage::storeFavorite()
+FavoriteRouting FavoritesPage::shownRouting() const
 {
+    FavoriteRouting routing = m_model.favoriteRoutes[m_model.currentFavorite - 1];
     for (int c = 1; c <= MaxSources; ++c) {
         for (int z = 1; z <= MaxZones; ++z) {
             const QChar code = m_matrix->code({c, z});
-            if (code == FavoritesMatrix::Marker)
-                continue;
-            m_model.route(m_model.currentFavorite, c, z) =
-                code.isNull() ? NoRoute : code.toLatin1();
+            if (code != FavoritesMatrix::Marker)
+                routing[c - 1][z - 1] = code.isNull() ? NoRoute : code.toLatin1();
         }
     }
+    return routing;
+}
+
+void FavoritesPage::storeFavorite()
+{
+    m_model.favoriteRoutes[m_model.currentFavorite - 1] = shownRouting();
+}
+
+void FavoritesPage::reportRouting()
+{
+    emit settingEdited(
+        {SettingEdit::Setting::FavoriteRoutes, m_model.currentFavorite, 0, shownRouting()});
 }
 
 void FavoritesPage::setFavoriteEntries(const QStringList &entries)
@@ -179,6 +190,7 @@ void FavoritesPage::onMatrixActivated()
         clearRow(selected.y(), true);
         m_matrix->setCode(selected, QChar());
     }
+    reportRouting();
 }
 
 void FavoritesPage::onMatrixMousePressed(Qt::MouseButton button, QPoint cell)
@@ -206,13 +218,16 @@ void FavoritesPage::onAudioOnly()
         return;
     clearRow(target.y(), false);
     m_matrix->setCode(target, FavoritesMatrix::Route);
+    reportRouting();
 }
 
 void FavoritesPage::onNoConnection()
 {
     const QPoint target = contextTarget();
-    if (isAvailable(target))
-        m_matrix->setCode(target, QChar());
+    if (!isAvailable(target))
+        return;
+    m_matrix->setCode(target, QChar());
+    reportRouting();
 }
 
 void FavoritesPage::onFavoriteSelected(int position)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configmodel.h"
+#include "document/settingedit.h"
 
 #include <QWidget>
 
@@ -37,15 +38,22 @@ public:
     void markUnavailable();
     /// Shows favorite `favorite` (1 to 10); "X" cells keep "X".
     void loadFavorite(int favorite);
-    /// Stores the matrix into the routes of the current favorite; a marked cell keeps the
-    /// code stored before.
+    /// Stores the matrix into the routes of the current favorite.
     void storeFavorite();
+    /// The routes of the current favorite as the matrix shows them; a marked cell keeps the
+    /// code stored before.
+    FavoriteRouting shownRouting() const;
     /// Refills the favorites list, keeping the selected position.
     void setFavoriteEntries(const QStringList &entries);
     /// Selects a favorite's row (counted from 0) in the list without storing or loading.
     void showFavoriteRow(int row);
 
+signals:
+    /// The user changed the routing of the favorite shown.
+    void settingEdited(const kez::SettingEdit &edit);
+
 private:
+    void reportRouting();
     void onMatrixClicked();
     void onMatrixActivated();
     void onMatrixMousePressed(Qt::MouseButton button, QPoint cell);

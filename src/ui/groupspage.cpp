@@ -45,7 +45,9 @@ void GroupsPage::onMatrixActivated()
     const QPoint selected = m_matrix->selectedCell();
     if (selected.y() > m_model.zoneCount)
         return;
-    m_model.setMember(selected.x(), selected.y(), !m_model.isMember(selected.x(), selected.y()));
+    const bool member = !m_model.isMember(selected.x(), selected.y());
+    emit settingEdited(
+        {SettingEdit::Setting::GroupMember, selected.x(), selected.y(), int(member)});
     m_matrix->viewport()->update();
 }
 

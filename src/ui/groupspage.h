@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configmodel.h"
+#include "document/settingedit.h"
 
 #include <QWidget>
 
@@ -22,6 +23,10 @@ public:
     void reset();
     /// Marks the zones above zoneCount with "X".
     void markUnavailable();
+
+signals:
+    /// The user added a zone to a group or took one out.
+    void settingEdited(const kez::SettingEdit &edit);
 
 private:
     void onMatrixClicked();

@@ -24,11 +24,6 @@ FileRequest kezFile(const QString &folder, const QString &file)
 
 } // namespace
 
-void LinkDialogs::commitEdits()
-{
-    m_window.commitPages();
-}
-
 bool LinkDialogs::confirmDiscard()
 {
     return m_window.confirmDiscard();
@@ -116,9 +111,9 @@ std::optional<LinkFrontEnd::ReportPeople> LinkDialogs::askReportPeople()
 
 QString LinkDialogs::chooseReportFile(const QString &file)
 {
-    const QString path = askSaveFileName(
-        &m_window, {QString(), file, tr("HTML files (*.html);;PDF files (*.pdf)"),
-                    QStringLiteral("html")});
+    const QString path =
+        askSaveFileName(&m_window, {QString(), file, tr("HTML files (*.html);;PDF files (*.pdf)"),
+                                    QStringLiteral("html")});
     if (path.isEmpty() || (QFileInfo::exists(path) && !confirmOverwrite(&m_window, path)))
         return {};
     return path;

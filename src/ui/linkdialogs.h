@@ -16,7 +16,6 @@ class LinkDialogs : public LinkFrontEnd
 public:
     explicit LinkDialogs(MainWindow &window) : m_window(window) {}
 
-    void commitEdits() override;
     bool confirmDiscard() override;
     bool confirm(const QString &question) override;
     QString chooseFileToOpen(const QString &folder, const QString &file) override;

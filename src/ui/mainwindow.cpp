@@ -8,6 +8,7 @@
 #include "groupsmatrix.h"
 #include "groupspage.h"
 #include "latin1.h"
+#include "namegrid.h"
 #include "namingpages.h"
 #include "networkpage.h"
 #include "quickeqfiles.h"
@@ -32,23 +33,21 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QSlider>
-#include <QVBoxLayout>
 #include <QShortcut>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include <tuple>
 
@@ -101,9 +100,6 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_cancelShortcut, &QShortcut::activated, m_link, &LinkController::cancelTransfer);
     connectLink();
     connectDocument();
-    // The title's "*" follows every edit as it is made: each press, key or wheel turn in
-    // the window is followed by a look at what it changed.
-    qApp->installEventFilter(this);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setFixedHeight(StatusBarHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -111,59 +107,15 @@ MainWindow::MainWindow(QWidget *parent)
     m_document.reset();
 }
 
-// The pages write into the model up to their last moment (an open name editor commits when
-// it loses focus), so they go before the model does rather than with the window's children;
-// what the document tells as it goes no longer reaches the window.
+// The pages edit up to their last moment (an open name editor commits when it loses focus),
+// so they go before the document does rather than with the window's children; what the
+// document tells as it goes no longer reaches the window.
 MainWindow::~MainWindow()
 {
     delete m_link;
     delete takeCentralWidget();
     m_document.disconnect(this);
     m_document.undoStack()->disconnect(this);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        // While live, a slider being dragged is sent as it moves, not only when let go.
-        if (auto *widget = qobject_cast<QWidget *>(watched);
-            widget && widget->window() == this && m_link->isLive() && !m_livePending &&
-            static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton) {
-            m_livePending = true;
-            QTimer::singleShot(0, this, [this] {
-                m_livePending = false;
-                storeShownItems();
-                m_document.noteEditing();
-            });
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-        if (auto *widget = qobject_cast<QWidget *>(watched);
-            widget && widget->window() == this && !m_editCheckPending) {
-            // After the event has done its work.
-            m_editCheckPending = true;
-            QTimer::singleShot(0, this, &MainWindow::noteEdits);
-        }
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::noteEdits()
-{
-    m_editCheckPending = false;
-    if (!m_document.isLoaded() || m_link->busy())
-        return;
-    storeShownItems();
-    // A name or field being typed becomes one step when its editor closes.
-    if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-        m_document.recordEdit();
-    m_document.checkModified();
 }
 
 void MainWindow::storeShownItems()
@@ -207,6 +159,73 @@ void MainWindow::connectDocument()
     connect(&m_document, &ConfigDocument::textAppended, this, &MainWindow::appendConfigText);
     connect(&m_document, &ConfigDocument::nameChanged, this, &MainWindow::updateTitle);
     connect(&m_document, &ConfigDocument::modifiedChanged, this, &MainWindow::updateTitle);
+    connect(&m_document, &ConfigDocument::editShown, this, &MainWindow::showEdit);
+    // Every edit goes to the document as the page tells it.
+    const auto takeEdits = [this](auto *page) {
+        connect(page, &std::remove_pointer_t<decltype(page)>::settingEdited, &m_document,
+                &ConfigDocument::edit);
+    };
+    takeEdits(m_sourceZoneNaming);
+    takeEdits(m_favoriteGroupNaming);
+    takeEdits(m_zoneAudioPage);
+    takeEdits(m_eqPresetPage);
+    takeEdits(m_favoritesPage);
+    takeEdits(m_groupsPage);
+    takeEdits(m_networkPage);
+}
+
+// Undo and redo show the page, and the zone, preset or favorite, that their step changed.
+void MainWindow::showEdit(const SettingEdit &edit)
+{
+    using Setting = SettingEdit::Setting;
+    switch (edit.setting) {
+    case Setting::ZoneBands:
+    case Setting::ZoneBass:
+    case Setting::ZoneTreble:
+    case Setting::ZoneVolume:
+    case Setting::ZoneBalance:
+    case Setting::ZoneDspMode:
+    case Setting::ZoneSystemEq:
+        showPage(ZoneAudioControls);
+        break;
+    case Setting::PresetBands:
+    case Setting::PresetName:
+        showPage(EqPresets);
+        break;
+    case Setting::SourceName:
+    case Setting::ZoneName: {
+        showPage(SourceZoneNaming);
+        NameGrid *grid = edit.setting == Setting::ZoneName ? m_sourceZoneNaming->zoneGrid()
+                                                           : m_sourceZoneNaming->sourceGrid();
+        grid->setCurrentIndex(grid->model()->index(edit.item - 1, 1));
+        break;
+    }
+    case Setting::FavoriteName:
+    case Setting::GroupName: {
+        showPage(FavoriteGroupNaming);
+        NameGrid *grid = edit.setting == Setting::FavoriteName
+                             ? m_favoriteGroupNaming->favoriteGrid()
+                             : m_favoriteGroupNaming->groupGrid();
+        grid->setCurrentIndex(grid->model()->index(edit.item - 1, 1));
+        break;
+    }
+    case Setting::FavoriteRoutes:
+        showPage(Favorites);
+        break;
+    case Setting::GroupMember:
+        showPage(Groups);
+        break;
+    case Setting::Dhcp:
+    case Setting::IpAddress:
+    case Setting::Netmask:
+    case Setting::Gateway:
+    case Setting::FrontPanelLock:
+    case Setting::IrLock:
+    case Setting::DisplayLevel:
+        showPage(Network);
+        break;
+    }
+    refreshResponse();
 }
 
 void MainWindow::showMode(LinkController::Mode mode)
@@ -251,8 +270,8 @@ void MainWindow::createEditMenu()
     m_undo = edit->addAction(tr("&Undo"));
     m_undo->setShortcut(QKeySequence::Undo);
     m_redo = edit->addAction(tr("&Redo"));
-    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                          QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     const auto refresh = [this, history] {
         const bool busy = m_link->busy();
         m_undo->setEnabled(history->canUndo() && !busy);
@@ -264,12 +283,13 @@ void MainWindow::createEditMenu()
     connect(history, &QUndoStack::cleanChanged, this, refresh);
     connect(m_link, &LinkController::busyChanged, this, refresh);
     refresh();
+    // A change the pages' limits made is recorded first, so it can be taken back too.
     connect(m_undo, &QAction::triggered, this, [this, history] {
-        noteEdits(); // what the pages hold is recorded first, so it can be taken back too
+        m_document.recordEdit();
         history->undo();
     });
     connect(m_redo, &QAction::triggered, this, [this, history] {
-        noteEdits();
+        m_document.recordEdit();
         history->redo();
     });
 }
@@ -369,8 +389,7 @@ void MainWindow::createPages()
     column->addWidget(client);
     m_response = new ResponseView(central);
     m_response->setFixedSize(ClientWidth, ResponseHeight);
-    m_response->setVisible(
-        QSettings().value(QStringLiteral("view/eqResponse"), false).toBool());
+    m_response->setVisible(QSettings().value(QStringLiteral("view/eqResponse"), false).toBool());
     column->addWidget(m_response);
     setCentralWidget(central);
     m_pages = new QTabWidget(client);
@@ -402,8 +421,15 @@ void MainWindow::createPages()
 
     fitTabsToWidth();
 
-    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::commitPages);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::commitByUser);
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::refreshResponse);
+    // Showing another zone, preset or favorite stores the one shown, within its limits.
+    connect(m_zoneAudioPage->zoneList(), &SelectionList::userSelected, &m_document,
+            &ConfigDocument::recordEdit);
+    connect(m_eqPresetPage->presetList(), &SelectionList::userSelected, &m_document,
+            &ConfigDocument::recordEdit);
+    connect(m_favoritesPage->favoritesList(), &QListWidget::currentRowChanged, &m_document,
+            &ConfigDocument::recordEdit);
     for (BandSliderBank *bank : {m_zoneAudioPage->bands(), m_eqPresetPage->bands()}) {
         for (int band = 1; band <= BandCount; ++band)
             connect(bank->slider(band), &QSlider::valueChanged, this, &MainWindow::refreshResponse);
@@ -591,13 +617,13 @@ void MainWindow::refreshResponse()
         return;
     const bool preset = m_pages->currentIndex() == EqPresets;
     const BandSliderBank *bank = preset ? m_eqPresetPage->bands() : m_zoneAudioPage->bands();
-    const QString caption =
-        preset ? tr("preset %1: %2")
-                     .arg(model().currentPreset)
-                     .arg(fromBytes(model().preset(model().currentPreset).name))
-               : tr("zone %1: %2")
-                     .arg(model().currentZone)
-                     .arg(fromBytes(model().zoneNames[model().currentZone - 1]));
+    const QString caption = preset
+                                ? tr("preset %1: %2")
+                                      .arg(model().currentPreset)
+                                      .arg(fromBytes(model().preset(model().currentPreset).name))
+                                : tr("zone %1: %2")
+                                      .arg(model().currentZone)
+                                      .arg(fromBytes(model().zoneNames[model().currentZone - 1]));
     m_response->showResponse(caption, gainsOfCurve(bank->positions()));
 }
 
@@ -621,21 +647,18 @@ void MainWindow::commitPages()
         m_quickEqFiles->scanEqFiles();
 }
 
-bool MainWindow::isModified()
+void MainWindow::commitByUser()
 {
-    if (!m_document.isLoaded())
-        return false;
     commitPages();
-    return m_document.isModified();
+    if (m_document.isLoaded())
+        m_document.recordEdit();
 }
 
 bool MainWindow::confirmDiscard()
 {
-    if (!isModified())
+    if (!m_document.isModified())
         return true;
-    updateTitle();
-    const QString name =
-        m_document.name().isEmpty() ? tr("the configuration") : m_document.name();
+    const QString name = m_document.name().isEmpty() ? tr("the configuration") : m_document.name();
     return confirm(this, tr("Discard the changes to %1?").arg(name));
 }
 

@@ -10,7 +10,6 @@
 #include <QByteArrayList>
 #include <QMainWindow>
 
-
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -101,20 +100,18 @@ public:
     void showOutputLines(const QByteArrayList &lines);
     /// Brings a page to the top without committing, as the program's own commands do.
     void showPage(Page page);
-    /// The commit step: stores the open editors into the model and rebuilds the lists
-    /// derived from the names. Runs on every page change by the user, ends every load and
-    /// begins every Export.
+    /// The commit step: limits what the pages that show one item at a time hold to their
+    /// ranges and rebuilds the lists derived from the names. Runs on every page change and
+    /// ends every load.
     void commitPages();
 
-    /// Whether the loaded configuration differs from what was last loaded, saved or sent;
-    /// commits the pages first, so that edits still in an editor count.
-    bool isModified();
+    /// Whether the loaded configuration differs from what was last loaded, saved or sent.
+    bool isModified() const { return m_document.isModified(); }
     /// Asks "Discard the changes to ...?" when there are unsaved changes; true when there
     /// are none or the user agreed. Cancel is the default answer.
     bool confirmDiscard();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -138,9 +135,9 @@ private:
     void updateTitle();
     /// Stores what the pages that show one item at a time hold into the model.
     void storeShownItems();
-    /// Brings the model, the edit history and the title up to date after a press, key or
-    /// wheel turn.
-    void noteEdits();
+    /// The commit step of a page change by the user: what it limited is a step of its own.
+    void commitByUser();
+    void showEdit(const SettingEdit &edit);
     void createEditMenu();
     void createViewMenu();
     /// The response panel shows the zone or preset of the EQ page on top, as its sliders
@@ -149,8 +146,6 @@ private:
 
     ConfigDocument m_document;
     LinkDialogs m_linkDialogs{*this};
-    bool m_editCheckPending = false;
-    bool m_livePending = false;
     QAction *m_undo;
     QAction *m_redo;
     QTabWidget *m_pages;

@@ -93,10 +93,8 @@ QWidget *NameDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     editor->installEventFilter(m_grid);
     // The name in the table follows the editor on every change.
     const QPersistentModelIndex cell(index);
-    connect(editor, &QLineEdit::textChanged, m_grid, [this, cell](const QString &text) {
-        if (cell.isValid())
-            m_grid->nameModel()->setData(cell, text, Qt::EditRole);
-    });
+    connect(editor, &QLineEdit::textChanged, m_grid,
+            [this, cell](const QString &text) { m_grid->nameModel()->setTypedName(cell, text); });
     return editor;
 }
 

@@ -4,7 +4,8 @@
 
 namespace kez {
 
-NameTableModel::NameTableModel(std::span<QByteArray> names, QString labelFormat, QObject *parent)
+NameTableModel::NameTableModel(std::span<const QByteArray> names, QString labelFormat,
+                               QObject *parent)
     : QAbstractTableModel(parent), m_names(names), m_labelFormat(std::move(labelFormat)),
       m_shownRows(int(names.size()))
 {}
@@ -42,9 +43,20 @@ bool NameTableModel::setData(const QModelIndex &index, const QVariant &value, in
 {
     if (role != Qt::EditRole || index.column() != 1)
         return false;
-    m_names[size_t(index.row())] = toBytes(value.toString());
-    emit dataChanged(index, index);
+    editName(index, value.toString(), SettingEdit::Hold::Released);
     return true;
+}
+
+void NameTableModel::setTypedName(const QModelIndex &index, const QString &name)
+{
+    if (index.isValid() && index.column() == 1)
+        editName(index, name, SettingEdit::Hold::Typing);
+}
+
+void NameTableModel::editName(const QModelIndex &index, const QString &name, SettingEdit::Hold hold)
+{
+    emit nameEdited(index.row() + 1, toBytes(name), hold);
+    emit dataChanged(index, index);
 }
 
 Qt::ItemFlags NameTableModel::flags(const QModelIndex &index) const

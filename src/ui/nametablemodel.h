@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/settingedit.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <span>
@@ -7,13 +9,15 @@
 namespace kez {
 
 /// One of the four name tables as a two-column table: a fixed label column ("Zone 3") and
-/// the names, read from and written straight into the configuration model.
+/// the names, read from the configuration model. A name the user sets is told as an edit,
+/// which the model holds once the document applied it.
 class NameTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    NameTableModel(std::span<QByteArray> names, QString labelFormat, QObject *parent = nullptr);
+    NameTableModel(std::span<const QByteArray> names, QString labelFormat,
+                   QObject *parent = nullptr);
 
     /// How many rows the grid shows (at least 1); the table keeps all its entries.
     void setShownRows(int rows);
@@ -23,12 +27,20 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    /// Tells a name as its editor holds it while the user types.
+    void setTypedName(const QModelIndex &index, const QString &name);
 
     /// Tells the views that the names changed underneath (after a configuration is read).
     void namesChanged();
 
+signals:
+    /// The user set the name of item `number` (from 1), or is typing it.
+    void nameEdited(int number, const QByteArray &name, kez::SettingEdit::Hold hold);
+
 private:
-    std::span<QByteArray> m_names;
+    void editName(const QModelIndex &index, const QString &name, SettingEdit::Hold hold);
+
+    std::span<const QByteArray> m_names;
     QString m_labelFormat;
     int m_shownRows;
 };

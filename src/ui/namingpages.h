@@ -3,6 +3,7 @@
 #include "namegrid.h"
 
 #include "config/configmodel.h"
+#include "document/settingedit.h"
 
 #include <QWidget>
 
@@ -22,6 +23,10 @@ public:
     /// Shows zoneCount and sourceCount rows (at least one each) and the names read.
     void showLoadedCounts(int zoneCount, int sourceCount);
 
+signals:
+    /// The user set a zone's or a source's name, or is typing it.
+    void settingEdited(const kez::SettingEdit &edit);
+
 private:
     NameGrid *m_zones;
     NameGrid *m_sources;
@@ -40,6 +45,10 @@ public:
 
     /// Shows the names as the model holds them now.
     void refresh();
+
+signals:
+    /// The user set a favorite's or a group's name, or is typing it.
+    void settingEdited(const kez::SettingEdit &edit);
 
 private:
     NameGrid *m_favorites;

@@ -4,6 +4,7 @@
 
 #include "captions.h"
 #include "latin1.h"
+#include "slideredits.h"
 
 #include "config/networkaddress.h"
 
@@ -29,24 +30,28 @@ NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent),
     m_dhcp = new QCheckBox(tr("Enable DHCP?"), this);
     m_dhcp->setGeometry(16, 44, 200, 20);
 
-    const auto addField = [this](const QString &caption, int top, QLabel *&label,
-                                 QLineEdit *&field) {
+    const auto addField = [this](const QString &caption, int top, QLabel *&label, QLineEdit *&field,
+                                 SettingEdit::Setting setting) {
         label = new QLabel(caption, this);
         label->setGeometry(16, top, 200, 16);
         field = new QLineEdit(this);
         field->setGeometry(16, top + 18, 200, 22);
         field->setValidator(new Latin1Validator(field));
         field->setAccessibleName(caption);
-        connect(field, &QLineEdit::textEdited, this, [this] {
-            m_model.network.ipText = toBytes(m_ip->text());
-            m_model.network.netmaskText = toBytes(m_netmask->text());
-            m_model.network.gatewayText = toBytes(m_gateway->text());
+        QLineEdit *shown = field;
+        const auto report = [this, shown, setting](SettingEdit::Hold hold) {
+            emit settingEdited({setting, 0, 0, toBytes(shown->text()), hold});
+        };
+        connect(field, &QLineEdit::textEdited, this, [this, report] {
             markUnusableAddresses();
+            report(SettingEdit::Hold::Typing);
         });
+        connect(field, &QLineEdit::editingFinished, this,
+                [report] { report(SettingEdit::Hold::Released); });
     };
-    addField(tr("IP Address"), 76, m_ipLabel, m_ip);
-    addField(tr("Netmask"), 124, m_netmaskLabel, m_netmask);
-    addField(tr("Gateway"), 172, m_gatewayLabel, m_gateway);
+    addField(tr("IP Address"), 76, m_ipLabel, m_ip, SettingEdit::Setting::IpAddress);
+    addField(tr("Netmask"), 124, m_netmaskLabel, m_netmask, SettingEdit::Setting::Netmask);
+    addField(tr("Gateway"), 172, m_gatewayLabel, m_gateway, SettingEdit::Setting::Gateway);
 
     boldCaption(tr("Lockouts"), this)->move(300, 16);
     m_frontPanel = new QCheckBox(tr("Lock Front Panel?"), this);
@@ -65,9 +70,22 @@ NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent),
     m_brightness->setTickPosition(QSlider::TicksBothSides);
     m_brightness->setTickInterval(1);
 
-    for (QCheckBox *box : {m_dhcp, m_frontPanel, m_ir})
-        connect(box, &QCheckBox::clicked, this, &NetworkPage::onCheckBoxClicked);
-    connect(m_brightness, &QSlider::valueChanged, this, &NetworkPage::onBrightnessMoved);
+    const std::pair<QCheckBox *, SettingEdit::Setting> boxes[] = {
+        {m_dhcp, SettingEdit::Setting::Dhcp},
+        {m_frontPanel, SettingEdit::Setting::FrontPanelLock},
+        {m_ir, SettingEdit::Setting::IrLock},
+    };
+    for (const auto &[box, setting] : boxes) {
+        connect(box, &QCheckBox::clicked, this, [this, setting](bool checked) {
+            applyDhcpRule();
+            emit settingEdited({setting, 0, 0, int(checked)});
+        });
+    }
+    connect(m_brightness, &QSlider::valueChanged, m_level,
+            [this](int level) { m_level->setText(levelText(level)); });
+    onSliderEdits(m_brightness, [this](int level, SettingEdit::Hold hold) {
+        emit settingEdited({SettingEdit::Setting::DisplayLevel, 0, 0, level, hold});
+    });
 
     showSettings();
 }
@@ -83,7 +101,7 @@ void NetworkPage::showSettings()
     m_netmask->setText(fromBytes(settings.netmaskText));
     m_gateway->setText(fromBytes(settings.gatewayText));
     m_brightness->setValue(std::clamp(settings.displayLevel, Ranges::DisplayLevel.minimum,
-                                       Ranges::DisplayLevel.maximum));
+                                      Ranges::DisplayLevel.maximum));
     m_level->setText(levelText(settings.displayLevelRead));
     markUnusableAddresses();
 }
@@ -110,20 +128,6 @@ void NetworkPage::applyDhcpRule()
              m_ipLabel, m_netmaskLabel, m_gatewayLabel, m_ip, m_netmask, m_gateway})
         widget->setEnabled(fixedAddress);
     markUnusableAddresses();
-}
-
-void NetworkPage::onCheckBoxClicked()
-{
-    m_model.network.dhcpEnabled = m_dhcp->isChecked();
-    m_model.network.frontPanelLocked = m_frontPanel->isChecked();
-    m_model.network.irLocked = m_ir->isChecked();
-    applyDhcpRule();
-}
-
-void NetworkPage::onBrightnessMoved(int level)
-{
-    m_model.network.displayLevel = level;
-    m_level->setText(levelText(level));
 }
 
 } // namespace kez

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configmodel.h"
+#include "document/settingedit.h"
 
 #include <QWidget>
 
@@ -12,7 +13,7 @@ class QSlider;
 namespace kez {
 
 /// "Network": DHCP and the address fields, the two lockouts and the display brightness.
-/// Every change goes straight into the model's NetworkSettings.
+/// Each edit is told as it is made; an address counts as typed until its field is left.
 class NetworkPage : public QWidget
 {
     Q_OBJECT
@@ -34,10 +35,11 @@ public:
     /// The DHCP rule: the address fields and their labels are usable only without DHCP.
     void applyDhcpRule();
 
+signals:
+    void settingEdited(const kez::SettingEdit &edit);
+
 private:
-    void onCheckBoxClicked();
     void markUnusableAddresses();
-    void onBrightnessMoved(int level);
 
     ConfigModel &m_model;
     QCheckBox *m_dhcp;

@@ -24,8 +24,10 @@ QuickPresetGroup::QuickPresetGroup(QuickEqFiles &files, BandSliderBank &bands, Q
     m_delete->setGeometry(68, 48, 62, 26);
     setFixedSize(130, 74);
 
-    connect(m_list, &QComboBox::activated, this,
-            [this](int index) { m_files.load(index, m_bands); });
+    connect(m_list, &QComboBox::activated, this, [this](int index) {
+        m_files.load(index, m_bands);
+        m_bands.reportCurve();
+    });
     connect(m_save, &QPushButton::clicked, this,
             [this] { m_files.save(m_bands.positions(), window()); });
     connect(m_delete, &QPushButton::clicked, this,

@@ -8,6 +8,7 @@
 #include "quickeqfiles.h"
 #include "quickpresetgroup.h"
 #include "selectionlist.h"
+#include "slideredits.h"
 #include "sliders.h"
 
 #include "config/dspmode.h"
@@ -80,6 +81,18 @@ void ZoneAudioPage::createEqFrame()
     m_bands = new BandSliderBank(this);
     m_bands->move(12, 12);
     m_eqGroup << m_bands;
+    connect(m_bands, &BandSliderBank::curveEdited, this,
+            [this](const EqCurve &curve, SettingEdit::Hold hold) {
+                emit settingEdited({SettingEdit::Setting::ZoneBands, m_model.currentZone, 0,
+                                    gainsOfCurve(curve), hold});
+            });
+}
+
+void ZoneAudioPage::reportSlider(QSlider *slider, SettingEdit::Setting setting)
+{
+    onSliderEdits(slider, [this, setting](int position, SettingEdit::Hold hold) {
+        emit settingEdited({setting, m_model.currentZone, 0, position, hold});
+    });
 }
 
 void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
@@ -90,7 +103,8 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
         m_toneGroup << caption;
     const auto toneColumn = [this](const QString &caption, int left, QLabel *&valueText) {
         m_toneGroup << label(caption, {left, 202, 44, 16}, this, Qt::AlignCenter);
-        QSlider *slider = stepSlider(Qt::Vertical, Ranges::Tone.minimum, Ranges::Tone.maximum, this);
+        QSlider *slider =
+            stepSlider(Qt::Vertical, Ranges::Tone.minimum, Ranges::Tone.maximum, this);
         slider->setAccessibleName(caption);
         slider->setGeometry(left + 7, ToneTop, 30, ToneHeight);
         valueText =
@@ -102,6 +116,8 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
     };
     m_bass = toneColumn(tr("Bass"), 52, m_bassText);
     m_treble = toneColumn(tr("Treble"), 96, m_trebleText);
+    reportSlider(m_bass, SettingEdit::Setting::ZoneBass);
+    reportSlider(m_treble, SettingEdit::Setting::ZoneTreble);
 
     m_volumeText = label(tr("Volume: 0"), {160, 200, 220, 16}, this);
     m_volume = stepSlider(Qt::Horizontal, Ranges::Volume.minimum, Ranges::Volume.maximum, this);
@@ -111,9 +127,11 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
                  << label(tr("+0db"), {330, 250, 50, 16}, this, Qt::AlignRight | Qt::AlignVCenter);
     connect(m_volume, &QSlider::valueChanged, m_volumeText,
             [this](int position) { m_volumeText->setText(volumeCaption(position)); });
+    reportSlider(m_volume, SettingEdit::Setting::ZoneVolume);
 
     m_balanceText = label(balanceCaption(0), {160, 276, 220, 16}, this);
-    m_balance = new MarkedSlider(Ranges::Balance.minimum, Ranges::Balance.maximum, {-40, 0, 40}, this);
+    m_balance =
+        new MarkedSlider(Ranges::Balance.minimum, Ranges::Balance.maximum, {-40, 0, 40}, this);
     m_balance->setGeometry(160, 294, 220, 30);
     m_balance->setAccessibleName(tr("Balance"));
     m_levelGroup << m_balanceText << m_balance << label(tr("Left"), {160, 326, 40, 16}, this)
@@ -121,6 +139,7 @@ void ZoneAudioPage::createLevelFrame(QuickEqFiles &quickPresets)
                  << label(tr("Right"), {340, 326, 40, 16}, this, Qt::AlignRight | Qt::AlignVCenter);
     connect(m_balance, &QSlider::valueChanged, m_balanceText,
             [this](int position) { m_balanceText->setText(balanceCaption(position)); });
+    reportSlider(m_balance, SettingEdit::Setting::ZoneBalance);
 
     m_quickPresets = new QuickPresetGroup(quickPresets, *m_bands, this);
     m_quickPresets->move(400, 210);
@@ -146,7 +165,10 @@ void ZoneAudioPage::createSelectors()
     m_modeList->setCurrentIndex(-1);
     m_modeList->setGeometry(Left, 250, Width, 24);
     m_levelGroup << m_modeList;
-    connect(m_modeList, &QComboBox::activated, this, &ZoneAudioPage::applyEnablingRule);
+    connect(m_modeList, &QComboBox::activated, this, [this](int index) {
+        applyEnablingRule();
+        emit settingEdited({SettingEdit::Setting::ZoneDspMode, m_model.currentZone, 0, index});
+    });
 
     m_systemEqGroup << label(tr("System EQ Preset"), {Left, 284, Width, 16}, this);
     m_systemEqList = new QComboBox(this);
@@ -156,6 +178,10 @@ void ZoneAudioPage::createSelectors()
     m_systemEqList->setCurrentIndex(-1);
     m_systemEqList->setGeometry(Left, 302, Width, 24);
     m_systemEqGroup << m_systemEqList;
+    // Position p names preset p + 1; nothing chosen is 0.
+    connect(m_systemEqList, &QComboBox::activated, this, [this](int index) {
+        emit settingEdited({SettingEdit::Setting::ZoneSystemEq, m_model.currentZone, 0, index + 1});
+    });
 }
 
 void ZoneAudioPage::showNumberedZones()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configmodel.h"
+#include "document/settingedit.h"
 
 #include <QList>
 #include <QWidget>
@@ -18,8 +19,8 @@ class QuickPresetGroup;
 class SelectionList;
 
 /// "Zone Audio Controls": one zone's EQ bands, bass and treble, volume, balance, DSP mode
-/// and system EQ preset. Edits live in the controls until storeZoneControls writes them into
-/// the zone's record; the DSP mode decides which controls can be used.
+/// and system EQ preset. Each edit is told as it is made; the DSP mode decides which
+/// controls can be used.
 class ZoneAudioPage : public QWidget
 {
     Q_OBJECT
@@ -43,7 +44,8 @@ public:
 
     /// Shows a zone's record (zone 1 .. 16) and enables its controls (applyEnablingRule).
     void loadZoneControls(int zone);
-    /// Writes the controls into a zone's record (zone 1 .. 16); its `present` flag stays as it is.
+    /// Writes the controls into a zone's record (zone 1 .. 16), limited to their ranges;
+    /// its `present` flag stays as it is.
     void storeZoneControls(int zone);
 
     /// Numbers the zone list " Zone 1" .. " Zone 16", as after a reset.
@@ -53,8 +55,13 @@ public:
     /// Shows the preset names in the system EQ list, keeping its selected position.
     void showPresetNames(const QStringList &names);
 
+signals:
+    /// The user edited a setting of the zone shown.
+    void settingEdited(const kez::SettingEdit &edit);
+
 private:
     void createEqFrame();
+    void reportSlider(QSlider *slider, SettingEdit::Setting setting);
     void createLevelFrame(QuickEqFiles &quickPresets);
     void createSelectors();
     void onZoneSelected(int row);

@@ -41,7 +41,6 @@ public:
     QString differencesHeading;
     QList<SettingDifference> differences;
 
-    void commitEdits() override {}
     bool confirmDiscard() override
     {
         questions << QStringLiteral("discard?");
@@ -472,8 +471,7 @@ void TestLinkController::liveSendsEachChangeAsItIsMade()
     QVERIFY(live.frontEnd.questions.isEmpty()); // the two were the same
     const qsizetype before = unit.commandsReceived().size();
 
-    live.document.model().zone(3).volume = -20;
-    live.document.recordEdit();
+    live.document.edit({SettingEdit::Setting::ZoneVolume, 3, 0, -20});
     QVERIFY(QTest::qWaitFor([&] { return unit.settings().holds("[VO3R-20]"); }, 10000));
     live.document.undoStack()->undo();
     QVERIFY(QTest::qWaitFor([&] { return unit.settings().holds("[VO3R-12]"); }, 10000));
@@ -517,8 +515,7 @@ void TestLinkController::goingLiveSettlesADifference()
     LiveFixture fixture(unit);
     if (loaded) {
         fixture.document.loadText(writeConfigurationText(kez8()));
-        fixture.document.model().zone(1).volume = -40;
-        fixture.document.recordEdit();
+        fixture.document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, -40});
     }
     fixture.frontEnd.liveAnswer = choice;
     QSignalSpy liveChanged(&fixture.controller, &LinkController::liveChanged);
@@ -557,12 +554,15 @@ void TestLinkController::liveSendsTheNewestValueOnly()
     QVERIFY(live.upToDate());
     const qsizetype before = unit.commandsReceived().size();
 
+    BandLevels bands{};
     for (int step = 1; step <= 20; ++step) { // a slider dragged through 20 values
-        live.document.model().zone(2).bands[4] = qint8(step - 10);
-        live.document.noteEditing();
+        bands[4] = qint8(step - 10);
+        live.document.edit(
+            {SettingEdit::Setting::ZoneBands, 2, 0, bands, SettingEdit::Hold::Held});
         QTest::qWait(10);
     }
-    live.document.recordEdit(); // let go
+    live.document.edit({SettingEdit::Setting::ZoneBands, 2, 0, bands}); // let go
+    QCOMPARE(live.document.undoStack()->count(), 1);
     QVERIFY(live.upToDate());
     const QByteArrayList sent = settingLinesReceived(unit, before);
     QVERIFY2(sent.size() < 20, sent.join(" ").constData());
@@ -583,8 +583,7 @@ void TestLinkController::lostLinkEndsLiveKeepingEveryEdit()
     QVERIFY(live.upToDate());
     QSignalSpy liveChanged(&live.controller, &LinkController::liveChanged);
 
-    live.document.model().zone(4).volume = -33;
-    live.document.recordEdit();
+    live.document.edit({SettingEdit::Setting::ZoneVolume, 4, 0, -33});
     unit.reset(); // gone before it answers
 
     QVERIFY(liveChanged.wait(10000));

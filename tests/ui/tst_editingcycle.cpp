@@ -119,7 +119,7 @@ void TestEditingCycle::templateCommand()
     // Whatever was open before is dropped: a configuration of the other size, edited.
     auto window = loadedWindow(templateLines(count == 8 ? UnitModel::Kez16 : UnitModel::Kez8));
     clickTab(*window, MainWindow::EqPresets);
-    window->eqPresetPage()->nameField()->setText("Edited");
+    QTest::keyClicks(window->eqPresetPage()->nameField(), "Edited");
     QString question;
     answerNextQuestion(QMessageBox::Ok, &question);
     window->action(command)->trigger();

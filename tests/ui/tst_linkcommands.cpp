@@ -295,7 +295,8 @@ void TestLinkCommands::fileImportAndExport()
     QVERIFY(paneText(window).startsWith("[SD0]\n[DHCP1]\n"));
 
     // Export proposes the imported file and asks before replacing it.
-    window.zoneAudioPage()->volumeSlider()->setValue(-40);
+    clickTab(window, MainWindow::ZoneAudioControls);
+    QTest::keyClick(window.zoneAudioPage()->volumeSlider(), Qt::Key_Home);
     QString proposed;
     answerFileDialog(source, &proposed);
     answerNextQuestion(QMessageBox::Ok);
@@ -303,95 +304,61 @@ void TestLinkCommands::fileImportAndExport()
     QCOMPARE(proposed, source);
     const QByteArray written = contentsOf(source);
     QVERIFY(written.startsWith("[SD0]\r\n"));
-    QVERIFY(written.contains("\r\n[VO1R-40]\r\n"));
+    QVERIFY(written.contains("\r\n[VO1R-80]\r\n"));
     QCOMPARE(written, writeConfigurationText(window.model()));
 }
 
+// The controller's own table covers each way an import fails; here, what the window adds:
+// an edit made on a page survives, the pages are usable again and the pane keeps what came.
 void TestLinkCommands::failedImportKeepsTheOpenConfiguration_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("asks");    // what the mode asks for: "host", "port" or "file"
-    QTest::addColumn<int>("silentAfter"); // the simulated unit's faults, -1 for none
-    QTest::addColumn<int>("closeAfter");
-    QTest::addColumn<bool>("echo");        // the line echoes what the program sends
-    QTest::addColumn<bool>("unreachable"); // nothing listens where the host points
-    QTest::addColumn<QString>("message");  // empty: none is shown
-    QTest::addColumn<QString>("status");   // how the status begins; empty: not checked
-    QTest::addColumn<QString>("paneEnd");  // empty: the pane is as it was
+    QTest::addColumn<QString>("asks");   // what the mode asks for: "host" or "file"
+    QTest::addColumn<int>("closeAfter"); // the simulated unit hangs up after so many lines
+    QTest::addColumn<QString>("message"); // empty: none is shown
+    QTest::addColumn<QString>("status");  // how the status begins; empty: not checked
+    QTest::addColumn<QString>("paneEnd"); // empty: the pane is as it was
 
     QTest::newRow("file dialog cancelled") << "File Mode"
-                                           << "file" << -1 << -1 << false << false << ""
-                                           << ""
-                                           << "";
-    QTest::newRow("no serial port chosen")
-        << "Serial Mode"
-        << "port" << -1 << -1 << false << false << "No serial port was chosen."
-        << ""
-        << "";
-    QTest::newRow("unit unreachable")
-        << "Telnet Mode"
-        << "host" << -1 << -1 << false << true << "The configuration that was open is kept."
-        << " Import from host: 127.0.0.1:%1 failed: "
-        << "";
-    QTest::newRow("unit falls silent")
-        << "Telnet Mode"
-        << "host" << 4 << -1 << false << false << "the unit stopped answering before the end"
-        << " Import from host: 127.0.0.1:%1 failed: "
-        << "Breaking; no response in 1 second";
+                                           << "file" << -1 << "" << "" << "";
     QTest::newRow("unit hangs up")
         << "Telnet Mode"
-        << "host" << -1 << 6 << false << false << "the unit closed the connection before the end"
+        << "host" << 6 << "the unit closed the connection before the end"
         << " Import from host: 127.0.0.1:%1 failed: "
         << "[NEP1";
-    QTest::newRow("echoing line, nobody behind it")
-        << "Telnet Mode"
-        << "host" << 0 << -1 << true << false
-        << "the unit sent no configuration (is the line looped back or echoing?)"
-        << " Import from host: 127.0.0.1:%1 failed: "
-        << "[][QXSB]";
 }
 
 void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
 {
     QFETCH(QString, mode);
     QFETCH(QString, asks);
-    QFETCH(int, silentAfter);
     QFETCH(int, closeAfter);
-    QFETCH(bool, echo);
-    QFETCH(bool, unreachable);
     QFETCH(QString, message);
     QFETCH(QString, status);
     QFETCH(QString, paneEnd);
 
     sim::UnitFaults unitFaults;
-    unitFaults.silentAfter = silentAfter;
     unitFaults.closeAfter = closeAfter;
-    unitFaults.echo = echo;
     sim::SimulatedUnit unit(modelOf(kez8With()), unitFaults);
     QString error;
     QVERIFY(unit.listen(0, error));
-    const quint16 port = unreachable ? quint16(1) : unit.port();
+    const quint16 port = unit.port();
 
     auto window = loadedWindow(kez8With({"[NO3\"Patio\"]"}));
     window->linkController()->setTimings(quickTimings());
-    window->zoneAudioPage()->volumeSlider()->setValue(-40); // an edit not yet committed
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    QTest::keyClick(window->zoneAudioPage()->volumeSlider(), Qt::Key_Home); // no page change
     const QString paneBefore = paneText(*window);
     // What the mode asks for is answered so that the Import fails: the host prompt with the
-    // unit's address, the port chooser and the file dialog cancelled.
+    // unit's address, the file dialog cancelled.
     if (asks == "host")
         answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(port));
-    if (asks == "port") {
-        answerPortChooser({});
-        answerNextQuestion(QMessageBox::Ok); // a refused port chooser is told
-    }
     window->action(mode)->trigger();
 
     // The edit is unsaved, so Import asks first; then the failure is told.
     QStringList questions;
     if (asks == "file")
         answerFileDialog({});
-    if (asks == "port")
-        answerPortChooser({});
     answerQuestionsInTurn(
         message.isEmpty() ? QList<QMessageBox::StandardButton>{QMessageBox::Ok}
                           : QList<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::Ok},
@@ -407,8 +374,8 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
         QVERIFY2(window->statusText().startsWith(status.arg(port)),
                  qPrintable(window->statusText()));
     QCOMPARE(window->model().zoneNames[2], QByteArray("Patio"));
-    QCOMPARE(window->model().zone(1).volume, -40);
-    QCOMPARE(window->zoneAudioPage()->volumeText()->text(), "Volume: -40db");
+    QCOMPARE(window->model().zone(1).volume, -80);
+    QCOMPARE(window->zoneAudioPage()->volumeText()->text(), "Volume: -80db");
     QVERIFY(window->zoneAudioPage()->zoneList()->isEnabled());
     QVERIFY(window->isLoaded());
     if (paneEnd.isEmpty())
@@ -487,7 +454,7 @@ void TestLinkCommands::telnetRoundTrip()
     // An edit on the zone page reaches the unit.
     clickTab(*window, MainWindow::ZoneAudioControls);
     clickRow(window->zoneAudioPage()->zoneList(), 1);
-    window->zoneAudioPage()->volumeSlider()->setValue(-33);
+    QTest::keyClick(window->zoneAudioPage()->volumeSlider(), Qt::Key_Home);
     QString question;
     answerNextQuestion(QMessageBox::Ok, &question);
     QVERIFY(runCommand(*window, "Export"));
@@ -499,7 +466,7 @@ void TestLinkCommands::telnetRoundTrip()
     QCOMPARE(window->windowTitle(),
              QStringLiteral("KEZ Configuration - 127.0.0.1:%1").arg(unit.port()));
     QVERIFY(paneText(*window).contains("Sending: [SD0]\nWaiting for: (SD0)\n"));
-    QVERIFY(unit.settings().holds("[VO2R-33]"));
+    QVERIFY(unit.settings().holds("[VO2R-80]"));
     QCOMPARE(unit.settings().lines(), commandLines(writeConfiguration(window->model())));
 }
 

@@ -204,12 +204,12 @@ void TestZoneAudioPage::userModeChange()
 
     pickItem(page->modeList(), 1);
     QCOMPARE(enabledGroups(page), "zone level eq");
-    QCOMPARE(window->model().zone(1).dspMode, 3); // not stored before the next store
+    QCOMPARE(window->model().zone(1).dspMode, 1); // stored as it is picked
     pickItem(page->modeList(), 0);
     QCOMPARE(enabledGroups(page), "zone level");
+    QCOMPARE(window->model().zone(1).dspMode, 0);
 
     clickTab(*window, MainWindow::Groups);
-    QCOMPARE(window->model().zone(1).dspMode, 0);
     QVERIFY(writtenText(*window).contains("[EO1M0]\r\n"));
 }
 
