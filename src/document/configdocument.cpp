@@ -224,8 +224,8 @@ void ConfigDocument::replaceModel(const ConfigModel &model, const SettingEdit *s
     closeOpenStep();
     const QList<SettingDifference> differences = compareConfigurations(m_model, model);
     m_model = model;
-    m_recorded = model;
     emit modelReplaced();
+    m_recorded = m_model; // as the window shows it, within its pages' limits
     if (shown)
         emit editShown(*shown);
     if (!differences.isEmpty())

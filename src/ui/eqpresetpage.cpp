@@ -4,6 +4,7 @@
 
 #include "bandsliders.h"
 #include "captions.h"
+#include "fieldundo.h"
 #include "latin1.h"
 #include "quickeqfiles.h"
 #include "quickpresetgroup.h"
@@ -26,6 +27,7 @@ EqPresetPage::EqPresetPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidg
     m_name = new PresetNameField(this);
     m_name->setAccessibleName(tr("Preset Name"));
     m_name->setGeometry(140, 198, 200, 24);
+    FieldUndo::install(m_name);
 
     constexpr int Left = 548;
     boldCaption(tr("Presets"), this)->move(Left, 4);

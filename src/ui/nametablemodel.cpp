@@ -56,7 +56,10 @@ void NameTableModel::setTypedName(const QModelIndex &index, const QString &name)
 void NameTableModel::editName(const QModelIndex &index, const QString &name, SettingEdit::Hold hold)
 {
     emit nameEdited(index.row() + 1, toBytes(name), hold);
-    emit dataChanged(index, index);
+    // The open editor shows a name being typed; told, the view would set the editor's text
+    // anew, and that forgets what Ctrl+Z could take back.
+    if (hold != SettingEdit::Hold::Typing)
+        emit dataChanged(index, index);
 }
 
 Qt::ItemFlags NameTableModel::flags(const QModelIndex &index) const

@@ -3,6 +3,7 @@
 #include "config/valueranges.h"
 
 #include "captions.h"
+#include "fieldundo.h"
 #include "latin1.h"
 #include "slideredits.h"
 
@@ -38,6 +39,7 @@ NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent),
         field->setGeometry(16, top + 18, 200, 22);
         field->setValidator(new Latin1Validator(field));
         field->setAccessibleName(caption);
+        FieldUndo::install(field);
         QLineEdit *shown = field;
         const auto report = [this, shown, setting](SettingEdit::Hold hold) {
             emit settingEdited({setting, 0, 0, toBytes(shown->text()), hold});

@@ -1,4 +1,5 @@
 #include "common/configurations.h"
+#include "config/configwriter.h"
 #include "document/configdocument.h"
 
 #include <QSignalSpy>
@@ -6,6 +7,29 @@
 
 using namespace kez;
 using namespace kez::test;
+
+Q_DECLARE_METATYPE(QList<kez::SettingEdit>)
+
+namespace {
+
+using Hold = SettingEdit::Hold;
+
+SettingEdit volume(int value, Hold hold)
+{
+    return {SettingEdit::Setting::ZoneVolume, 1, 0, value, hold};
+}
+
+SettingEdit bass(int value, Hold hold)
+{
+    return {SettingEdit::Setting::ZoneBass, 1, 0, value, hold};
+}
+
+SettingEdit zoneName(const QByteArray &name, Hold hold)
+{
+    return {SettingEdit::Setting::ZoneName, 1, 0, name, hold};
+}
+
+} // namespace
 
 class TestConfigDocument : public QObject
 {
@@ -15,6 +39,9 @@ private slots:
     void modifiedFollowsTheSavedText();
     void restorePutsBackWhatWasOpen();
     void changedSaysWhatChanged();
+    void editsMakeSteps_data();
+    void editsMakeSteps();
+    void typedTextIsHeldBackFromTheUnit();
 };
 
 // Modified means: loaded, and the writer's text differs from the one last loaded or saved;
@@ -98,6 +125,80 @@ void TestConfigDocument::changedSaysWhatChanged()
     const QStringList undone{"zone 1 name: \"Kitchen\" -> \"Zone Name 1\"",
                              "zone 3 volume: -20 -> -12"};
     QCOMPARE(told, (QList<QStringList>{edit, undone, edit}));
+}
+
+void TestConfigDocument::editsMakeSteps_data()
+{
+    QTest::addColumn<QList<SettingEdit>>("edits");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("firstStep");
+
+    QTest::newRow("a drag is one step")
+        << QList{volume(-13, Hold::Held), volume(-20, Hold::Held), volume(-25, Hold::Held),
+                 volume(-25, Hold::Released)}
+        << 1 << "Zone 1 volume";
+    QTest::newRow("each key is a step")
+        << QList{volume(-13, Hold::Released), volume(-14, Hold::Released)} << 2
+        << "Zone 1 volume";
+    QTest::newRow("a drag back to where it began is no step")
+        << QList{volume(-13, Hold::Held), volume(-12, Hold::Held), volume(-12, Hold::Released)}
+        << 0 << "";
+    QTest::newRow("another setting ends a hold")
+        << QList{volume(-13, Hold::Held), bass(-2, Hold::Held), volume(-14, Hold::Held)} << 3
+        << "Zone 1 volume";
+    QTest::newRow("a drag after a let-go is a step of its own")
+        << QList{volume(-13, Hold::Held), volume(-13, Hold::Released), volume(-14, Hold::Held),
+                 volume(-15, Hold::Released)}
+        << 2 << "Zone 1 volume";
+    QTest::newRow("a name typed is one step")
+        << QList{zoneName("K", Hold::Typing), zoneName("Ki", Hold::Typing),
+                 zoneName("Kit", Hold::Released)}
+        << 1 << "Zone 1 name";
+}
+
+// The history holds one step for each edit a user sees as one, however many moves it took;
+// undoing them all gives back the configuration as loaded.
+void TestConfigDocument::editsMakeSteps()
+{
+    QFETCH(QList<SettingEdit>, edits);
+    QFETCH(int, steps);
+    QFETCH(QString, firstStep);
+
+    ConfigDocument document;
+    document.loadText(joinKezLines(templateLines(UnitModel::Kez8)));
+    const QByteArray loaded = writeConfigurationText(document.model());
+    for (const SettingEdit &edit : edits)
+        document.edit(edit);
+
+    QCOMPARE(document.undoStack()->count(), steps);
+    QCOMPARE(document.undoStack()->text(0), firstStep);
+    QCOMPARE(document.isModified(), steps > 0);
+    while (document.undoStack()->canUndo())
+        document.undoStack()->undo();
+    QCOMPARE(writeConfigurationText(document.model()), loaded);
+}
+
+// A name being typed is in the document, but not yet in what a unit may be sent; the last
+// key ends it. Undo tells which edit its step was.
+void TestConfigDocument::typedTextIsHeldBackFromTheUnit()
+{
+    ConfigDocument document;
+    document.loadText(joinKezLines(templateLines(UnitModel::Kez8)));
+    QSignalSpy edited(&document, &ConfigDocument::edited);
+
+    document.edit(zoneName("Ki", Hold::Typing));
+    QCOMPARE(document.model().zoneNames[0], "Ki");
+    QCOMPARE(document.settledModel().zoneNames[0], "Zone Name 1");
+    document.edit(zoneName("Kit", Hold::Released));
+    QCOMPARE(document.settledModel().zoneNames[0], "Kit");
+    QCOMPARE(edited.count(), 2);
+
+    QList<SettingEdit> shown;
+    connect(&document, &ConfigDocument::editShown, this,
+            [&shown](const SettingEdit &edit) { shown << edit; });
+    document.undoStack()->undo();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.front().sameSettingAs(zoneName({}, Hold::Released)));
 }
 
 QTEST_GUILESS_MAIN(TestConfigDocument)

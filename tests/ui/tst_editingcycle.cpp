@@ -1,4 +1,4 @@
-#include "uitesthelpers.h"
+#include "useredits.h"
 
 #include "config/configwriter.h"
 #include "ui/bandsliders.h"
@@ -70,6 +70,7 @@ private slots:
     void undoAndRedoEachEdit_data();
     void undoAndRedoEachEdit();
     void undoBringsBackTheZoneEdited();
+    void nameEditorTakesCtrlZFirst();
 };
 
 void TestEditingCycle::emptyStateOfTheEqPages()
@@ -313,53 +314,21 @@ void TestEditingCycle::modifiedMarkFollowsEachEdit_data()
     QTest::newRow("band slider dragged") << "band";
     QTest::newRow("volume by key") << "volume";
     QTest::newRow("DSP mode by key") << "mode";
+    QTest::newRow("DSP mode from its drop-down") << "mode-popup";
+    QTest::newRow("system EQ preset from its drop-down") << "system-eq-popup";
+    QTest::newRow("quick EQ preset from its drop-down") << "quick-popup";
     QTest::newRow("zone name typed") << "name";
     QTest::newRow("DHCP clicked") << "dhcp";
+    QTest::newRow("address typed, left with Tab") << "address-tab";
+    QTest::newRow("route from the context menu") << "route-menu";
 }
 
 namespace {
 
-/// Makes one edit of a kind as a user does, with the mouse or keys.
-void makeEdit(MainWindow *window, const QString &edit)
-{
-    ZoneAudioPage *zone = window->zoneAudioPage();
-    if (edit == "band") {
-        clickTab(*window, MainWindow::ZoneAudioControls);
-        QSlider *band = zone->bands()->slider(3);
-        const QPoint handle = sliderHandle(band);
-        QTest::mousePress(band, Qt::LeftButton, {}, handle);
-        QTest::mouseMove(band, handle + QPoint(0, 25));
-        QTest::mouseRelease(band, Qt::LeftButton, {}, handle + QPoint(0, 25));
-        QVERIFY(band->value() != 0);
-    } else if (edit == "volume") {
-        clickTab(*window, MainWindow::ZoneAudioControls);
-        QTest::keyClick(zone->volumeSlider(), Qt::Key_Left);
-    } else if (edit == "mode") {
-        clickTab(*window, MainWindow::ZoneAudioControls);
-        QTest::keyClick(zone->modeList(), Qt::Key_Down);
-    } else if (edit == "name") {
-        clickTab(*window, MainWindow::SourceZoneNaming);
-        NameGrid *zones = window->sourceZoneNamingPage()->zoneGrid();
-        zones->setFocus();
-        QTest::keyClick(zones, 'P');
-    } else if (edit == "dhcp") {
-        clickTab(*window, MainWindow::Network);
-        QCheckBox *dhcp = window->networkPage()->dhcpBox();
-        QTest::mouseClick(dhcp, Qt::LeftButton, {}, QPoint(8, dhcp->height() / 2));
-    } else if (edit == "favorite") {
-        clickTab(*window, MainWindow::Favorites);
-        doubleClickCell(window->favoritesPage()->matrix(), {2, 3});
-    } else if (edit == "group") {
-        clickTab(*window, MainWindow::Groups);
-        doubleClickCell(window->groupsPage()->matrix(), {2, 3});
-    }
-    QApplication::processEvents();
-}
-
-/// A KEZ-8 window, zone 1 in DSP mode 1 so that its EQ bands can be used, saved as site.kez.
+/// A window on editableKez8(), saved as site.kez.
 std::unique_ptr<MainWindow> savedWindow()
 {
-    auto window = loadedWindow(kez8With({"[EO1M1]"}));
+    auto window = loadedWindow(editableKez8());
     window->document().markSaved("site.kez");
     return window;
 }
@@ -384,6 +353,12 @@ void TestEditingCycle::undoAndRedoEachEdit_data()
     QTest::newRow("band slider dragged") << "band" << "Zone 1 band 3";
     QTest::newRow("volume by key") << "volume" << "Zone 1 volume";
     QTest::newRow("DSP mode by key") << "mode" << "Zone 1 DSP mode";
+    QTest::newRow("DSP mode from its drop-down") << "mode-popup" << "Zone 1 DSP mode";
+    QTest::newRow("system EQ preset from its drop-down")
+        << "system-eq-popup" << "Zone 2 system EQ";
+    QTest::newRow("quick EQ preset from its drop-down") << "quick-popup" << "Zone 1 settings";
+    QTest::newRow("address typed, left with Tab") << "address-tab" << "IP address";
+    QTest::newRow("route from the context menu") << "route-menu" << "Favorite 1 routing";
     QTest::newRow("zone name typed") << "name" << "Zone 1 name";
     QTest::newRow("DHCP clicked") << "dhcp" << "DHCP settings";
     QTest::newRow("group member added") << "group" << "Group 2";
@@ -418,24 +393,53 @@ void TestEditingCycle::undoAndRedoEachEdit()
     QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez*");
 }
 
-// Undo shows the value again where it was edited: the zone list goes back to that zone.
+// Undo shows the value again where it was edited: made from another page, it brings back
+// the zone page and the zone.
 void TestEditingCycle::undoBringsBackTheZoneEdited()
 {
     auto window = savedWindow();
     ZoneAudioPage *zone = window->zoneAudioPage();
     clickTab(*window, MainWindow::ZoneAudioControls);
     clickRow(zone->zoneList(), 2);
-    QApplication::processEvents();
     QTest::keyClick(zone->volumeSlider(), Qt::Key_Left);
-    QApplication::processEvents();
     clickRow(zone->zoneList(), 5);
-    QApplication::processEvents();
+    clickTab(*window, MainWindow::Network);
     QCOMPARE(caption(window->undoAction()), "Undo Zone 3 volume");
 
     pressKeys(window.get(), QKeySequence::Undo);
+    QCOMPARE(window->pages()->currentIndex(), int(MainWindow::ZoneAudioControls));
     QCOMPARE(zone->zoneList()->currentRow(), 2);
     QCOMPARE(zone->volumeText()->text(), "Volume: -12db");
     QCOMPARE(window->model().zone(3).volume, -12);
+    QVERIFY(!window->isModified());
+}
+
+// Ctrl+Z in an open name editor takes back typing; once the editor is closed, the name is
+// one step of the history, taken back whole.
+void TestEditingCycle::nameEditorTakesCtrlZFirst()
+{
+    auto window = savedWindow();
+    clickTab(*window, MainWindow::SourceZoneNaming);
+    NameGrid *zones = window->sourceZoneNamingPage()->zoneGrid();
+    zones->setFocus();
+    QTest::keyClick(zones, 'P'); // opens the editor
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "at");
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCOMPARE(window->model().zoneNames[0], "Pa");
+    QCOMPARE(window->windowTitle(), "KEZ Configuration - site.kez*");
+
+    pressKeys(window.get(), QKeySequence::Undo);
+    QCOMPARE(editor->text(), "Pat");
+    QCOMPARE(window->model().zoneNames[0], "Pat");
+    pressKeys(window.get(), QKeySequence(Qt::Key_Return));
+    QCOMPARE(caption(window->undoAction()), "Undo Zone 1 name");
+    QCOMPARE(window->document().undoStack()->count(), 1);
+
+    pressKeys(window.get(), QKeySequence::Undo);
+    QCOMPARE(window->model().zoneNames[0], "Zone Name 1");
+    QCOMPARE(zones->model()->index(0, 1).data().toString(), "Zone Name 1");
     QVERIFY(!window->isModified());
 }
 

@@ -31,20 +31,6 @@ QPoint parseCell(const QString &text)
     return {parts[0].toInt(), parts[1].toInt()};
 }
 
-void chooseFromContextMenu(FavoritesPage *page, QAction *action)
-{
-    QMenu *menu = page->contextMenu();
-    QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    QTRY_VERIFY(!menu->isVisible());
-}
-
-void openContextMenu(CellGrid *grid, QContextMenuEvent::Reason reason, QPoint pos)
-{
-    QContextMenuEvent event(reason, pos, grid->viewport()->mapToGlobal(pos));
-    QApplication::sendEvent(grid->viewport(), &event);
-}
-
 /// Runs one step of a table's script on the favorites page:
 ///   click C,R | dclick C,R | dclick-header C | right C,R | right-outside |
 ///   menu audio | menu none | key-menu audio | favorite N | key right | drag C,R C,R
@@ -72,8 +58,8 @@ void runStep(FavoritesPage *page, const QString &step)
     } else if (verb == u"menu" || verb == u"key-menu") {
         if (verb == u"key-menu")
             openContextMenu(matrix, QContextMenuEvent::Keyboard, QPoint(10, 10));
-        chooseFromContextMenu(page, argument == u"audio" ? page->audioOnlyAction()
-                                                         : page->noConnectionAction());
+        chooseFromMenu(page->contextMenu(), argument == u"audio" ? page->audioOnlyAction()
+                                                                 : page->noConnectionAction());
     } else if (verb == u"key") {
         static const QHash<QString, Qt::Key> keys = {
             {"right", Qt::Key_Right}, {"down", Qt::Key_Down}, {"left", Qt::Key_Left},

@@ -1,6 +1,6 @@
 #include "common/configurations.h"
 #include "common/quicktimings.h"
-#include "uitesthelpers.h"
+#include "useredits.h"
 
 #include "config/configwriter.h"
 #include "document/linkcontroller.h"
@@ -77,6 +77,8 @@ class TestLiveTuning : public QObject
 private slots:
     void init() { QSettings().clear(); }
     void dragReachesTheUnitAndUndoTakesItBack();
+    void eachEditReachesTheUnitUnprompted_data();
+    void eachEditReachesTheUnitUnprompted();
     void goingLiveAsksWhichSideWins_data();
     void goingLiveAsksWhichSideWins();
     void unitGoneMidDragKeepsTheEdit();
@@ -125,6 +127,40 @@ void TestLiveTuning::dragReachesTheUnitAndUndoTakesItBack()
     QCOMPARE(band->value(), 0);
     QVERIFY(upToDate(*window));
     QVERIFY(unit.settings().holds("[EO1B3L0]"));
+}
+
+void TestLiveTuning::eachEditReachesTheUnitUnprompted_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("volume by key") << "volume";
+    QTest::newRow("DSP mode from its drop-down") << "mode-popup";
+    QTest::newRow("system EQ preset from its drop-down") << "system-eq-popup";
+    QTest::newRow("quick EQ preset from its drop-down") << "quick-popup";
+    QTest::newRow("route from the context menu") << "route-menu";
+    QTest::newRow("address typed, left with Tab") << "address-tab";
+}
+
+// An edit made in a popup of its own (a drop-down list, a context menu) or left with Tab
+// reaches the unit with no later key or click.
+void TestLiveTuning::eachEditReachesTheUnitUnprompted()
+{
+    QFETCH(QString, edit);
+    sim::SimulatedUnit unit(modelOf(editableKez8()));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    QVERIFY(goLive(*window));
+    const QByteArray before = writeConfigurationText(window->model());
+
+    makeEdit(window.get(), edit);
+    const QByteArray edited = writeConfigurationText(window->model());
+    QVERIFY(edited != before);
+    QVERIFY(window->windowTitle().endsWith(u'*'));
+    QVERIFY(window->undoAction()->isEnabled());
+    // Input waits here; only the link's own events run.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return writeConfigurationText(unit.configuration()) == edited; }, 5000));
+    QVERIFY(upToDate(*window));
 }
 
 void TestLiveTuning::goingLiveAsksWhichSideWins_data()

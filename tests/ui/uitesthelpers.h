@@ -6,11 +6,14 @@
 #include "ui/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -182,6 +185,48 @@ inline void pickItem(QComboBox *list, int index)
     QTest::keyClick(list, Qt::Key_Home);
     for (int i = 0; i < index; ++i)
         QTest::keyClick(list, Qt::Key_Down);
+}
+
+/// Makes `window` active again, as the desktop does when a popup closes; the offscreen
+/// platform leaves no window active.
+inline void reactivate(QWidget *window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("window not active after its popup closed");
+}
+
+/// Chooses an item of a drop-down list with the mouse: a click opens the list, a click on
+/// the item in the list's own window picks it.
+inline void pickFromPopup(QComboBox *list, int index)
+{
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rect().center());
+    QAbstractItemView *popup = list->view();
+    QTRY_VERIFY(popup->isVisible());
+    const QModelIndex item = list->model()->index(index, 0);
+    popup->scrollTo(item);
+    const QPoint at = popup->visualRect(item).center();
+    QTest::mouseMove(popup->viewport(), at);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!popup->isVisible());
+    reactivate(list->window());
+}
+
+/// Opens a grid's context menu as a right-click or the menu key does.
+inline void openContextMenu(CellGrid *grid, QContextMenuEvent::Reason reason, QPoint pos)
+{
+    QContextMenuEvent event(reason, pos, grid->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(grid->viewport(), &event);
+}
+
+/// Clicks an action of a shown menu, in the menu's own window.
+inline void chooseFromMenu(QMenu *menu, QAction *action)
+{
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+    if (menu->parentWidget())
+        reactivate(menu->parentWidget()->window());
 }
 
 /// Runs `handle` on the next modal window of type T (a file dialog, a question) once the
