@@ -329,6 +329,40 @@ void BM_LiveDragLines(benchmark::State &state)
 }
 BENCHMARK(BM_LiveDragLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// A zone's volume raised from -80 dB to 0 dB while live: how long the ramp takes to reach
+/// the unit, and in how many lines.
+void BM_LiveRampVolume(benchmark::State &state)
+{
+    sim::SimulatedUnit unit(kez16());
+    QString error;
+    if (!unit.listen(0, error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    SerialLink unused;
+    LiveDocument live(LinkEndpoint::telnet({QStringLiteral("127.0.0.1"), unit.port(), {}}),
+                      unused);
+    if (!waitFor([&] { return live.upToDate(); })) {
+        state.SkipWithError("did not go live");
+        return;
+    }
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        live.document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, -80});
+        waitFor([&] { return live.upToDate(); });
+        const qsizetype before = unit.commandsReceived().size();
+        QElapsedTimer clock;
+        clock.start();
+        live.document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, 0});
+        if (!waitFor([&] { return live.upToDate(); }, 10000))
+            state.SkipWithError("the ramp did not end");
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        lines += unit.commandsReceived().size() - before;
+    }
+    state.counters["lines_per_ramp"] = double(lines) / double(state.iterations());
+}
+BENCHMARK(BM_LiveRampVolume)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -64,7 +64,8 @@ const QString UnitChoice = QStringLiteral("(UNIT | --telnet HOST[:PORT] | --seri
 QList<CommandEntry> makeTable()
 {
     return {
-        {QStringLiteral("check"), QStringLiteral("FILE [--json] [--strict]"),
+        {QStringLiteral("check"),
+         QStringLiteral("FILE [--json] [--strict]"),
          QStringLiteral("print the reader's log for FILE, one line per log line, and each value "
                         "outside its range; exit 1 if any line could not be parsed (--strict: or "
                         "was not handled, or holds such a value); --json lists those lines with "
@@ -79,26 +80,30 @@ QList<CommandEntry> makeTable()
                                                           "too."))},
          {{QStringLiteral("FILE"), FileDescription, {}}},
          &check},
-        {QStringLiteral("format"), QStringLiteral("FILE"),
+        {QStringLiteral("format"),
+         QStringLiteral("FILE"),
          QStringLiteral("print the configuration read from FILE as an export writes it"),
          QStringLiteral("Prints the configuration in FILE as an export writes it."),
          {},
          {{QStringLiteral("FILE"), FileDescription, {}}},
          &format},
-        {QStringLiteral("template"), QStringLiteral("8|16"),
+        {QStringLiteral("template"),
+         QStringLiteral("8|16"),
          QStringLiteral("print the built-in KEZ-8 or KEZ-16 template"),
          QStringLiteral("Prints the built-in KEZ-8 or KEZ-16 template."),
          {},
          {{QStringLiteral("8|16"), QStringLiteral("The unit size."), {}}},
          &printTemplate},
         {QStringLiteral("download"),
-         UnitChoice +
-             QStringLiteral(" [-o FILE] [--raw] [--timeout SECONDS] [--deadline SECONDS]"),
+         UnitChoice + QStringLiteral(" [-o FILE] [--raw] [--timeout SECONDS] [--deadline SECONDS]"),
          QStringLiteral("read the configuration from a unit and print it as an export writes "
                         "it, or with --raw as the unit sent it (line ends as CR LF, control "
                         "bytes dropped); -o saves it to FILE instead"),
          QStringLiteral("Reads the configuration from a unit."),
-         {Telnet, Serial, Timeout, Deadline,
+         {Telnet,
+          Serial,
+          Timeout,
+          Deadline,
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("FILE"),
            QStringLiteral("Save to FILE instead of standard output; - is standard output.")},
@@ -117,16 +122,22 @@ QList<CommandEntry> makeTable()
         {QStringLiteral("apply"),
          QStringLiteral("FILE ") + UnitChoice +
              QStringLiteral(" [--timeout SECONDS] [--deadline SECONDS] [--verify] [--dry-run] "
-                            "[--force]"),
+                            "[--no-ramp] [--force]"),
          QStringLiteral("read the unit, then send only the lines that make it hold FILE "
-                        "(\"already up to date\" when none); --dry-run prints them and sends "
-                        "nothing; a FILE for the other model is refused unless --force"),
+                        "(\"already up to date\" when none); a gain raised by more than 6 dB "
+                        "goes up in steps of 3 dB, one round every 100 ms, unless --no-ramp; "
+                        "--dry-run prints the lines and sends nothing; a FILE for the other "
+                        "model is refused unless --force"),
          QStringLiteral("Reads the unit, then sends only the lines that make it hold the "
                         "configuration in FILE, line by line; prints \"already up to date\" "
-                        "when none differ."),
+                        "when none differ. A volume, bass, treble or EQ band that rises by "
+                        "more than 6 dB goes up in steps of at most 3 dB, all rising settings "
+                        "together, one round every 100 ms; a cut goes at once."),
          {Telnet, Serial, Timeout, Deadline, Verify,
-          toggle(QStringLiteral("dry-run"), QStringLiteral("Print the lines that would be sent; "
-                                                           "send nothing.")),
+          toggle(QStringLiteral("dry-run"), QStringLiteral("Print the lines that would be sent, "
+                                                           "every step of a ramp; send nothing.")),
+          toggle(QStringLiteral("no-ramp"), QStringLiteral("Send each value at once, however "
+                                                           "far it rises.")),
           toggle(QStringLiteral("force"), QStringLiteral("Apply a KEZ-8 file to a KEZ-16 unit, or "
                                                          "the other way round."))},
          {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
@@ -155,8 +166,9 @@ QList<CommandEntry> makeTable()
          {toggle(QStringLiteral("json"), QStringLiteral("Print the differences as a JSON array "
                                                         "of {\"setting\", \"a\", \"b\"}.")),
           Timeout, Deadline},
-         {{QStringLiteral("A"), QStringLiteral("A .kez file, - (standard input), "
-                                               "telnet:HOST[:PORT] or serial:DEVICE."),
+         {{QStringLiteral("A"),
+           QStringLiteral("A .kez file, - (standard input), "
+                          "telnet:HOST[:PORT] or serial:DEVICE."),
            {}},
           {QStringLiteral("B"), QStringLiteral("The same for the other side."), {}}},
          &diff},
@@ -169,8 +181,9 @@ QList<CommandEntry> makeTable()
          QStringLiteral("Downloads every unit at once and saves each as DIR/NAME.kez; DIR keeps "
                         "the history of every file in git. Exit status 0 when every unit was "
                         "read, else 1."),
-         {option(QStringLiteral("dir"), QStringLiteral("DIR"), QStringLiteral("Where the files "
-                                                                              "go.")),
+         {option(QStringLiteral("dir"), QStringLiteral("DIR"),
+                 QStringLiteral("Where the files "
+                                "go.")),
           option(QStringLiteral("units"), QStringLiteral("FILE"),
                  QStringLiteral("Units to back up, \"NAME UNIT\" a line.")),
           toggle(QStringLiteral("json"), QStringLiteral("Print one JSON object a unit: name, "
@@ -181,7 +194,8 @@ QList<CommandEntry> makeTable()
            QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, one or more."),
            QStringLiteral("[UNIT...]")}},
          &backup},
-        {QStringLiteral("history"), QStringLiteral("DIR NAME [--show REV]"),
+        {QStringLiteral("history"),
+         QStringLiteral("DIR NAME [--show REV]"),
          QStringLiteral("list the versions of a unit's backup, or print one"),
          QStringLiteral("Lists the versions of a unit's file in a backup folder, newest first "
                         "(date, commit, what the run did), or prints one of them with --show."),

@@ -8,6 +8,7 @@
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"
+#include "config/loudnessramp.h"
 #include "config/valueranges.h"
 #include "config/wholefile.h"
 #include "history/backuphistory.h"
@@ -18,12 +19,14 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -53,6 +56,7 @@ struct LinkOptions
     bool raw = false;
     bool verify = false; ///< upload and apply: read the unit back and compare
     bool dryRun = false; ///< apply: print the lines, send nothing
+    bool noRamp = false; ///< apply: send each value at once
     bool force = false;  ///< apply: a file for the other model too
     kez::LinkTimings timings;
     QStringList positional;
@@ -91,6 +95,7 @@ bool readOptions(LinkCommand which, CommandParser &command, LinkOptions &options
     } else {
         options.verify = command.isSet(QStringLiteral("verify"));
         options.dryRun = which == LinkCommand::Apply && command.isSet(QStringLiteral("dry-run"));
+        options.noRamp = which == LinkCommand::Apply && command.isSet(QStringLiteral("no-ramp"));
         options.force = which == LinkCommand::Apply && command.isSet(QStringLiteral("force"));
     }
     options.positional = command.positional();
@@ -272,12 +277,33 @@ bool valuesInRange(const QByteArrayList &lines, int &exitCode)
     return true;
 }
 
-/// Sends `lines` to the unit on its own link, each acknowledged before the next; with
-/// `verify`, reads the unit back and fails unless it holds `wanted`.
-int sendLines(const kez::LinkEndpoint &unit, kez::SerialLink &serial, const QByteArrayList &lines,
-              const kez::LinkTimings &timings, bool verify, const kez::ConfigModel &wanted)
+/// Sends `rounds` of lines to the unit on one link, each line acknowledged before the next
+/// and each round begun at least a ramp's interval after the one before; with `verify`,
+/// reads the unit back and fails unless it holds `wanted`.
+int sendRounds(const kez::LinkEndpoint &unit, kez::SerialLink &serial,
+               const QList<QByteArrayList> &rounds, const kez::LinkTimings &timings, bool verify,
+               const kez::ConfigModel &wanted)
 {
-    const std::unique_ptr<Transfer> transfer = unit.makeUpload(serial, lines, timings);
+    const std::unique_ptr<Transfer> transfer = unit.makeUpload(serial, rounds.front(), timings);
+    qsizetype next = 1;
+    QElapsedTimer sinceRound;
+    sinceRound.start();
+    QTimer pause;
+    pause.setSingleShot(true);
+    QObject::connect(&pause, &QTimer::timeout, transfer.get(), [&] {
+        sinceRound.restart();
+        transfer->addLines(rounds[next++]);
+    });
+    if (rounds.size() > 1) {
+        transfer->setKeepOpen(true);
+        QObject::connect(transfer.get(), &Transfer::idle, &pause, [&] {
+            if (next == rounds.size())
+                transfer->close();
+            else
+                pause.start(
+                    int(std::max<qint64>(0, kez::LoudnessRamp::IntervalMs - sinceRound.elapsed())));
+        });
+    }
     const int signalNumber = runToEnd(*transfer);
     if (transfer->outcome() != Transfer::Outcome::Completed)
         return transferFailed(unit, *transfer, signalNumber);
@@ -297,6 +323,14 @@ int sendLines(const kez::LinkEndpoint &unit, kez::SerialLink &serial, const QByt
     std::fprintf(stderr, "kezctl: the unit does not hold what was sent:\n");
     printDifferences(stderr, result.differences);
     return Failed;
+}
+
+/// Sends `lines` to the unit on its own link, each acknowledged before the next; with
+/// `verify`, reads the unit back and fails unless it holds `wanted`.
+int sendLines(const kez::LinkEndpoint &unit, kez::SerialLink &serial, const QByteArrayList &lines,
+              const kez::LinkTimings &timings, bool verify, const kez::ConfigModel &wanted)
+{
+    return sendRounds(unit, serial, {lines}, timings, verify, wanted);
 }
 
 int upload(CommandParser &command)
@@ -341,21 +375,24 @@ int apply(CommandParser &command)
     const QString fileModel = kez::unitModelName(wanted);
     const QString unitModel = kez::unitModelName(held);
     if (fileModel != unitModel && !options.force)
-        return fail(UsageError, QStringLiteral("%1 is a %2 configuration; the unit is a %3 (--force "
-                                               "applies it all the same)")
-                                    .arg(inputName(options.positional.front()), fileModel,
-                                         unitModel));
+        return fail(UsageError,
+                    QStringLiteral("%1 is a %2 configuration; the unit is a %3 (--force "
+                                   "applies it all the same)")
+                        .arg(inputName(options.positional.front()), fileModel, unitModel));
     const QByteArrayList lines = kez::changeLines(held, wanted);
     if (lines.isEmpty())
         return writeOut("already up to date\n", Success);
-    if (options.dryRun)
-    {
+    const QList<QByteArrayList> rounds =
+        options.noRamp ? QList<QByteArrayList>{lines} : kez::LoudnessRamp::rounds(held, wanted);
+    if (options.dryRun) {
         QByteArray out;
-        for (const QByteArray &line : lines)
-            out += escapeControlBytes(line) + '\n';
+        for (const QByteArrayList &round : rounds) {
+            for (const QByteArray &line : round)
+                out += escapeControlBytes(line) + '\n';
+        }
         return writeOut(out, Success);
     }
-    return sendLines(*options.unit, serial, lines, options.timings, options.verify, wanted);
+    return sendRounds(*options.unit, serial, rounds, options.timings, options.verify, wanted);
 }
 
 /// Reads the unit back after `lines` were sent and fails unless it holds each of them:
@@ -504,7 +541,8 @@ bool readInventory(const QString &path, QList<BackupUnit> &units, QString &error
             return false;
         }
         QString unitError;
-        const std::optional<kez::LinkEndpoint> unit = kez::LinkEndpoint::parse(fields[1], unitError);
+        const std::optional<kez::LinkEndpoint> unit =
+            kez::LinkEndpoint::parse(fields[1], unitError);
         if (!unit) {
             error = where + unitError;
             return false;
@@ -691,8 +729,8 @@ int history(CommandParser &command)
     }
     const QList<kez::BackupHistory::Version> versions = history->versions(file, error);
     if (versions.isEmpty())
-        return fail(UsageError, error.isEmpty() ? QStringLiteral("%1: no versions").arg(file)
-                                                : error);
+        return fail(UsageError,
+                    error.isEmpty() ? QStringLiteral("%1: no versions").arg(file) : error);
     QByteArray out;
     for (const kez::BackupHistory::Version &version : versions)
         out += terminalText(version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' +

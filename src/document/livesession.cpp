@@ -45,9 +45,32 @@ void LiveSession::stop()
     m_link->cancel();
 }
 
+ConfigModel LiveSession::wanted() const
+{
+    ConfigModel model = m_document.settledModel();
+    NetworkSettings &network = model.network;
+    network.dhcpEnabled = m_unit.network.dhcpEnabled;
+    network.ipText = m_unit.network.ipText;
+    network.netmaskText = m_unit.network.netmaskText;
+    network.gatewayText = m_unit.network.gatewayText;
+    return model;
+}
+
+bool LiveSession::holdsNetworkBack() const
+{
+    const NetworkSettings &mine = m_document.settledModel().network;
+    const NetworkSettings &unit = m_unit.network;
+    if (mine.dhcpEnabled != unit.dhcpEnabled)
+        return true;
+    // With DHCP on, the addresses are not written, so they cannot differ on the unit.
+    return !mine.dhcpEnabled &&
+           (mine.ipText != unit.ipText || mine.netmaskText != unit.netmaskText ||
+            mine.gatewayText != unit.gatewayText);
+}
+
 bool LiveSession::isSending() const
 {
-    return m_inFlight || !changeLines(m_unit, m_document.settledModel()).isEmpty();
+    return m_inFlight || !changeLines(m_unit, wanted()).isEmpty();
 }
 
 void LiveSession::sendChanges()
@@ -62,7 +85,7 @@ void LiveSession::sendWhenDue()
 {
     if (m_inFlight || m_link->outcome() != Transfer::Outcome::Running)
         return;
-    const QByteArrayList lines = changeLines(m_unit, m_document.settledModel());
+    const QByteArrayList lines = changeLines(m_unit, m_ramp.nextRound(m_unit, wanted()));
     if (lines.isEmpty()) {
         showStatus();
         return;
@@ -81,15 +104,22 @@ void LiveSession::sendWhenDue()
 
 void LiveSession::showStatus()
 {
-    const qsizetype waiting = changeSteps(m_unit, m_document.settledModel()).size();
-    if (waiting == 0 && !m_inFlight)
-        emit statusChanged(tr("Live: %1, up to date").arg(m_unitName));
-    else if (waiting == 0)
-        emit statusChanged(tr("Live: %1, connecting").arg(m_unitName));
-    else
-        emit statusChanged(
-            tr("Live: sending %1")
-                .arg(counted(waiting, QStringLiteral("change"), QStringLiteral("changes"))));
+    const qsizetype waiting = changeSteps(m_unit, wanted()).size();
+    QString status;
+    if (!m_ramp.rising().isEmpty()) {
+        const LoudnessRamp::Rising &first = m_ramp.rising().front();
+        status = tr("Live: raising %1 to %2 dB").arg(first.setting).arg(first.targetDb);
+    } else if (waiting == 0 && !m_inFlight) {
+        status = tr("Live: %1, up to date").arg(m_unitName);
+    } else if (waiting == 0) {
+        status = tr("Live: %1, connecting").arg(m_unitName);
+    } else {
+        status = tr("Live: sending %1")
+                     .arg(counted(waiting, QStringLiteral("change"), QStringLiteral("changes")));
+    }
+    if (holdsNetworkBack())
+        status += tr("; network changes not sent");
+    emit statusChanged(status);
 }
 
 void LiveSession::onFinished()
@@ -102,8 +132,7 @@ void LiveSession::onFinished()
     }
     QString failure = tr("Live tuning with %1 ended: %2.").arg(m_unitName, failureReason(*m_link));
     QStringList settings;
-    for (const SettingDifference &difference :
-         compareConfigurations(m_unit, m_document.settledModel()))
+    for (const SettingDifference &difference : compareConfigurations(m_unit, wanted()))
         settings << difference.setting;
     settings.removeDuplicates();
     if (!settings.isEmpty())

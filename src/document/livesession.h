@@ -3,6 +3,7 @@
 #include "configdocument.h"
 
 #include "config/configmodel.h"
+#include "config/loudnessramp.h"
 #include "link/transfer.h"
 
 #include <QElapsedTimer>
@@ -17,13 +18,15 @@ namespace kez {
 /// the document changes, the lines that make the unit hold it are sent on a link that stays
 /// open, one acknowledged line at a time. What is sent is worked out when it is sent, from
 /// what the unit has acknowledged, so only the newest value of a setting goes; a new batch
-/// starts at most every ThrottleMs, and the last change is always sent.
+/// starts at most every ThrottleMs, and the last change is always sent. A big raise goes up
+/// one LoudnessRamp round a batch; DHCP and the addresses are never sent, since changing
+/// them can cut the link being tuned over.
 class LiveSession : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int ThrottleMs = 100;
+    static constexpr int ThrottleMs = LoudnessRamp::IntervalMs;
 
     /// `link` is an upload without lines to the unit named `unitName`, which holds
     /// `unitHolds`.
@@ -50,6 +53,11 @@ signals:
     void ended(const QString &failure);
 
 private:
+    /// What the unit is to follow: the document, less a text being typed and less the
+    /// network settings, which stay as the unit holds them.
+    ConfigModel wanted() const;
+    /// Whether the document's network settings differ from the unit's.
+    bool holdsNetworkBack() const;
     void sendWhenDue();
     void showStatus();
     void onFinished();
@@ -61,6 +69,7 @@ private:
     bool m_inFlight = true; ///< the link is opening or lines wait for acknowledgement
     QElapsedTimer m_sinceBatch;
     QTimer m_throttle;
+    LoudnessRamp m_ramp;
 };
 
 } // namespace kez

@@ -146,6 +146,7 @@ void MainWindow::connectLink()
     connect(m_link, &LinkController::outputReplaced, this, &MainWindow::showOutputLines);
     connect(m_link, &LinkController::progressed, this, &MainWindow::showProgress);
     connect(m_link, &LinkController::busyChanged, this, &MainWindow::setBusy);
+    connect(m_link, &LinkController::liveChanged, m_networkPage, &NetworkPage::showLiveNote);
 }
 
 /// The panes, the pages and the title show the document as it changes.

@@ -27,6 +27,10 @@ QString levelText(int level)
 
 NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
+    m_liveNote =
+        new QLabel(tr("Live tuning does not send network settings; Export sends them"), this);
+    m_liveNote->setGeometry(16, 0, 660, 16);
+    m_liveNote->hide();
     boldCaption(tr("Network Card Settings"), this)->move(16, 16);
     m_dhcp = new QCheckBox(tr("Enable DHCP?"), this);
     m_dhcp->setGeometry(16, 44, 200, 20);
@@ -121,6 +125,11 @@ void NetworkPage::markUnusableAddresses()
                                    : QString());
         field->setProperty("unusable", unusable);
     }
+}
+
+void NetworkPage::showLiveNote(bool live)
+{
+    m_liveNote->setVisible(live);
 }
 
 void NetworkPage::applyDhcpRule()

@@ -29,6 +29,9 @@ public:
     QLineEdit *gatewayField() const { return m_gateway; }
     QSlider *brightnessSlider() const { return m_brightness; }
     QLabel *levelLabel() const { return m_level; }
+    /// The line at the top that says live tuning leaves the network settings alone.
+    QLabel *liveNote() const { return m_liveNote; }
+    void showLiveNote(bool live);
 
     /// Shows the settings as the model holds them; the level label shows the level read.
     void showSettings();
@@ -53,6 +56,7 @@ private:
     QLineEdit *m_gateway;
     QSlider *m_brightness;
     QLabel *m_level;
+    QLabel *m_liveNote;
 };
 
 } // namespace kez

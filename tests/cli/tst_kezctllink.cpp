@@ -429,6 +429,23 @@ void TestKezctlLink::apply_data()
     QTest::newRow("dry run") << "serial:" << none << QByteArrayList{"[VO1R-20]", "[NO2\"Den\"]"}
                              << QStringList{"--dry-run"} << 0
                              << QByteArray("[VO1R-20]\n[NO2\"Den\"]\n") << none << QByteArray();
+    QByteArrayList ramp; // -50 dB to 0 dB, 3 dB at a time
+    for (int volume = -47; volume < 0; volume += 3)
+        ramp << "[VO1R" + QByteArray::number(volume) + "]";
+    ramp << "[VO1R0]";
+    QTest::newRow("a 50 dB raise goes up in steps, telnet")
+        << "telnet:" << QByteArrayList{"[VO1R-50]"} << QByteArrayList{"[VO1R0]"} << noOptions
+        << 0 << QByteArray() << ramp << QByteArray();
+    QTest::newRow("a 50 dB raise goes up in steps, serial")
+        << "serial:" << QByteArrayList{"[VO1R-50]"} << QByteArrayList{"[VO1R0]"} << noOptions
+        << 0 << QByteArray() << ramp << QByteArray();
+    QTest::newRow("a 50 dB raise at once") << "telnet:" << QByteArrayList{"[VO1R-50]"}
+                                           << QByteArrayList{"[VO1R0]"} << QStringList{"--no-ramp"}
+                                           << 0 << QByteArray() << QByteArrayList{"[VO1R0]"}
+                                           << QByteArray();
+    QTest::newRow("dry run of a ramp")
+        << "telnet:" << QByteArrayList{"[VO1R-50]"} << QByteArrayList{"[VO1R0]"}
+        << QStringList{"--dry-run"} << 0 << ramp.join('\n') + '\n' << none << QByteArray();
     QTest::newRow("refusing unit")
         << "telnet:" << none << QByteArrayList{"[VO1R-20]"} << QStringList{"--error-on", "VO1"} << 1
         << QByteArray() << QByteArrayList{"[VO1R-20]"}

@@ -476,7 +476,9 @@ void TestLinkController::liveSendsEachChangeAsItIsMade()
     live.document.undoStack()->undo();
     QVERIFY(QTest::qWaitFor([&] { return unit.settings().holds("[VO3R-12]"); }, 10000));
     QVERIFY(live.upToDate());
-    QCOMPARE(settingLinesReceived(unit, before), (QByteArrayList{"[VO3R-20]", "[VO3R-12]"}));
+    // The undo raises by 8 dB, so it goes up 3 dB at a time.
+    QCOMPARE(settingLinesReceived(unit, before),
+             (QByteArrayList{"[VO3R-20]", "[VO3R-17]", "[VO3R-14]", "[VO3R-12]"}));
 
     live.controller.setLive(false);
     QVERIFY(!live.controller.isLive());

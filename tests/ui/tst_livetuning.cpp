@@ -7,11 +7,13 @@
 #include "simulatedunit.h"
 #include "ui/bandsliders.h"
 #include "ui/differencesdialog.h"
+#include "ui/networkpage.h"
 #include "ui/inputquerydialog.h"
 #include "ui/zoneaudiopage.h"
 
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -43,7 +45,10 @@ std::unique_ptr<MainWindow> telnetWindow(const sim::SimulatedUnit &unit)
 bool goLive(MainWindow &window)
 {
     pressKeys(&window, QKeySequence(Qt::CTRL | Qt::Key_L));
-    return QTest::qWaitFor([&] { return window.statusText().endsWith("up to date"); }, 10000);
+    if (QTest::qWaitFor([&] { return window.statusText().endsWith("up to date"); }, 10000))
+        return true;
+    qWarning("status: %s", qPrintable(window.statusText()));
+    return false;
 }
 
 bool upToDate(MainWindow &window)
@@ -68,6 +73,17 @@ QByteArrayList bandLinesReceived(const sim::SimulatedUnit &unit, qsizetype from)
     return lines;
 }
 
+/// The lines setting zone 1's volume that the unit received since `from`.
+QByteArrayList volumeLines(const sim::SimulatedUnit &unit, qsizetype from)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : unit.commandsReceived().mid(from)) {
+        if (line.startsWith("[VO1R"))
+            lines << line;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestLiveTuning : public QObject
@@ -79,6 +95,9 @@ private slots:
     void dragReachesTheUnitAndUndoTakesItBack();
     void eachEditReachesTheUnitUnprompted_data();
     void eachEditReachesTheUnitUnprompted();
+    void raisesGoUpInSteps_data();
+    void raisesGoUpInSteps();
+    void networkSettingsStayInTheWindow();
     void goingLiveAsksWhichSideWins_data();
     void goingLiveAsksWhichSideWins();
     void unitGoneMidDragKeepsTheEdit();
@@ -137,7 +156,6 @@ void TestLiveTuning::eachEditReachesTheUnitUnprompted_data()
     QTest::newRow("system EQ preset from its drop-down") << "system-eq-popup";
     QTest::newRow("quick EQ preset from its drop-down") << "quick-popup";
     QTest::newRow("route from the context menu") << "route-menu";
-    QTest::newRow("address typed, left with Tab") << "address-tab";
 }
 
 // An edit made in a popup of its own (a drop-down list, a context menu) or left with Tab
@@ -161,6 +179,98 @@ void TestLiveTuning::eachEditReachesTheUnitUnprompted()
     QVERIFY(QTest::qWaitFor(
         [&] { return writeConfigurationText(unit.configuration()) == edited; }, 5000));
     QVERIFY(upToDate(*window));
+}
+
+void TestLiveTuning::raisesGoUpInSteps_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("unitVolume"); // zone 1's volume on the unit at first
+    QTest::newRow("End on the volume slider") << "end" << -50;
+    QTest::newRow("a middle-click on the groove") << "middle" << -50;
+    QTest::newRow("Ctrl+Z of a cut to -80 dB") << "undo" << -12;
+    QTest::newRow("Send Mine with a 50 dB raise") << "send-mine" << -50;
+}
+
+// However the volume jumps up, no line the unit receives raises it by more than 3 dB over
+// what it held, and the unit ends on the window's value; a cut is one line.
+void TestLiveTuning::raisesGoUpInSteps()
+{
+    QFETCH(QString, action);
+    QFETCH(int, unitVolume);
+    ConfigModel held = equalizedKez8();
+    held.zone(1).volume = qint8(unitVolume);
+    sim::SimulatedUnit unit(held);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    QSlider *volume = window->zoneAudioPage()->volumeSlider();
+    if (action == "send-mine") {
+        window->action("New KEZ-8")->trigger();
+        clickTab(*window, MainWindow::ZoneAudioControls);
+        QTest::keyClick(volume, Qt::Key_End);
+        whenModalShows<DifferencesDialog>([](DifferencesDialog *dialog) {
+            for (QAbstractButton *choice : dialog->buttons()->buttons()) {
+                if (choice->text().remove(u'&') == "Send Mine")
+                    QTest::mouseClick(choice, Qt::LeftButton);
+            }
+        });
+    }
+    const qsizetype before = unit.commandsReceived().size();
+    QVERIFY(goLive(*window));
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    if (action == "end") {
+        QTest::keyClick(volume, Qt::Key_End);
+    } else if (action == "middle") {
+        QTest::mouseClick(volume, Qt::MiddleButton, {}, QPoint(volume->width() - 3, 15));
+    } else if (action == "undo") {
+        QTest::keyClick(volume, Qt::Key_Home);
+        QVERIFY(upToDate(*window));
+        QCOMPARE(volumeLines(unit, before), QByteArrayList{"[VO1R-80]"});
+        pressKeys(window.get(), QKeySequence::Undo);
+    }
+    const int wanted = window->model().zone(1).volume;
+    int last = action == "undo" ? -80 : unitVolume;
+    QVERIFY2(wanted - last > 6, QByteArray::number(wanted).constData());
+    QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(1).volume == wanted; }, 10000));
+
+    const QByteArrayList sent = volumeLines(unit, before);
+    for (const QByteArray &line : sent) {
+        const int value = line.mid(5, line.size() - 6).toInt();
+        QVERIFY2(value - last <= 3, sent.join(' ').constData());
+        last = value;
+    }
+    QCOMPARE(last, wanted);
+    QVERIFY(upToDate(*window));
+}
+
+// DHCP and the addresses stay in the window while live: a changed address could cut the
+// link being tuned over. The status and the Network page say so.
+void TestLiveTuning::networkSettingsStayInTheWindow()
+{
+    sim::SimulatedUnit unit(equalizedKez8());
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    QVERIFY(goLive(*window));
+    const qsizetype before = unit.commandsReceived().size();
+
+    makeEdit(window.get(), "dhcp");
+    QVERIFY(QTest::qWaitFor(
+        [&] { return window->statusText().endsWith("up to date; network changes not sent"); },
+        5000));
+    QVERIFY(!window->networkPage()->liveNote()->isHidden());
+    QCOMPARE(window->networkPage()->liveNote()->text(),
+             "Live tuning does not send network settings; Export sends them");
+    makeEdit(window.get(), "volume"); // other settings still go
+    QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(1).volume == -13; }, 5000));
+    QCOMPARE(unit.commandsReceived().mid(before), QByteArrayList{"[VO1R-13]"});
+    QVERIFY(unit.configuration().network.dhcpEnabled);
+
+    QVERIFY(QTest::qWaitFor(
+        [&] { return window->statusText().endsWith("up to date; network changes not sent"); },
+        5000));
+    window->action("Live Tuning")->trigger();
+    QVERIFY(window->networkPage()->liveNote()->isHidden());
 }
 
 void TestLiveTuning::goingLiveAsksWhichSideWins_data()
