@@ -79,7 +79,7 @@ ConfigModel LoudnessRamp::nextRound(const ConfigModel &unit, const ConfigModel &
         }
         m_ramping.insert(index);
         gain.write(round, from + StepDb);
-        m_rising.append({gain.setting, to});
+        m_rising.append({gain.setting, from, to});
     }
     return round;
 }

@@ -24,7 +24,8 @@ public:
     struct Rising
     {
         QString setting; ///< "Zone 3 volume", "Preset 2 band 5"
-        int targetDb;    ///< where it ends, in dB as the pages show it
+        int fromDb;      ///< where it starts, in dB as the pages show it
+        int targetDb;    ///< where it ends
     };
 
     /// What the unit is to hold after one more round from `unit` towards `target`: every

@@ -5,6 +5,7 @@
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"
+#include "config/loudnessramp.h"
 #include "config/networkaddress.h"
 #include "config/wholefile.h"
 #include "link/transferreport.h"
@@ -520,7 +521,7 @@ void LinkController::compareWithFile(const ConfigModel &open)
 }
 
 void LinkController::readUnitAside(std::function<void(const QByteArray &text)> whenRead,
-                                   std::function<void()> whenFailed)
+                                   std::function<void()> whenFailed, const QString &failing)
 {
     const auto failed = [this, whenFailed] {
         if (whenFailed)
@@ -543,14 +544,21 @@ void LinkController::readUnitAside(std::function<void(const QByteArray &text)> w
     emit statusChanged(tr(" Reading %1").arg(download->target()));
     run(
         download,
-        [this, text, whenRead, whenFailed](Transfer &transfer) {
+        [this, text, whenRead, whenFailed, failing](Transfer &transfer) {
             if (transfer.outcome() == Transfer::Outcome::Completed) {
                 whenRead(*text);
                 return;
             }
             if (whenFailed)
                 whenFailed();
-            const QString summary = failureSummary(transfer);
+            QString summary = failureSummary(transfer);
+            if (!failing.isEmpty()) {
+                const bool silent = transfer.outcome() == Transfer::Outcome::TimedOut &&
+                                    transfer.receivedBytes() == 0;
+                summary =
+                    failing + QStringLiteral(": ") +
+                    (silent ? tr("%1 did not answer").arg(unitName()) : failureReason(transfer));
+            }
             emit statusChanged(u' ' + summary);
             if (transfer.outcome() != Transfer::Outcome::Cancelled)
                 m_frontEnd.showError(summary + u'.');
@@ -651,12 +659,11 @@ void LinkController::goLive()
                 startLive(held);
                 return;
             }
-            const auto choice = m_frontEnd.chooseLiveSide(
-                tr("This window and %1 differ in %2, shown as this window -> %1. "
-                   "Which side does the unit follow from now on?")
-                    .arg(unitName(), settingsCount(differences.size())),
-                differences);
-            if (choice == LinkFrontEnd::LiveChoice::Cancel) {
+            const LinkFrontEnd::LiveQuestion question = liveQuestion(held, differences);
+            const auto choice = m_frontEnd.chooseLiveSide(question);
+            if (choice == LinkFrontEnd::LiveChoice::Cancel ||
+                (choice == LinkFrontEnd::LiveChoice::SendMine &&
+                 !question.cannotSendMine.isEmpty())) {
                 emit statusChanged(tr(" Live tuning not started"));
                 emit liveChanged(false);
                 return;
@@ -665,12 +672,43 @@ void LinkController::goLive()
                 m_document.adoptModel(held, tr("Take %1's configuration").arg(unitName()));
             startLive(held);
         },
-        [this] { emit liveChanged(false); });
+        [this] { emit liveChanged(false); }, tr("Going live failed"));
+}
+
+// "Send Mine" can only make a unit of the same model hold the window's configuration.
+LinkFrontEnd::LiveQuestion
+LinkController::liveQuestion(const ConfigModel &held,
+                             const QList<SettingDifference> &differences) const
+{
+    LinkFrontEnd::LiveQuestion question;
+    question.heading = tr("This window and %1 differ in %2, shown as this window -> %1. "
+                          "Which side does the unit follow from now on?")
+                           .arg(unitName(), settingsCount(differences.size()));
+    question.differences = differences;
+    const QString mine = unitModelName(m_document.model());
+    const QString units = unitModelName(held);
+    if (mine != units) {
+        question.cannotSendMine =
+            tr("the open configuration is a %1, the unit a %2").arg(mine, units);
+        return question;
+    }
+    LoudnessRamp ramp;
+    ramp.nextRound(held, m_document.model());
+    for (const LoudnessRamp::Rising &raise : ramp.rising()) {
+        question.raises << tr("%1: %2 dB -> %3 dB, sent in steps")
+                               .arg(raise.setting)
+                               .arg(raise.fromDb)
+                               .arg(raise.targetDb);
+    }
+    return question;
 }
 
 void LinkController::startLive(const ConfigModel &unitHolds)
 {
-    m_live = new LiveSession(m_document, unit()->makeUpload(m_serial, {}, m_timings), unitHolds,
+    // A person at a slider waits seconds, not the half minute an upload allows a line.
+    LinkTimings timings = m_timings;
+    timings.responseMs = std::min(timings.responseMs, LiveSession::AnswerMs);
+    m_live = new LiveSession(m_document, unit()->makeUpload(m_serial, {}, timings), unitHolds,
                              unitName(), this);
     connect(m_live, &LiveSession::statusChanged, this,
             [this](const QString &status) { emit statusChanged(u' ' + status); });

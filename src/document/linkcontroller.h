@@ -127,11 +127,14 @@ private:
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);
     void run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoText = true);
     /// Reads the unit of the current mode without touching the document, then hands its
-    /// text to `whenRead`; a failure is told in the status and a message.
+    /// text to `whenRead`; a failure is told in the status and a message, which begins with
+    /// `failing` ("Going live failed") when given.
     void readUnitAside(std::function<void(const QByteArray &text)> whenRead,
-                       std::function<void()> whenFailed = {});
+                       std::function<void()> whenFailed = {}, const QString &failing = {});
     void goLive();
     void startLive(const ConfigModel &unitHolds);
+    LinkFrontEnd::LiveQuestion liveQuestion(const ConfigModel &held,
+                                            const QList<SettingDifference> &differences) const;
     void onLiveEnded(const QString &failure);
     void compareWithFile(const ConfigModel &open);
     void showDifferences(const ConfigModel &open, const ConfigModel &other,

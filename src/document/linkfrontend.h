@@ -43,10 +43,20 @@ public:
     /// Lists settings that differ under a heading, each as this side -> the other.
     virtual void showDifferences(const QString &heading,
                                  const QList<SettingDifference> &differences) = 0;
+    /// What going live asks when the window and the unit differ.
+    struct LiveQuestion
+    {
+        QString heading;
+        QList<SettingDifference> differences; ///< this window -> the unit
+        /// Each gain that "Send Mine" raises by more than 6 dB, which goes in steps:
+        /// "Zone 3 volume: -50 dB -> 0 dB, sent in steps".
+        QStringList raises;
+        /// Why "Send Mine" is not offered; empty when it is.
+        QString cannotSendMine;
+    };
     /// Lists the differences between this window and the unit and asks which side wins;
     /// Cancel is the default answer.
-    virtual LiveChoice chooseLiveSide(const QString &heading,
-                                      const QList<SettingDifference> &differences) = 0;
+    virtual LiveChoice chooseLiveSide(const LiveQuestion &question) = 0;
 
     /// Who a report names at its top.
     struct ReportPeople

@@ -16,8 +16,11 @@ LiveSession::LiveSession(ConfigDocument &document, std::unique_ptr<Transfer> lin
     m_link->setKeepOpen(true);
     m_throttle.setSingleShot(true);
     connect(&m_throttle, &QTimer::timeout, this, &LiveSession::sendWhenDue);
-    connect(m_link.get(), &Transfer::lineAcknowledged, this,
-            [this](const QByteArray &line) { applyUnitCommand(m_unit, line); });
+    connect(m_link.get(), &Transfer::lineAcknowledged, this, [this](const QByteArray &line) {
+        applyUnitCommand(m_unit, line);
+        markUnitSaved();
+    });
+    markUnitSaved();
     connect(m_link.get(), &Transfer::idle, this, [this] {
         m_inFlight = false;
         sendWhenDue();
@@ -66,6 +69,14 @@ bool LiveSession::holdsNetworkBack() const
     return !mine.dhcpEnabled &&
            (mine.ipText != unit.ipText || mine.netmaskText != unit.netmaskText ||
             mine.gatewayText != unit.gatewayText);
+}
+
+// A configuration that came from the unit is saved where the unit holds it: the title's "*"
+// then marks what the unit does not hold yet, or is not sent while live.
+void LiveSession::markUnitSaved()
+{
+    if (m_document.filePath().isEmpty() && m_document.name() == m_unitName)
+        m_document.markSaved(m_unitName, m_unit);
 }
 
 bool LiveSession::isSending() const
@@ -138,6 +149,7 @@ void LiveSession::onFinished()
     if (!settings.isEmpty())
         failure += u' ' + tr("The unit may not hold: %1.").arg(settings.join(QStringLiteral(", ")));
     failure += u' ' + tr("Every edit is kept in the window.");
+    failure += u' ' + tr("Press Ctrl+L to go live again.");
     emit ended(failure);
 }
 

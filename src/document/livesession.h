@@ -27,6 +27,8 @@ class LiveSession : public QObject
 
 public:
     static constexpr int ThrottleMs = LoudnessRamp::IntervalMs;
+    /// How long a line sent live may wait for its acknowledgement before live tuning ends.
+    static constexpr int AnswerMs = 5000;
 
     /// `link` is an upload without lines to the unit named `unitName`, which holds
     /// `unitHolds`.
@@ -58,6 +60,7 @@ private:
     ConfigModel wanted() const;
     /// Whether the document's network settings differ from the unit's.
     bool holdsNetworkBack() const;
+    void markUnitSaved();
     void sendWhenDue();
     void showStatus();
     void onFinished();

@@ -20,9 +20,19 @@ DifferencesDialog::DifferencesDialog(const QString &heading,
     m_list->setAccessibleName(tr("Differences"));
     m_list->setMinimumSize(460, 280);
     layout->addWidget(m_list);
+    m_note = new QLabel(this);
+    m_note->setWordWrap(true);
+    m_note->hide();
+    layout->addWidget(m_note);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(m_buttons);
+}
+
+void DifferencesDialog::setNote(const QString &text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
 }
 
 } // namespace kez

@@ -22,12 +22,16 @@ public:
 
     QLabel *heading() const { return m_heading; }
     QListWidget *list() const { return m_list; }
+    /// A note between the list and the buttons; hidden until set.
+    QLabel *note() const { return m_note; }
+    void setNote(const QString &text);
     /// OK, which closes it; a caller that asks a question puts its own answers there.
     QDialogButtonBox *buttons() const { return m_buttons; }
 
 private:
     QLabel *m_heading;
     QListWidget *m_list;
+    QLabel *m_note;
     QDialogButtonBox *m_buttons;
 };
 

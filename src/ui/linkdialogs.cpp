@@ -77,15 +77,20 @@ void LinkDialogs::showDifferences(const QString &heading,
 }
 
 // Cancel is the default button: a stray Enter neither sends nor replaces anything.
-LinkFrontEnd::LiveChoice LinkDialogs::chooseLiveSide(const QString &heading,
-                                                     const QList<SettingDifference> &differences)
+LinkFrontEnd::LiveChoice LinkDialogs::chooseLiveSide(const LiveQuestion &question)
 {
-    DifferencesDialog dialog(heading, differences, &m_window);
+    DifferencesDialog dialog(question.heading, question.differences, &m_window);
     dialog.setWindowTitle(tr("Live Tuning"));
+    if (!question.cannotSendMine.isEmpty())
+        dialog.setNote(tr("\"Send Mine\" is not offered: %1.").arg(question.cannotSendMine));
+    else if (!question.raises.isEmpty())
+        dialog.setNote(tr("Louder with \"Send Mine\":") + u'\n' + question.raises.join(u'\n'));
     QDialogButtonBox *buttons = dialog.buttons();
     buttons->clear();
-    QPushButton *mine = buttons->addButton(tr("Send Mine"), QDialogButtonBox::AcceptRole);
-    QPushButton *units = buttons->addButton(tr("Take the Unit's"), QDialogButtonBox::AcceptRole);
+    QPushButton *mine = nullptr;
+    if (question.cannotSendMine.isEmpty())
+        mine = buttons->addButton(tr("&Send Mine"), QDialogButtonBox::AcceptRole);
+    QPushButton *units = buttons->addButton(tr("&Take the Unit's"), QDialogButtonBox::AcceptRole);
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
     cancel->setDefault(true);
     QAbstractButton *chosen = nullptr;
@@ -93,7 +98,7 @@ LinkFrontEnd::LiveChoice LinkDialogs::chooseLiveSide(const QString &heading,
                      [&chosen](QAbstractButton *button) { chosen = button; });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     dialog.exec();
-    if (chosen == mine)
+    if (mine && chosen == mine)
         return LiveChoice::SendMine;
     if (chosen == units)
         return LiveChoice::TakeUnits;

@@ -26,8 +26,7 @@ public:
     void showInformation(const QString &title, const QString &message) override;
     void showDifferences(const QString &heading,
                          const QList<SettingDifference> &differences) override;
-    LiveChoice chooseLiveSide(const QString &heading,
-                              const QList<SettingDifference> &differences) override;
+    LiveChoice chooseLiveSide(const LiveQuestion &question) override;
     std::optional<ReportPeople> askReportPeople() override;
     QString chooseReportFile(const QString &file) override;
 

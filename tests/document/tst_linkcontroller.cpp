@@ -39,6 +39,7 @@ public:
     QStringList questions;
     QStringList errors;
     QString differencesHeading;
+    LiveQuestion liveQuestion;
     QList<SettingDifference> differences;
 
     bool confirmDiscard() override
@@ -67,18 +68,17 @@ public:
     }
     void showError(const QString &message) override { errors << message; }
     void showInformation(const QString &, const QString &) override {}
-    void showDifferences(const QString &heading,
-                         const QList<SettingDifference> &shown) override
+    void showDifferences(const QString &heading, const QList<SettingDifference> &shown) override
     {
         differencesHeading = heading;
         differences = shown;
     }
-    LiveChoice chooseLiveSide(const QString &heading,
-                              const QList<SettingDifference> &shown) override
+    LiveChoice chooseLiveSide(const LiveQuestion &question) override
     {
         questions << QStringLiteral("live?");
-        differencesHeading = heading;
-        differences = shown;
+        differencesHeading = question.heading;
+        differences = question.differences;
+        liveQuestion = question;
         return liveAnswer;
     }
     std::optional<ReportPeople> askReportPeople() override { return peopleAnswer; }
@@ -104,8 +104,8 @@ bool runCommand(LinkController &controller, void (LinkController::*command)(), i
 {
     QSignalSpy finished(&controller, &LinkController::commandFinished);
     (controller.*command)();
-    return finished.size() >= count || QTest::qWaitFor([&] { return finished.size() >= count; },
-                                                       20000);
+    return finished.size() >= count ||
+           QTest::qWaitFor([&] { return finished.size() >= count; }, 20000);
 }
 
 /// The setting lines a simulated unit received since `from`, without the handshakes and
@@ -169,6 +169,10 @@ private slots:
     void liveSendsEachChangeAsItIsMade();
     void goingLiveSettlesADifference_data();
     void goingLiveSettlesADifference();
+    void goingLiveNamesWhatGetsLouder_data();
+    void liveSaysWhenTheUnitStopsAnswering_data();
+    void liveSaysWhenTheUnitStopsAnswering();
+    void goingLiveNamesWhatGetsLouder();
     void liveSendsTheNewestValueOnly();
     void lostLinkEndsLiveKeepingEveryEdit();
 };
@@ -243,31 +247,45 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration_data()
     const auto file = LinkController::Mode::File;
     const auto serial = LinkController::Mode::Serial;
     const auto telnet = LinkController::Mode::Telnet;
-    QTest::newRow("file chooser cancelled") << file << -1 << -1 << false << false << "" << ""
-                                            << "" << "";
+    QTest::newRow("file chooser cancelled") << file << -1 << -1 << false << false << ""
+                                            << ""
+                                            << ""
+                                            << "";
     QTest::newRow("file missing") << file << -1 << -1 << false << false << "missing.kez"
-                                  << "Cannot read " << "" << "";
+                                  << "Cannot read "
+                                  << ""
+                                  << "";
     QTest::newRow("no serial port chosen") << serial << -1 << -1 << false << false << ""
-                                           << "No serial port was chosen." << "" << "";
+                                           << "No serial port was chosen."
+                                           << ""
+                                           << "";
     QTest::newRow("unit unreachable") << telnet << -1 << -1 << false << true << ""
-                                      << "Import from host: 127.0.0.1:1 failed: " << "" << "";
+                                      << "Import from host: 127.0.0.1:1 failed: "
+                                      << ""
+                                      << "";
     QTest::newRow("unit falls silent") << telnet << 4 << -1 << false << false << ""
                                        << "Import from host: 127.0.0.1:"
-                                       << "Breaking; no response in 1 second\r\n" << "";
+                                       << "Breaking; no response in 1 second\r\n"
+                                       << "";
     QTest::newRow("unit hangs up") << telnet << -1 << 6 << false << false << ""
                                    << "Import from host: 127.0.0.1:"
-                                   << "[NEP1\"Preset Name 1\"]\r\n" << "";
+                                   << "[NEP1\"Preset Name 1\"]\r\n"
+                                   << "";
     QTest::newRow("echoing line, nobody behind it")
         << telnet << 0 << -1 << true << false << ""
         << "Import from host: 127.0.0.1:"
-        << "[][QXSB]\r\nBreaking; no response in 1 second\r\n" << "";
+        << "[][QXSB]\r\nBreaking; no response in 1 second\r\n"
+        << "";
     // Bracketed, but no configuration: the window keeps what it had.
     QTest::newRow("a terminal server's banner, nobody behind it")
-        << telnet << -1 << -1 << false << false << "" << "Import from host: 127.0.0.1:"
-        << "[][QXSB]\r\nBreaking; no response in 1 second\r\n" << "banner";
+        << telnet << -1 << -1 << false << false << ""
+        << "Import from host: 127.0.0.1:"
+        << "[][QXSB]\r\nBreaking; no response in 1 second\r\n"
+        << "banner";
     QTest::newRow("a unit that trickles")
         << telnet << -1 << -1 << false << false << ""
-        << "Import from host: 127.0.0.1:%1 failed: the unit sent too slowly: " << "?"
+        << "Import from host: 127.0.0.1:%1 failed: the unit sent too slowly: "
+        << "?"
         << "trickle";
 }
 
@@ -304,7 +322,7 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration()
     const QByteArray textBefore = document.text();
     BannerPeer banner;
     TricklingPeer trickle(writeConfigurationText(templateModel(UnitModel::Kez8)), 50);
-    const quint16 port = unreachable          ? 1
+    const quint16 port = unreachable         ? 1
                          : peer == "banner"  ? banner.port()
                          : peer == "trickle" ? trickle.port()
                                              : unit.port();
@@ -541,6 +559,101 @@ void TestLinkController::goingLiveSettlesADifference()
     }
 }
 
+void TestLinkController::goingLiveNamesWhatGetsLouder_data()
+{
+    QTest::addColumn<QByteArrayList>("mine");
+    QTest::addColumn<QByteArrayList>("units");
+    QTest::addColumn<QStringList>("raises");
+    QTest::addColumn<QString>("cannotSendMine");
+    QTest::addColumn<bool>("live"); // after "Send Mine" is answered
+
+    QTest::newRow("a 50 dB raise")
+        << (templateLines(UnitModel::Kez8) << "[VO1R0]")
+        << (templateLines(UnitModel::Kez8) << "[VO1R-50]")
+        << QStringList{"Zone 1 volume: -50 dB -> 0 dB, sent in steps"} << "" << true;
+    QTest::newRow("a raise of 6 dB goes at once")
+        << (templateLines(UnitModel::Kez8) << "[VO1R-6]") << templateLines(UnitModel::Kez8)
+        << QStringList{} << "" << true;
+    QTest::newRow("a KEZ-16 against a KEZ-8")
+        << templateLines(UnitModel::Kez16) << templateLines(UnitModel::Kez8) << QStringList{}
+        << "the open configuration is a KEZ-16, the unit a KEZ-8" << false;
+}
+
+// The question before going live lists what "Send Mine" makes louder, and offers no "Send
+// Mine" where the two can never be made equal; such an answer starts nothing.
+void TestLinkController::goingLiveNamesWhatGetsLouder()
+{
+    QFETCH(QByteArrayList, mine);
+    QFETCH(QByteArrayList, units);
+    QFETCH(QStringList, raises);
+    QFETCH(QString, cannotSendMine);
+    QFETCH(bool, live);
+
+    sim::SimulatedUnit unit(readConfiguration(joinKezLines(units)));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    LiveFixture fixture(unit);
+    fixture.document.loadText(joinKezLines(mine));
+    const QByteArray before = writeConfigurationText(fixture.document.model());
+    fixture.frontEnd.liveAnswer = LinkFrontEnd::LiveChoice::SendMine;
+    QSignalSpy liveChanged(&fixture.controller, &LinkController::liveChanged);
+
+    fixture.controller.setLive(true);
+    QVERIFY(liveChanged.wait(10000));
+    QCOMPARE(fixture.frontEnd.liveQuestion.raises, raises);
+    QCOMPARE(fixture.frontEnd.liveQuestion.cannotSendMine, cannotSendMine);
+    QCOMPARE(liveChanged.last().at(0).toBool(), live);
+    if (!live) {
+        QCOMPARE(writeConfigurationText(fixture.document.model()), before);
+        QCOMPARE(writeConfigurationText(unit.configuration()),
+                 writeConfigurationText(readConfiguration(joinKezLines(units))));
+    }
+}
+
+void TestLinkController::liveSaysWhenTheUnitStopsAnswering_data()
+{
+    QTest::addColumn<bool>("silent"); // from the start; else to zone 1's volume only
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("silent from the start")
+        << true << "Going live failed: 127.0.0.1:%1 did not answer.";
+    QTest::newRow("a line sent live, never acknowledged")
+        << false
+        << "Live tuning with 127.0.0.1:%1 ended: the unit did not answer within 5 seconds. The "
+           "unit may not "
+           "hold: zone 1 volume. Every edit is kept in the window. Press Ctrl+L to go live again.";
+}
+
+// A unit that stops answering is told in words a person at the slider understands, within
+// seconds; live tuning then ends, the edit kept.
+void TestLinkController::liveSaysWhenTheUnitStopsAnswering()
+{
+    QFETCH(bool, silent);
+    QFETCH(QString, message);
+
+    sim::UnitFaults faults;
+    if (silent)
+        faults.silentAfter = 0;
+    else
+        faults.silentOn = "[VO1R";
+    sim::SimulatedUnit unit(kez8(), faults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    LiveFixture live(unit);
+    if (!silent)
+        live.controller.setTimings(LinkTimings()); // a line waits 5 s, not an upload's 30 s
+    live.document.loadText(writeConfigurationText(kez8()));
+    live.controller.setLive(true);
+    if (!silent) {
+        QVERIFY(live.upToDate());
+        live.document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, -20});
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !live.frontEnd.errors.isEmpty(); }, 20000));
+    QCOMPARE(live.frontEnd.errors.front(), message.arg(unit.port()));
+    QVERIFY(!live.controller.isLive());
+    QCOMPARE(live.document.model().zone(1).volume, silent ? -12 : -20);
+}
+
 // Edits made faster than a line can be acknowledged do not queue up: the unit gets the
 // newest value, and always the last one.
 void TestLinkController::liveSendsTheNewestValueOnly()
@@ -559,8 +672,7 @@ void TestLinkController::liveSendsTheNewestValueOnly()
     BandLevels bands{};
     for (int step = 1; step <= 20; ++step) { // a slider dragged through 20 values
         bands[4] = qint8(step - 10);
-        live.document.edit(
-            {SettingEdit::Setting::ZoneBands, 2, 0, bands, SettingEdit::Hold::Held});
+        live.document.edit({SettingEdit::Setting::ZoneBands, 2, 0, bands, SettingEdit::Hold::Held});
         QTest::qWait(10);
     }
     live.document.edit({SettingEdit::Setting::ZoneBands, 2, 0, bands}); // let go

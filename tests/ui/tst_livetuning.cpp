@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 
 using namespace kez;
 using namespace kez::test;
@@ -98,6 +99,7 @@ private slots:
     void raisesGoUpInSteps_data();
     void raisesGoUpInSteps();
     void networkSettingsStayInTheWindow();
+    void modifiedMarkFollowsTheUnit();
     void goingLiveAsksWhichSideWins_data();
     void goingLiveAsksWhichSideWins();
     void unitGoneMidDragKeepsTheEdit();
@@ -273,6 +275,36 @@ void TestLiveTuning::networkSettingsStayInTheWindow()
     QVERIFY(window->networkPage()->liveNote()->isHidden());
 }
 
+// A configuration imported from the unit is saved where the unit holds it: once live and up
+// to date, the title has no "*" and Exit asks nothing.
+void TestLiveTuning::modifiedMarkFollowsTheUnit()
+{
+    sim::SimulatedUnit unit(equalizedKez8());
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
+    window->action("Import")->trigger();
+    QVERIFY(finished.wait(10000));
+    const QString title = QStringLiteral("KEZ Configuration - 127.0.0.1:%1").arg(unit.port());
+    QCOMPARE(window->windowTitle(), title);
+    makeEdit(window.get(), "volume");
+    QCOMPARE(window->windowTitle(), title + u'*');
+
+    whenModalShows<DifferencesDialog>([](DifferencesDialog *dialog) {
+        for (QAbstractButton *choice : dialog->buttons()->buttons()) {
+            if (choice->text().remove(u'&') == "Send Mine")
+                QTest::mouseClick(choice, Qt::LeftButton);
+        }
+    });
+    QVERIFY(goLive(*window));
+    QCOMPARE(window->windowTitle(), title);
+    makeEdit(window.get(), "volume");
+    QVERIFY(upToDate(*window));
+    QCOMPARE(window->windowTitle(), title);
+    QVERIFY(!window->isModified());
+}
+
 void TestLiveTuning::goingLiveAsksWhichSideWins_data()
 {
     QTest::addColumn<QString>("button");
@@ -302,7 +334,7 @@ void TestLiveTuning::goingLiveAsksWhichSideWins()
     whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
         listed = itemsOf(dialog->list());
         for (QAbstractButton *choice : dialog->buttons()->buttons()) {
-            if (choice->text() == button)
+            if (choice->text().remove(u'&') == button)
                 QTest::mouseClick(choice, Qt::LeftButton);
         }
     });

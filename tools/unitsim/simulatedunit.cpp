@@ -77,6 +77,8 @@ QByteArrayList SimulatedUnit::answer(const QByteArray &command)
         return m_settings.lines() << "[QXSB]";
     if (!m_faults.errorOn.isEmpty() && command.contains(m_faults.errorOn))
         return {"ERROR"};
+    if (!m_faults.silentOn.isEmpty() && command.contains(m_faults.silentOn))
+        return {};
 
     const QByteArray echo = '(' + command.mid(1, command.size() - 2) + ')';
     if (!m_faults.ignoreOn.isEmpty() && command.contains(m_faults.ignoreOn))

@@ -29,6 +29,7 @@ struct UnitFaults
     QByteArray afterMarker;      ///< bytes sent right after the dump's end marker
     QByteArray ignoreOn;         ///< acknowledge a line holding this text, never apply it
     bool echo = false;           ///< repeat every byte received before answering
+    QByteArray silentOn;         ///< answer nothing to a command line holding this text
 };
 
 /// A stand-in for a unit: holds its settings (UnitSettings), answers "[]" with "()",
