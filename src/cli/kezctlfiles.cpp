@@ -97,14 +97,32 @@ int check(CommandParser &command)
     if (file.error() != QFileDevice::NoError)
         return fail(UsageError, name + QStringLiteral(": ") + file.errorString());
     reader.finish();
+    // Warnings, not problems: a curve above +10 dB may be meant, but it eats headroom.
+    QJsonArray warnings;
+    const auto warnAbout = [&](const QString &item, const kez::BandLevels &bands) {
+        const QString note = kez::headroomNote(bands);
+        if (note.isEmpty())
+            return;
+        const QString warning = QStringLiteral("warning: %1 EQ: %2").arg(item, note);
+        warnings.append(warning);
+        if (!json)
+            out.append(warning.toLatin1()).append('\n');
+    };
+    for (int zone = 1; zone <= std::min(model.zoneCount, kez::MaxZones); ++zone) {
+        if (model.zone(zone).present)
+            warnAbout(QStringLiteral("zone %1").arg(zone), model.zone(zone).bands);
+    }
+    for (int preset = 1; preset <= kez::PresetCount; ++preset)
+        warnAbout(QStringLiteral("preset %1").arg(preset), model.preset(preset).bands);
     const kez::ReadSummary &summary = reader.summary();
     const bool problems = summary.notHandled > 0 || !outOfRange.isEmpty();
     const int exitCode = summary.failed > 0 || (strict && problems) ? Failed : Success;
     if (json)
         return writeOut(QJsonDocument(QJsonObject{{QStringLiteral("notHandled"), notHandled},
                                                   {QStringLiteral("failed"), failed},
-                                                  {QStringLiteral("outOfRange"), outOfRange}})
-                                .toJson(),
+                                                  {QStringLiteral("outOfRange"), outOfRange},
+                                                  {QStringLiteral("warnings"), warnings}})
+                            .toJson(),
                         exitCode);
     return writeOut(out, exitCode);
 }
@@ -184,9 +202,9 @@ int response(CommandParser &command)
             return exitCode;
         const QList<int> positions = kez::readEqPositions(text);
         if (positions.size() != kez::BandCount)
-            return fail(UsageError, command.value(eq) +
-                                        QStringLiteral(": not a quick EQ preset (ten numbers, "
-                                                       "one a line)"));
+            return fail(UsageError,
+                        command.value(eq) + QStringLiteral(": not a quick EQ preset (ten numbers, "
+                                                           "one a line)"));
         kez::EqCurve curve{};
         std::copy(positions.cbegin(), positions.cend(), curve.begin());
         gains = kez::gainsOfCurve(curve);

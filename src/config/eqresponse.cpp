@@ -39,4 +39,27 @@ QList<double> responseFrequencies()
     return frequencies;
 }
 
+ResponsePeak responsePeak(const BandLevels &gains)
+{
+    ResponsePeak peak{-1e9, 0};
+    for (const double frequency : responseFrequencies()) {
+        const double gain = nominalResponse(gains, frequency);
+        if (gain > peak.gainDb)
+            peak = {gain, frequency};
+    }
+    return peak;
+}
+
+QString headroomNote(const BandLevels &gains)
+{
+    constexpr double MostABandOffers = 10;
+    const ResponsePeak peak = responsePeak(gains);
+    if (peak.gainDb <= MostABandOffers + 0.05) // as shown, one decimal
+        return {};
+    const QString where = peak.frequency < 1000
+                              ? QStringLiteral("%1 Hz").arg(qRound(peak.frequency))
+                              : QStringLiteral("%1 kHz").arg(peak.frequency / 1000, 0, 'f', 1);
+    return QStringLiteral("peak +%1 dB at %2").arg(peak.gainDb, 0, 'f', 1).arg(where);
+}
+
 } // namespace kez

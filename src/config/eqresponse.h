@@ -3,6 +3,7 @@
 #include "configmodel.h"
 
 #include <QList>
+#include <QString>
 
 namespace kez {
 
@@ -25,5 +26,17 @@ double nominalResponse(const BandLevels &gains, double frequency);
 
 /// The frequencies a response is given at: 20 x 2^(i/12) Hz for i = 0, 1, ... up to 20 kHz.
 QList<double> responseFrequencies();
+
+/// The highest point of the nominal response at responseFrequencies().
+struct ResponsePeak
+{
+    double gainDb;
+    double frequency;
+};
+ResponsePeak responsePeak(const BandLevels &gains);
+
+/// Neighbouring bands overlap, so the curve can rise above the +10 dB a band offers (three
+/// adjacent bands at +10 dB peak at +14 dB): then "peak +14.0 dB at 63 Hz", else empty.
+QString headroomNote(const BandLevels &gains);
 
 } // namespace kez

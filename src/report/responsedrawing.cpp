@@ -2,9 +2,9 @@
 
 #include "config/eqresponse.h"
 
+#include <QObject>
 #include <QPainter>
 #include <QPainterPath>
-#include <QObject>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +51,11 @@ void ResponseDrawing::draw(QPainter &painter, const BandLevels &gains, const QSt
                      Qt::AlignLeft | Qt::AlignVCenter,
                      QObject::tr("Nominal EQ response") +
                          (caption.isEmpty() ? QString() : QStringLiteral(" - ") + caption));
+    const QString headroom = headroomNote(gains);
+    if (!headroom.isEmpty()) {
+        painter.drawText(QRectF(area.left(), m_bounds.top() + 2, area.width(), TopMargin - 4),
+                         Qt::AlignRight | Qt::AlignVCenter, headroom);
+    }
 
     // Gain: a line every 5 dB, labelled; 0 dB stronger.
     for (int db = -15; db <= 15; db += 5) {
@@ -101,6 +106,11 @@ void ResponseDrawing::draw(QPainter &painter, const BandLevels &gains, const QSt
     painter.setClipRect(area.adjusted(0, -1, 0, 1));
     painter.setPen(QPen(colors.curve, 2));
     painter.drawPath(curve);
+    if (!headroom.isEmpty()) { // the peak, ringed
+        const ResponsePeak peak = responsePeak(gains);
+        painter.setPen(QPen(colors.text, 1.5));
+        painter.drawEllipse(pointFor(peak.frequency, peak.gainDb), 4, 4);
+    }
     painter.restore();
 }
 

@@ -113,6 +113,7 @@ private slots:
     void controlBytesAreEscaped();
     void reportRefusesAFileWithoutConfiguration();
     void valuesOutsideTheirRangesAreNotSent();
+    void headroomIsAWarningNotAProblem();
 
 private:
     QTemporaryDir m_folder;
@@ -370,6 +371,28 @@ void TestKezctlGuards::reportRefusesAFileWithoutConfiguration()
 
 // A file edited by hand may hold a value no page offers: check names it, and nothing that
 // would send it to a unit connects.
+void TestKezctlGuards::headroomIsAWarningNotAProblem()
+{
+    const QByteArrayList lines = templateLines(UnitModel::Kez8) << "[EO2B1L10]"
+                                                                << "[EO2B2L10]"
+                                                                << "[EO2B3L10]"
+                                                                << "[EP4B2L10]"
+                                                                << "[EP4B3L10]";
+    const QString file = m_folder.filePath("boomy.kez");
+    QString error;
+    QVERIFY(writeKezFile(file, lines, error));
+    for (const QStringList &arguments :
+         {QStringList{"check", file}, QStringList{"check", "--strict", file}}) {
+        const Run run = runKezctl(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("warning: zone 2 EQ: peak +14.0 dB at 63 Hz\n"),
+                 run.out.constData());
+        QVERIFY2(run.out.contains("warning: preset 4 EQ: peak +12.1 dB at 63 Hz\n"),
+                 run.out.constData());
+        QCOMPARE(run.out.count("warning:"), 2);
+    }
+}
+
 void TestKezctlGuards::valuesOutsideTheirRangesAreNotSent()
 {
     QByteArrayList lines = templateLines(UnitModel::Kez8);
@@ -382,8 +405,8 @@ void TestKezctlGuards::valuesOutsideTheirRangesAreNotSent()
 
     Run run = runKezctl({"check", file});
     QCOMPARE(run.exitCode, 0);
-    const QByteArray problem = "line " + QByteArray::number(volume + 1) +
-                               ": Zone 1 volume 20 is outside -80..0\n";
+    const QByteArray problem =
+        "line " + QByteArray::number(volume + 1) + ": Zone 1 volume 20 is outside -80..0\n";
     QVERIFY2(run.out.contains(problem), run.out.constData());
     QCOMPARE(runKezctl({"check", "--strict", file}).exitCode, 1);
 
@@ -391,9 +414,9 @@ void TestKezctlGuards::valuesOutsideTheirRangesAreNotSent()
     SimulatorProcess unit({"--template", "8", "--log", log});
     QVERIFY(unit.ready());
     const QString where = "telnet:" + unit.telnet();
-    for (const QStringList &arguments : {QStringList{"upload", file, where},
-                                         QStringList{"apply", file, where},
-                                         QStringList{"send", where, "[VO2R-20]", "[VO1R20]"}}) {
+    for (const QStringList &arguments :
+         {QStringList{"upload", file, where}, QStringList{"apply", file, where},
+          QStringList{"send", where, "[VO2R-20]", "[VO1R20]"}}) {
         run = runKezctl(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains("[VO1R20]: Zone 1 volume 20 is outside -80..0; nothing was sent"),

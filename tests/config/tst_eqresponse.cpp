@@ -13,6 +13,8 @@ private slots:
     void bandsAndTheirSums();
     void flatIsZeroEverywhere();
     void pointsFrom20HzTo20kHz();
+    void headroomAboveWhatABandOffers_data();
+    void headroomAboveWhatABandOffers();
 };
 
 namespace {
@@ -41,8 +43,7 @@ void TestEqResponse::bandsAndTheirSums_data()
     QTest::newRow("32 Hz -12 at its centre") << gains({{1, -12}}) << 31.25 << -12.0;
     QTest::newRow("16 kHz +10 at its centre") << gains({{10, 10}}) << 16000.0 << 10.0;
     QTest::newRow("16 kHz +10 an octave below") << gains({{10, 10}}) << 8000.0 << 2.0165;
-    QTest::newRow("two neighbours +6, between them")
-        << gains({{4, 6}, {5, 6}}) << 353.5534 << 6.0;
+    QTest::newRow("two neighbours +6, between them") << gains({{4, 6}, {5, 6}}) << 353.5534 << 6.0;
     QTest::newRow("two neighbours +6, at one centre") << gains({{4, 6}, {5, 6}}) << 500.0 << 7.1352;
     QTest::newRow("a cut and a boost, apart") << gains({{3, -6}, {7, 3}}) << 1000.0 << 0.4993;
 }
@@ -69,6 +70,29 @@ void TestEqResponse::pointsFrom20HzTo20kHz()
     QCOMPARE(frequencies.front(), 20.0);
     QCOMPARE(frequencies[12], 40.0);
     QVERIFY(frequencies.back() <= 20000.0 && frequencies.back() > 19000.0);
+}
+
+void TestEqResponse::headroomAboveWhatABandOffers_data()
+{
+    QTest::addColumn<QList<int>>("bands"); // at +10 dB
+    QTest::addColumn<QString>("note");
+    QTest::newRow("flat") << QList<int>{} << "";
+    QTest::newRow("one band reaches +10 dB, no more") << QList<int>{5} << "";
+    QTest::newRow("two neighbours") << QList<int>{2, 3} << "peak +12.1 dB at 63 Hz";
+    QTest::newRow("three neighbours") << QList<int>{1, 2, 3} << "peak +14.0 dB at 63 Hz";
+    QTest::newRow("three at the top") << QList<int>{8, 9, 10} << "peak +14.0 dB at 8.1 kHz";
+}
+
+// Neighbouring bands overlap: where the curve rises above the +10 dB one band offers, the
+// note says how far and where.
+void TestEqResponse::headroomAboveWhatABandOffers()
+{
+    QFETCH(QList<int>, bands);
+    QFETCH(QString, note);
+    BandLevels levels{};
+    for (int band : bands)
+        levels[band - 1] = 10;
+    QCOMPARE(headroomNote(levels), note);
 }
 
 QTEST_GUILESS_MAIN(TestEqResponse)

@@ -22,6 +22,7 @@ private slots:
     void viewMenuShowsItAndItIsRemembered();
     void followsABandSliderWhileItIsDragged();
     void showsThePresetOnThePresetsPage();
+    void marksAPeakAboveWhatABandOffers();
 };
 
 // Hidden at first; "View" / "EQ Response" shows it below the pages, and the next window
@@ -30,8 +31,8 @@ void TestResponsePanel::viewMenuShowsItAndItIsRemembered()
 {
     auto window = loadedWindow(kez8With());
     QVERIFY(!window->responseView()->isVisible());
-    const int pagesBottom = window->pages()->mapTo(window.get(), QPoint(0, 0)).y() +
-                            window->pages()->height();
+    const int pagesBottom =
+        window->pages()->mapTo(window.get(), QPoint(0, 0)).y() + window->pages()->height();
     window->action("EQ Response")->trigger();
     QVERIFY(window->responseView()->isVisible());
     QVERIFY(window->responseView()->mapTo(window.get(), QPoint(0, 0)).y() >= pagesBottom);
@@ -80,6 +81,35 @@ void TestResponsePanel::showsThePresetOnThePresetsPage()
     QCOMPARE(window->responseView()->gains()[2], -5);
     clickTab(*window, MainWindow::ZoneAudioControls);
     QCOMPARE(window->responseView()->caption(), "zone 1: Zone Name 1");
+}
+
+namespace {
+
+/// The dark pixels in the right half of the drawing's top line, where a peak is noted.
+int darkPixelsTopRight(ResponseView *view)
+{
+    const QImage picture = view->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < 18; ++y) {
+        for (int x = picture.width() / 2; x < picture.width(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 100;
+    }
+    return dark;
+}
+
+} // namespace
+
+// Three neighbouring bands at +10 dB peak at +14 dB: the panel says so at its top right; two
+// that stay below +10 dB get no note.
+void TestResponsePanel::marksAPeakAboveWhatABandOffers()
+{
+    QSettings().setValue("view/eqResponse", true);
+    auto boomy = loadedWindow(kez8With({"[EO1M1]", "[EO1B1L10]", "[EO1B2L10]", "[EO1B3L10]"}));
+    clickTab(*boomy, MainWindow::ZoneAudioControls);
+    auto tame = loadedWindow(kez8With({"[EO1M1]", "[EO1B1L5]", "[EO1B3L5]"}));
+    clickTab(*tame, MainWindow::ZoneAudioControls);
+    QVERIFY(darkPixelsTopRight(boomy->responseView()) > 20);
+    QCOMPARE(darkPixelsTopRight(tame->responseView()), 0);
 }
 
 QTEST_MAIN(TestResponsePanel)
