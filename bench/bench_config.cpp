@@ -9,10 +9,15 @@
 #include "config/commandreader.h"
 #include "config/commandtable.h"
 #include "config/configwriter.h"
+#include "config/eqfit.h"
+#include "config/eqresponse.h"
+#include "config/measuredcurve.h"
 #include "config/templates.h"
 
 #include <QRandomGenerator>
+
 #include <QRegularExpression>
+#include <cmath>
 
 #include <benchmark/benchmark.h>
 
@@ -159,6 +164,82 @@ void BM_RecogniseMixed1MiBWithRegularExpressions(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_RecogniseMixed1MiBWithRegularExpressions)->Unit(benchmark::kMillisecond);
+
+/// A room: five broad bumps and dips and a little ripple, as a measurement export of
+/// `points` lines from 15 Hz to 22 kHz.
+QByteArray roomExport(QRandomGenerator &random, int points)
+{
+    struct Bump
+    {
+        double centre, width, height;
+    };
+    QList<Bump> bumps;
+    for (int i = 0; i < 5; ++i)
+        bumps.append({20 * std::pow(1000.0, random.generateDouble()), 0.3 + random.generateDouble(),
+                      18 * random.generateDouble() - 9});
+    QByteArray text = "* Measurement data\r\n* Freq(Hz) SPL(dB) Phase(degrees)\r\n";
+    for (int i = 0; i < points; ++i) {
+        const double frequency = 15 * std::pow(22000.0 / 15, double(i) / (points - 1));
+        double level = 75 + 0.5 * std::sin(i * 0.7);
+        for (const Bump &bump : bumps) {
+            const double octaves = std::log2(frequency / bump.centre) / bump.width;
+            level += bump.height * std::exp(-octaves * octaves);
+        }
+        text += QByteArray::number(frequency, 'f', 3) + ' ' + QByteArray::number(level, 'f', 3) +
+                " 0\r\n";
+    }
+    return text;
+}
+
+/// Reading and fitting a 10,000-point measurement export; goal under 50 ms.
+void BM_FitTenThousandPoints(benchmark::State &state)
+{
+    QRandomGenerator random(3);
+    const QByteArray text = roomExport(random, 10000);
+    for (auto _ : state) {
+        QString error;
+        const std::optional<MeasuredCurve> room = readMeasuredCurve(text, error);
+        const std::optional<EqFit> fit = fitEq(*room, std::nullopt, error);
+        benchmark::DoNotOptimize(fit);
+    }
+}
+BENCHMARK(BM_FitTenThousandPoints)->Unit(benchmark::kMillisecond);
+
+/// The errors left on 40 generated rooms: with no EQ, with the bands read by eye at their
+/// centres, and with the fit; and how many rooms the by-eye reading makes worse than no EQ.
+void BM_FitAgainstTheEye(benchmark::State &state)
+{
+    double before = 0;
+    double eye = 0;
+    double fitted = 0;
+    int worseByEye = 0;
+    constexpr int Rooms = 40;
+    for (auto _ : state) {
+        QRandomGenerator random(5);
+        before = eye = fitted = 0;
+        worseByEye = 0;
+        for (int room = 0; room < Rooms; ++room) {
+            QString error;
+            const MeasuredCurve curve = *readMeasuredCurve(roomExport(random, 400), error);
+            const EqFit fit = *fitEq(curve, std::nullopt, error);
+            const BandLevels byEye = *eqByEye(curve, std::nullopt, error);
+            // The by-eye gains' error, by the fit's own measure: fit a room that they cancel.
+            MeasuredCurve withEye = curve;
+            for (qsizetype i = 0; i < withEye.levels.size(); ++i)
+                withEye.levels[i] += nominalResponse(byEye, withEye.frequencies[i]);
+            const double eyeError = fitEq(withEye, std::nullopt, error)->rmsBefore;
+            before += fit.rmsBefore / Rooms;
+            fitted += fit.rmsAfter / Rooms;
+            eye += eyeError / Rooms;
+            worseByEye += eyeError > fit.rmsBefore;
+        }
+    }
+    state.counters["rms_no_eq"] = before;
+    state.counters["rms_by_eye"] = eye;
+    state.counters["rms_fit"] = fitted;
+    state.counters["rooms_worse_by_eye"] = worseByEye;
+}
+BENCHMARK(BM_FitAgainstTheEye)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

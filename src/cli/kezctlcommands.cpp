@@ -237,6 +237,36 @@ QList<CommandEntry> makeTable()
                           "--preset)."),
            QStringLiteral("[FILE]")}},
          &response},
+        {QStringLiteral("fit"),
+         QStringLiteral("MEASUREMENT [--target FILE] [--json] [-o OUT.eq | --zone N FILE -o OUT "
+                        "| --preset N FILE -o OUT]"),
+         QStringLiteral("fit the ten EQ bands, in whole dB, to a room measurement; prints the "
+                        "gains and the error before and after"),
+         QStringLiteral("Fits the ten EQ bands, in whole dB from -10 to +10, to a room "
+                        "measurement (a measurement program's text export, a CSV with a "
+                        "frequency column, or a GraphicEQ line) so that the room plus the EQ "
+                        "comes closest to the target (flat without --target), and prints the "
+                        "gains and the RMS error before and after, with the largest error left, "
+                        "in dB. With -o OUT.eq it writes a quick preset file; with --zone N or "
+                        "--preset N it writes FILE with that zone's or preset's bands set."),
+         {option(QStringLiteral("target"), QStringLiteral("FILE"),
+                 QStringLiteral("The curve to aim for, in any form a measurement takes.")),
+          toggle(QStringLiteral("json"), QStringLiteral("Print the result as JSON.")),
+          {{QStringLiteral("o"), QStringLiteral("output")},
+           QStringLiteral("OUT"),
+           QStringLiteral("Where the quick preset file or the configuration goes.")},
+          option(QStringLiteral("zone"), QStringLiteral("N"),
+                 QStringLiteral("Set this zone's bands in FILE (and its DSP mode to ZQ Mode).")),
+          option(QStringLiteral("preset"), QStringLiteral("N"),
+                 QStringLiteral("Set this EQ preset's bands in FILE."))},
+         {{QStringLiteral("MEASUREMENT"),
+           QStringLiteral("The room measurement, or - for "
+                          "standard input."),
+           {}},
+          {QStringLiteral("FILE"),
+           QStringLiteral("With --zone or --preset: the configuration to change."),
+           QStringLiteral("[FILE]")}},
+         &fit},
     };
 }
 

@@ -6,8 +6,11 @@
 #include "config/commandreader.h"
 #include "config/configurationreader.h"
 #include "config/configwriter.h"
+#include "config/dspmode.h"
+#include "config/eqfit.h"
 #include "config/eqpresetfile.h"
 #include "config/eqresponse.h"
+#include "config/measuredcurve.h"
 #include "config/templates.h"
 #include "config/valueranges.h"
 #include "config/wholefile.h"
@@ -229,6 +232,120 @@ int response(CommandParser &command)
     for (const double frequency : kez::responseFrequencies())
         out += QByteArray::number(frequency, 'f', 2) + ' ' +
                QByteArray::number(kez::nominalResponse(gains, frequency) + 0.0, 'f', 2) + '\n';
+    return writeOut(out, Success);
+}
+
+namespace {
+
+/// Reads a curve for fit, refused with its file name: "room.txt: line 3: ...".
+bool readCurveInput(const QString &path, std::optional<kez::MeasuredCurve> &curve, int &exitCode)
+{
+    QByteArray text;
+    if (!readInput(path, text, exitCode))
+        return false;
+    QString error;
+    curve = kez::readMeasuredCurve(text, error);
+    if (!curve) {
+        exitCode = fail(UsageError, inputName(path) + QStringLiteral(": ") + error);
+        return false;
+    }
+    return true;
+}
+
+QByteArray signedGain(int gain)
+{
+    return (gain > 0 ? "+" : "") + QByteArray::number(gain);
+}
+
+} // namespace
+
+int fit(CommandParser &command)
+{
+    const QString zoneOption = QStringLiteral("zone");
+    const QString presetOption = QStringLiteral("preset");
+    const QString outputOption = QStringLiteral("output");
+    const QStringList arguments = command.positional();
+    const bool forZone = command.isSet(zoneOption);
+    const bool forPreset = command.isSet(presetOption);
+    if (forZone && forPreset)
+        return command.wrongCall(QStringLiteral("give --zone or --preset, not both"));
+    const bool intoConfiguration = forZone || forPreset;
+    if (arguments.size() != (intoConfiguration ? 2 : 1))
+        return command.wrongCall(intoConfiguration
+                                     ? QStringLiteral("expects a MEASUREMENT and a FILE")
+                                     : QStringLiteral("expects exactly one MEASUREMENT"));
+    if (intoConfiguration && !command.isSet(outputOption))
+        return command.wrongCall(QStringLiteral("--zone and --preset write to -o OUT"));
+    int number = 0;
+    if (intoConfiguration) {
+        bool isNumber = false;
+        number = command.value(forZone ? zoneOption : presetOption).toInt(&isNumber);
+        const int last = forZone ? kez::MaxZones : kez::PresetCount;
+        if (!isNumber || number < 1 || number > last)
+            return command.wrongCall(
+                QStringLiteral("%1 takes a number from 1 to %2")
+                    .arg(forZone ? QStringLiteral("--zone") : QStringLiteral("--preset"))
+                    .arg(last));
+    }
+
+    int exitCode = Success;
+    std::optional<kez::MeasuredCurve> measured;
+    std::optional<kez::MeasuredCurve> target;
+    if (!readCurveInput(arguments.front(), measured, exitCode))
+        return exitCode;
+    if (command.isSet(QStringLiteral("target")) &&
+        !readCurveInput(command.value(QStringLiteral("target")), target, exitCode))
+        return exitCode;
+    kez::ConfigModel model;
+    if (intoConfiguration && !readConfigurationInput(arguments.back(), model, exitCode))
+        return exitCode;
+    QString error;
+    const std::optional<kez::EqFit> result = kez::fitEq(*measured, target, error);
+    if (!result)
+        return fail(UsageError, inputName(arguments.front()) + QStringLiteral(": ") + error);
+
+    QByteArray out;
+    if (intoConfiguration) {
+        if (forZone) {
+            kez::ZoneAudio &zone = model.zone(number);
+            zone.bands = result->gains;
+            if (zone.dspMode != int(kez::DspMode::ZqMode)) {
+                zone.dspMode = std::int8_t(kez::DspMode::ZqMode);
+                zone.present = true;
+                out += "zone " + QByteArray::number(number) + " set to ZQ Mode\n";
+            }
+        } else {
+            model.preset(number).bands = result->gains;
+        }
+        if (!kez::writeKezFile(command.value(outputOption), kez::writeConfiguration(model), error))
+            return fail(UsageError, error);
+    } else if (command.isSet(outputOption)) {
+        const QByteArray text = kez::eqFileText(kez::curveOfGains(result->gains));
+        if (!kez::writeWholeFile(command.value(outputOption), text, error))
+            return fail(UsageError, error);
+    }
+
+    if (command.isSet(QStringLiteral("json"))) {
+        QJsonArray gains;
+        for (const std::int8_t gain : result->gains)
+            gains.append(int(gain));
+        const auto rounded = [](double value) { return std::round(value * 100) / 100; };
+        return writeOut(
+            QJsonDocument(QJsonObject{{QStringLiteral("gains"), gains},
+                                      {QStringLiteral("rms_before"), rounded(result->rmsBefore)},
+                                      {QStringLiteral("rms_after"), rounded(result->rmsAfter)},
+                                      {QStringLiteral("max_after"), rounded(result->maxAfter)},
+                                      {QStringLiteral("points"), result->points}})
+                    .toJson(QJsonDocument::Compact) +
+                '\n',
+            Success);
+    }
+    for (int band = 1; band <= kez::BandCount; ++band)
+        out += QByteArray(kez::BandCaptions[band - 1]) + ": " +
+               signedGain(result->gains[band - 1]) + " dB\n";
+    out += "error before: " + QByteArray::number(result->rmsBefore, 'f', 2) + " dB\n";
+    out += "error after: " + QByteArray::number(result->rmsAfter, 'f', 2) + " dB\n";
+    out += "largest error after: " + QByteArray::number(result->maxAfter, 'f', 2) + " dB\n";
     return writeOut(out, Success);
 }
 

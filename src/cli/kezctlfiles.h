@@ -10,5 +10,6 @@ int format(CommandParser &command);
 int printTemplate(CommandParser &command);
 int report(CommandParser &command);
 int response(CommandParser &command);
+int fit(CommandParser &command);
 
 } // namespace kezctl

@@ -42,20 +42,62 @@ QPointF ResponseDrawing::pointFor(double frequency, double gain) const
 void ResponseDrawing::draw(QPainter &painter, const BandLevels &gains, const QString &caption,
                            const Colors &colors) const
 {
+    drawGrid(painter,
+             QObject::tr("Nominal EQ response") +
+                 (caption.isEmpty() ? QString() : QStringLiteral(" - ") + caption),
+             colors);
+    painter.save();
+    const QRectF area = plotArea();
+    painter.setPen(colors.text);
+    const QString headroom = headroomNote(gains);
+    if (!headroom.isEmpty()) {
+        painter.drawText(QRectF(area.left(), m_bounds.top() + 2, area.width(), TopMargin - 4),
+                         Qt::AlignRight | Qt::AlignVCenter, headroom);
+    }
+    QList<QPointF> points;
+    for (int x = 0; x <= int(area.width()); ++x) {
+        const double frequency = LowestHz * std::pow(HighestHz / LowestHz, x / area.width());
+        points.append({frequency, nominalResponse(gains, frequency)});
+    }
+    drawCurve(painter, points, colors.curve);
+    if (!headroom.isEmpty()) { // the peak, ringed
+        const ResponsePeak peak = responsePeak(gains);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors.text, 1.5));
+        painter.drawEllipse(pointFor(peak.frequency, peak.gainDb), 4, 4);
+    }
+    painter.restore();
+}
+
+void ResponseDrawing::drawCurve(QPainter &painter, const QList<QPointF> &points,
+                                const QColor &colour) const
+{
+    QPainterPath curve;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF point = pointFor(points[i].x(), points[i].y());
+        if (i == 0)
+            curve.moveTo(point);
+        else
+            curve.lineTo(point);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(plotArea().adjusted(0, -1, 0, 1));
+    painter.setPen(QPen(colour, 2));
+    painter.drawPath(curve);
+    painter.restore();
+}
+
+void ResponseDrawing::drawGrid(QPainter &painter, const QString &caption,
+                               const Colors &colors) const
+{
     painter.save();
     painter.fillRect(m_bounds, colors.background);
     const QRectF area = plotArea();
 
     painter.setPen(colors.text);
     painter.drawText(QRectF(area.left(), m_bounds.top() + 2, area.width(), TopMargin - 4),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     QObject::tr("Nominal EQ response") +
-                         (caption.isEmpty() ? QString() : QStringLiteral(" - ") + caption));
-    const QString headroom = headroomNote(gains);
-    if (!headroom.isEmpty()) {
-        painter.drawText(QRectF(area.left(), m_bounds.top() + 2, area.width(), TopMargin - 4),
-                         Qt::AlignRight | Qt::AlignVCenter, headroom);
-    }
+                     Qt::AlignLeft | Qt::AlignVCenter, caption);
 
     // Gain: a line every 5 dB, labelled; 0 dB stronger.
     for (int db = -15; db <= 15; db += 5) {
@@ -90,26 +132,6 @@ void ResponseDrawing::draw(QPainter &painter, const BandLevels &gains, const QSt
     for (int band = 1; band <= BandCount; ++band) {
         const QPointF centre = pointFor(bandCentre(band), 0);
         painter.drawLine(centre + QPointF(0, -4), centre + QPointF(0, 4));
-    }
-
-    // The curve, a point every unit of width.
-    QPainterPath curve;
-    for (int x = 0; x <= int(area.width()); ++x) {
-        const double frequency = LowestHz * std::pow(HighestHz / LowestHz, x / area.width());
-        const QPointF point = pointFor(frequency, nominalResponse(gains, frequency));
-        if (x == 0)
-            curve.moveTo(point);
-        else
-            curve.lineTo(point);
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRect(area.adjusted(0, -1, 0, 1));
-    painter.setPen(QPen(colors.curve, 2));
-    painter.drawPath(curve);
-    if (!headroom.isEmpty()) { // the peak, ringed
-        const ResponsePeak peak = responsePeak(gains);
-        painter.setPen(QPen(colors.text, 1.5));
-        painter.drawEllipse(pointFor(peak.frequency, peak.gainDb), 4, 4);
     }
     painter.restore();
 }

@@ -37,6 +37,10 @@ public:
     QPointF pointFor(double frequency, double gain) const;
     void draw(QPainter &painter, const BandLevels &gains, const QString &caption,
               const Colors &colors) const;
+    /// The background, the caption, the axes and the band marks, without a curve.
+    void drawGrid(QPainter &painter, const QString &caption, const Colors &colors) const;
+    /// A curve through (frequency, gain) points, in `colour`, clipped to the plot.
+    void drawCurve(QPainter &painter, const QList<QPointF> &points, const QColor &colour) const;
 
     /// The drawing as an image of `width` x `height` points at `scale` pixels a point.
     static QImage image(const BandLevels &gains, const QString &caption, int width, int height,

@@ -5,6 +5,7 @@
 #include "eqpresetpage.h"
 #include "favoritesmatrix.h"
 #include "favoritespage.h"
+#include "fiteqdialog.h"
 #include "groupsmatrix.h"
 #include "groupspage.h"
 #include "latin1.h"
@@ -21,6 +22,7 @@
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
+#include "config/dspmode.h"
 #include "config/wholefile.h"
 #include "report/configurationreport.h"
 #include "report/reportfile.h"
@@ -375,6 +377,9 @@ void MainWindow::createMenus()
     connect(verify, &QAction::toggled, m_link, &LinkController::setVerifiesAfterExport);
     connect(tools->addAction(tr("Save &Report...")), &QAction::triggered, m_link,
             &LinkController::saveReport);
+    m_fitEq = tools->addAction(tr("&Fit EQ to Measurement..."));
+    m_fitEq->setEnabled(false);
+    connect(m_fitEq, &QAction::triggered, this, &MainWindow::fitEqToMeasurement);
 
     connect(menuBar()->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::onAbout);
 }
@@ -424,6 +429,7 @@ void MainWindow::createPages()
 
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::commitByUser);
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::refreshResponse);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::enableFitEq);
     // Showing another zone, preset or favorite stores the one shown, within its limits.
     connect(m_zoneAudioPage->zoneList(), &SelectionList::userSelected, &m_document,
             &ConfigDocument::recordEdit);
@@ -566,6 +572,7 @@ void MainWindow::showOutputLines(const QByteArrayList &lines)
 
 void MainWindow::showEmptyDocument()
 {
+    m_fitEq->setEnabled(false);
     m_outputPane->clear();
     m_favoritesPage->reset();
     m_groupsPage->reset();
@@ -582,6 +589,7 @@ void MainWindow::showEmptyDocument()
 /// enabled and showing the model.
 void MainWindow::showLoadedDocument()
 {
+    enableFitEq();
     for (int page = SourceZoneNaming; page <= Network; ++page)
         enableControls(m_pages->widget(page), true);
     showOutputLines(m_document.readLog());
@@ -610,6 +618,37 @@ void MainWindow::showModel()
     commitPages();
     m_networkPage->applyDhcpRule();
     refreshResponse();
+}
+
+// The fit sets the bands of what an EQ page shows.
+void MainWindow::enableFitEq()
+{
+    const int onTop = m_pages->currentIndex();
+    m_fitEq->setEnabled(isLoaded() && (onTop == ZoneAudioControls || onTop == EqPresets));
+}
+
+void MainWindow::fitEqToMeasurement()
+{
+    if (!m_fitEq->isEnabled() || m_link->busy())
+        return;
+    const bool preset = m_pages->currentIndex() == EqPresets;
+    const int item = preset ? model().currentPreset : model().currentZone;
+    const QString what = preset ? tr("Preset %1").arg(item) : tr("Zone %1").arg(item);
+    FitEqDialog dialog(what, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.fit())
+        return;
+    ConfigModel fitted = model();
+    if (preset) {
+        fitted.preset(item).bands = dialog.fit()->gains;
+    } else {
+        ZoneAudio &zone = fitted.zone(item);
+        zone.bands = dialog.fit()->gains;
+        if (zone.dspMode != int(DspMode::ZqMode)) { // the mode that uses the bands
+            zone.dspMode = std::int8_t(DspMode::ZqMode);
+            zone.present = true;
+        }
+    }
+    m_document.adoptModel(fitted, tr("Fit %1 EQ").arg(what));
 }
 
 void MainWindow::refreshResponse()

@@ -143,11 +143,15 @@ private:
     /// The response panel shows the zone or preset of the EQ page on top, as its sliders
     /// stand.
     void refreshResponse();
+    void enableFitEq();
+    /// "Fit EQ to Measurement...": the bands of the zone or preset shown, as one step.
+    void fitEqToMeasurement();
 
     ConfigDocument m_document;
     LinkDialogs m_linkDialogs{*this};
     QAction *m_undo;
     QAction *m_redo;
+    QAction *m_fitEq;
     QTabWidget *m_pages;
     QPlainTextEdit *m_configPane;
     QPlainTextEdit *m_outputPane;

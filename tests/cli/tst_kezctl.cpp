@@ -1,9 +1,14 @@
 #include "config/commandreader.h"
 #include "config/configwriter.h"
+#include "config/eqpresetfile.h"
+#include "config/eqresponse.h"
 #include "config/templates.h"
 #include "kezctlrun.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +58,9 @@ private slots:
     void templates();
     void response_data();
     void response();
+    void fitPrintsAndWrites();
+    void fitRefusesBadMeasurements_data();
+    void fitRefusesBadMeasurements();
 };
 
 void TestKezctl::wrongCallsAndMissingFiles_data()
@@ -87,9 +95,8 @@ void TestKezctl::wrongCallsAndMissingFiles_data()
     QTest::newRow("format endless input")
         << QStringList{QStringLiteral("format"), QStringLiteral("/dev/zero")}
         << QByteArray("longer than 64 MiB");
-    QTest::newRow("response of no zone")
-        << QStringList{"response", "--zone", "17", "/dev/null"}
-        << QByteArray("--zone takes a number from 1 to 16");
+    QTest::newRow("response of no zone") << QStringList{"response", "--zone", "17", "/dev/null"}
+                                         << QByteArray("--zone takes a number from 1 to 16");
     QTest::newRow("response of two things")
         << QStringList{"response", "--zone", "1", "--eq", "x.eq"} << QByteArray("give one of");
     QTest::newRow("response of an .eq file that is none")
@@ -210,8 +217,6 @@ void TestKezctl::templates()
     QCOMPARE(sixteen.out.count("\r\n"), 233);
 }
 
-
-
 void TestKezctl::response_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -245,6 +250,113 @@ void TestKezctl::response()
     QVERIFY(out[119].startsWith("19330.55 "));
     for (const QByteArray &line : lines)
         QVERIFY2(out.contains(line), line.constData());
+}
+
+namespace {
+
+/// A room that is exactly minus the response of `gains`, as a measurement program exports it.
+QByteArray exactRoomExport(const BandLevels &gains)
+{
+    QByteArray text = "* Measurement data measured by a program\r\n* Freq(Hz) SPL(dB) Phase\r\n";
+    for (const double frequency : responseFrequencies())
+        text += QByteArray::number(frequency, 'f', 4) + ' ' +
+                QByteArray::number(75 - nominalResponse(gains, frequency), 'f', 6) + " 0\r\n";
+    return text;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The fit of a room that some gains cancel exactly gives those gains, whichever way it is
+// asked for: printed, as JSON, as a quick preset file or in a zone of a configuration.
+void TestKezctl::fitPrintsAndWrites()
+{
+    QTemporaryDir dir;
+    const BandLevels gains{3, -2, 0, 5, -7, 1, 0, 0, -4, 2};
+    const QString room = dir.filePath("room.txt");
+    QFile file(room);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(exactRoomExport(gains));
+    file.close();
+
+    Run run = runKezctl({"fit", room});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("32: +3 dB\n64: -2 dB\n125: 0 dB\n250: +5 dB\n"),
+             run.out.constData());
+    QVERIFY2(run.out.contains("error after: 0.00 dB\nlargest error after: 0.00 dB\n"),
+             run.out.constData());
+
+    run = runKezctl({"fit", room, "--json"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(json.value("gains").toArray().size(), 10);
+    QCOMPARE(json.value("gains").toArray().at(4).toInt(), -7);
+    QCOMPARE(json.value("rms_after").toDouble(), 0.0);
+    QVERIFY(json.value("rms_before").toDouble() > 2);
+    QCOMPARE(json.value("points").toInt(), 120);
+
+    const QString eq = dir.filePath("room.eq");
+    QCOMPARE(runKezctl({"fit", room, "-o", eq}).exitCode, 0);
+    QCOMPARE(contentsOf(eq), eqFileText(curveOfGains(gains)));
+
+    const QString site = dir.filePath("site.kez");
+    QFile kez(site);
+    QVERIFY(kez.open(QIODevice::WriteOnly));
+    kez.write(joinKezLines(templateLines(UnitModel::Kez8) << "[EO3M3]"));
+    kez.close();
+    const QString fitted = dir.filePath("fitted.kez");
+    run = runKezctl({"fit", room, "--zone", "3", site, "-o", fitted});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("zone 3 set to ZQ Mode\n"), run.out.constData());
+    const ConfigModel model = readConfiguration(contentsOf(fitted));
+    QCOMPARE(model.zone(3).bands, gains);
+    QCOMPARE(model.zone(3).dspMode, 1);
+    QCOMPARE(model.zone(2).bands, BandLevels{});
+}
+
+void TestKezctl::fitRefusesBadMeasurements_data()
+{
+    QTest::addColumn<QByteArray>("measurement");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("out of order") << QByteArray("* x\n100 70\n50 71\n1000 69\n")
+                                  << QByteArray(
+                                         "room.txt: line 3: the frequency 50 is not above 100");
+    QTest::newRow("a level that is no number")
+        << QByteArray("50 70\n100 -\n")
+        << QByteArray("room.txt: line 2: the level \"-\" is no number");
+    QTest::newRow("one octave") << QByteArray("100 70\n200 71\n")
+                                << QByteArray("room.txt: the measurement and the target share "
+                                              "less than two octaves");
+}
+
+// A measurement no fit can be made from is refused with its file and line; the file -o
+// names is left as it was.
+void TestKezctl::fitRefusesBadMeasurements()
+{
+    QFETCH(QByteArray, measurement);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    const QString room = dir.filePath("room.txt");
+    QFile file(room);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(measurement);
+    file.close();
+    const QString eq = dir.filePath("kept.eq");
+    QFile kept(eq);
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("1\n2\n");
+    kept.close();
+
+    const Run run = runKezctl({"fit", room, "-o", eq});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(contentsOf(eq), QByteArray("1\n2\n"));
 }
 
 QTEST_GUILESS_MAIN(TestKezctl)

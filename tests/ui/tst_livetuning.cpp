@@ -7,8 +7,9 @@
 #include "simulatedunit.h"
 #include "ui/bandsliders.h"
 #include "ui/differencesdialog.h"
-#include "ui/networkpage.h"
+#include "ui/fiteqdialog.h"
 #include "ui/inputquerydialog.h"
+#include "ui/networkpage.h"
 #include "ui/zoneaudiopage.h"
 
 #include <QDialogButtonBox>
@@ -100,6 +101,7 @@ private slots:
     void raisesGoUpInSteps();
     void networkSettingsStayInTheWindow();
     void modifiedMarkFollowsTheUnit();
+    void fittedBandsGoUpInSteps();
     void goingLiveAsksWhichSideWins_data();
     void goingLiveAsksWhichSideWins();
     void unitGoneMidDragKeepsTheEdit();
@@ -178,8 +180,8 @@ void TestLiveTuning::eachEditReachesTheUnitUnprompted()
     QVERIFY(window->windowTitle().endsWith(u'*'));
     QVERIFY(window->undoAction()->isEnabled());
     // Input waits here; only the link's own events run.
-    QVERIFY(QTest::qWaitFor(
-        [&] { return writeConfigurationText(unit.configuration()) == edited; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return writeConfigurationText(unit.configuration()) == edited; },
+                            5000));
     QVERIFY(upToDate(*window));
 }
 
@@ -305,6 +307,36 @@ void TestLiveTuning::modifiedMarkFollowsTheUnit()
     QVERIFY(!window->isModified());
 }
 
+// A fit applied while live reaches the unit through the level guard: a band it raises by
+// 10 dB goes up 3 dB at a time.
+void TestLiveTuning::fittedBandsGoUpInSteps()
+{
+    sim::SimulatedUnit unit(equalizedKez8());
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    QVERIFY(goLive(*window));
+    const qsizetype before = unit.commandsReceived().size();
+    QTemporaryDir folder;
+    const BandLevels gains{0, 0, 10, 0, 0, 0, 0, 0, -4, 0};
+    const QString room = writeExactRoom(folder, gains);
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    whenModalShows<FitEqDialog>([&](FitEqDialog *dialog) {
+        answerFileDialog(room);
+        QTest::mouseClick(dialog->measurementButton(), Qt::LeftButton);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    window->action("Fit EQ to Measurement...")->trigger();
+    QCOMPARE(window->model().zone(1).bands, gains);
+    QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(1).bands == gains; }, 10000));
+    QByteArrayList band3;
+    for (const QByteArray &line : unit.commandsReceived().mid(before)) {
+        if (line.startsWith("[EO1B3L"))
+            band3 << line;
+    }
+    QCOMPARE(band3, (QByteArrayList{"[EO1B3L3]", "[EO1B3L6]", "[EO1B3L9]", "[EO1B3L10]"}));
+}
+
 void TestLiveTuning::goingLiveAsksWhichSideWins_data()
 {
     QTest::addColumn<QString>("button");
@@ -342,8 +374,7 @@ void TestLiveTuning::goingLiveAsksWhichSideWins()
     QCOMPARE(listed, QStringList{"zone 1 volume: -40 -> -12"});
     QCOMPARE(window->model().zone(1).volume, volume);
     QCOMPARE(window->zoneAudioPage()->volumeSlider()->value(), volume);
-    QCOMPARE(writeConfigurationText(unit.configuration()),
-             writeConfigurationText(window->model()));
+    QCOMPARE(writeConfigurationText(unit.configuration()), writeConfigurationText(window->model()));
 }
 
 // A unit that goes away in the middle of a drag ends live tuning; the window keeps the edit

@@ -109,7 +109,8 @@ void TestMainWindow::menus()
     for (QAction *item : top[3]->menu()->actions())
         tools << (caption(item) + u' ' + item->shortcut().toString()).trimmed();
     QCOMPARE(tools, (QStringList{"Compare with File...", "Live Tuning Ctrl+L",
-                                 "Verify After Export", "Save Report..."}));
+                                 "Verify After Export", "Save Report...",
+                                 "Fit EQ to Measurement..."}));
 
     QStringList items;
     for (QAction *item : top[0]->menu()->actions())

@@ -3,6 +3,7 @@
 #include "uitesthelpers.h"
 
 #include "config/dspmode.h"
+#include "config/eqresponse.h"
 #include "ui/bandsliders.h"
 #include "ui/favoritesmatrix.h"
 #include "ui/favoritespage.h"
@@ -28,6 +29,21 @@ namespace kez::test {
 inline QByteArrayList editableKez8()
 {
     return kez8With({"[EO1M1]", "[EO2M2]", "[DHCP0]"});
+}
+
+/// Writes a room that `gains` cancel exactly, as a measurement program exports it, into
+/// `folder`; returns its path.
+inline QString writeExactRoom(const QTemporaryDir &folder, const BandLevels &gains)
+{
+    const QString path = folder.filePath("room.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("* Measurement data\r\n");
+    for (const double frequency : responseFrequencies())
+        file.write(QByteArray::number(frequency, 'f', 4) + ' ' +
+                   QByteArray::number(70 - nominalResponse(gains, frequency), 'f', 6) + "\r\n");
+    return path;
 }
 
 /// Makes one edit of a kind as a user does, with the mouse or keys, on a window showing

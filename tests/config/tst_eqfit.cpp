@@ -1,0 +1,205 @@
+#include "config/eqfit.h"
+#include "config/eqresponse.h"
+#include "config/measuredcurve.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cmath>
+
+using namespace kez;
+
+namespace {
+
+/// A room: a few broad bumps and dips, as rooms have, at every grid frequency.
+MeasuredCurve generatedRoom(QRandomGenerator &random)
+{
+    struct Bump
+    {
+        double centre, width, height;
+    };
+    QList<Bump> bumps;
+    for (int i = 0; i < 5; ++i)
+        bumps.append({20 * std::pow(1000.0, random.generateDouble()), 0.3 + random.generateDouble(),
+                      18 * random.generateDouble() - 9});
+    MeasuredCurve room;
+    for (const double frequency : responseFrequencies()) {
+        double level = 75;
+        for (const Bump &bump : bumps) {
+            const double octaves = std::log2(frequency / bump.centre) / bump.width;
+            level += bump.height * std::exp(-octaves * octaves);
+        }
+        room.frequencies << frequency;
+        room.levels << level;
+    }
+    return room;
+}
+
+/// The error of `gains` on a flat target, worked out here from its definition.
+double errorOf(const MeasuredCurve &room, const BandLevels &gains)
+{
+    QList<double> residual;
+    double measuredMean = 0;
+    for (const double level : room.levels)
+        measuredMean += level / double(room.levels.size());
+    for (qsizetype i = 0; i < room.frequencies.size(); ++i)
+        residual << room.levels[i] - measuredMean + nominalResponse(gains, room.frequencies[i]);
+    double mean = 0;
+    for (const double r : residual)
+        mean += r / double(residual.size());
+    double squares = 0;
+    for (const double r : residual)
+        squares += (r - mean) * (r - mean);
+    return std::sqrt(squares / double(residual.size()));
+}
+
+} // namespace
+
+class TestEqFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formats_data();
+    void formats();
+    void refusals_data();
+    void refusals();
+    void exactRoomFitsBack();
+    void noSingleOrPairMoveDoesBetter();
+    void needsTwoOctaves();
+};
+
+void TestEqFit::formats_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("levelAt100");
+
+    QTest::newRow("measurement export, spaces, CR LF")
+        << QByteArray("* Measurement data\r\n* Freq(Hz) SPL(dB) Phase(degrees)\r\n"
+                      "50 70.5 12\r\n100 72.0 -3\r\n1000 68.0 0\r\n")
+        << 3 << 72.0;
+    QTest::newRow("measurement export, tabs, no phase")
+        << QByteArray("* comment\n50\t70.5\n100\t72\n1000\t68\n") << 3 << 72.0;
+    QTest::newRow("semicolons and decimals")
+        << QByteArray("50;70.5;0\n100;71.25;0\n200;69;0\n") << 3 << 71.25;
+    QTest::newRow("CSV naming its columns")
+        << QByteArray("Phase,Frequency,SPL\n0,50,70\n0,100,73.5\n0,400,60\n") << 3 << 73.5;
+    QTest::newRow("CSV with an unnamed level: the second column")
+        << QByteArray("hz,reading\n50,70\n100,66\n400,60\n") << 3 << 66.0;
+    QTest::newRow("GraphicEQ line")
+        << QByteArray("GraphicEQ: 20 -1.5; 100 2.5; 1000 0; 20000 -3\n") << 4 << 2.5;
+}
+
+// Each form a measurement arrives in gives the same points.
+void TestEqFit::formats()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, points);
+    QFETCH(double, levelAt100);
+    QString error;
+    const std::optional<MeasuredCurve> curve = readMeasuredCurve(text, error);
+    QVERIFY2(curve, qPrintable(error));
+    QCOMPARE(curve->frequencies.size(), points);
+    QCOMPARE(curve->levelAt(100), levelAt100);
+}
+
+void TestEqFit::refusals_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("nothing usable") << QByteArray("* only a comment\n")
+                                    << "no curve: fewer than two points of frequency and level";
+    QTest::newRow("unsorted") << QByteArray("* x\n100 1\n50 2\n")
+                              << "line 3: the frequency 50 is not above 100";
+    QTest::newRow("a frequency twice")
+        << QByteArray("100 1\n100 2\n") << "line 2: the frequency 100 is not above 100";
+    QTest::newRow("a frequency not positive")
+        << QByteArray("0 1\n100 2\n") << "line 1: the frequency 0 is not positive";
+    QTest::newRow("a level that is no number")
+        << QByteArray("50 1\n100 loud\n") << "line 2: the level \"loud\" is no number";
+    QTest::newRow("a header without a frequency")
+        << QByteArray("spl,phase\n70,0\n") << "line 1: the header names no frequency column";
+}
+
+// A file no curve can be read from is refused with the line that shows why.
+void TestEqFit::refusals()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    QString said;
+    QVERIFY(!readMeasuredCurve(text, said));
+    QCOMPARE(said, error);
+}
+
+// A room that is exactly minus the response of some gains fits back to those gains.
+void TestEqFit::exactRoomFitsBack()
+{
+    QRandomGenerator random(7);
+    for (int room = 0; room < 20; ++room) {
+        BandLevels gains{};
+        for (std::int8_t &gain : gains)
+            gain = std::int8_t(random.bounded(-10, 11));
+        MeasuredCurve measured;
+        for (const double frequency : responseFrequencies()) {
+            measured.frequencies << frequency;
+            measured.levels << 80 - nominalResponse(gains, frequency);
+        }
+        QString error;
+        const std::optional<EqFit> fit = fitEq(measured, std::nullopt, error);
+        QVERIFY2(fit, qPrintable(error));
+        QCOMPARE(fit->gains, gains);
+        QVERIFY(fit->rmsAfter < 1e-6);
+    }
+}
+
+// On generated rooms the fit is at least a local optimum: the test tries every single-band
+// value and every pair of 1 dB moves itself, with its own reckoning of the error; the fit's
+// reported error is the error of the gains it gives.
+void TestEqFit::noSingleOrPairMoveDoesBetter()
+{
+    QRandomGenerator random(11);
+    for (int room = 0; room < 6; ++room) {
+        const MeasuredCurve measured = generatedRoom(random);
+        QString error;
+        const std::optional<EqFit> fit = fitEq(measured, std::nullopt, error);
+        QVERIFY2(fit, qPrintable(error));
+        const double found = errorOf(measured, fit->gains);
+        QVERIFY(std::abs(found - fit->rmsAfter) < 1e-9);
+        QVERIFY(fit->rmsAfter <= fit->rmsBefore);
+        for (int band = 0; band < BandCount; ++band) {
+            for (int gain = -10; gain <= 10; ++gain) {
+                BandLevels moved = fit->gains;
+                moved[band] = std::int8_t(gain);
+                QVERIFY(errorOf(measured, moved) >= found - 1e-9);
+            }
+            for (int other = band + 1; other < BandCount; ++other) {
+                for (const int a : {-1, 1}) {
+                    for (const int b : {-1, 1}) {
+                        BandLevels moved = fit->gains;
+                        moved[band] = std::int8_t(moved[band] + a);
+                        moved[other] = std::int8_t(moved[other] + b);
+                        if (std::abs(moved[band]) > 10 || std::abs(moved[other]) > 10)
+                            continue;
+                        QVERIFY(errorOf(measured, moved) >= found - 1e-9);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void TestEqFit::needsTwoOctaves()
+{
+    MeasuredCurve narrow;
+    narrow.frequencies = {100, 390};
+    narrow.levels = {0, 1};
+    QString error;
+    QVERIFY(!fitEq(narrow, std::nullopt, error));
+    QCOMPARE(error, "the measurement and the target share less than two octaves of 20 Hz to "
+                    "20 kHz");
+}
+
+QTEST_GUILESS_MAIN(TestEqFit)
+#include "tst_eqfit.moc"
