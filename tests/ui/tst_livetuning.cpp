@@ -64,23 +64,12 @@ ConfigModel equalizedKez8()
     return modelOf(templateLines(UnitModel::Kez8) << "[EO1M1]");
 }
 
-/// The zone band lines the unit received since `from`.
-QByteArrayList bandLinesReceived(const sim::SimulatedUnit &unit, qsizetype from)
+/// The lines beginning with `start` ("[VO1R", "[EO1B3") that the unit received since `from`.
+QByteArrayList linesReceived(const sim::SimulatedUnit &unit, qsizetype from, QByteArrayView start)
 {
     QByteArrayList lines;
     for (const QByteArray &line : unit.commandsReceived().mid(from)) {
-        if (line.startsWith("[EO1B3"))
-            lines << line;
-    }
-    return lines;
-}
-
-/// The lines setting zone 1's volume that the unit received since `from`.
-QByteArrayList volumeLines(const sim::SimulatedUnit &unit, qsizetype from)
-{
-    QByteArrayList lines;
-    for (const QByteArray &line : unit.commandsReceived().mid(from)) {
-        if (line.startsWith("[VO1R"))
+        if (line.startsWith(start))
             lines << line;
     }
     return lines;
@@ -138,7 +127,7 @@ void TestLiveTuning::dragReachesTheUnitAndUndoTakesItBack()
     QVERIFY(upToDate(*window));
     const int dragged = window->model().zone(1).bands[2];
     QVERIFY(dragged != 0);
-    const QByteArrayList sent = bandLinesReceived(unit, before);
+    const QByteArrayList sent = linesReceived(unit, before, "[EO1B3");
     QVERIFY(unit.settings().holds("[EO1B3L" + QByteArray::number(dragged) + "]"));
     QCOMPARE(sent.last(), "[EO1B3L" + QByteArray::number(dragged) + "]");
     // At most one value every 100 ms while dragging, and the final one: on a busy machine a
@@ -229,7 +218,7 @@ void TestLiveTuning::raisesGoUpInSteps()
     } else if (action == "undo") {
         QTest::keyClick(volume, Qt::Key_Home);
         QVERIFY(upToDate(*window));
-        QCOMPARE(volumeLines(unit, before), QByteArrayList{"[VO1R-80]"});
+        QCOMPARE(linesReceived(unit, before, "[VO1R"), QByteArrayList{"[VO1R-80]"});
         pressKeys(window.get(), QKeySequence::Undo);
     }
     const int wanted = window->model().zone(1).volume;
@@ -237,7 +226,7 @@ void TestLiveTuning::raisesGoUpInSteps()
     QVERIFY2(wanted - last > 6, QByteArray::number(wanted).constData());
     QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(1).volume == wanted; }, 10000));
 
-    const QByteArrayList sent = volumeLines(unit, before);
+    const QByteArrayList sent = linesReceived(unit, before, "[VO1R");
     for (const QByteArray &line : sent) {
         const int value = line.mid(5, line.size() - 6).toInt();
         QVERIFY2(value - last <= 3, sent.join(' ').constData());
@@ -329,12 +318,8 @@ void TestLiveTuning::fittedBandsGoUpInSteps()
     window->action("Fit EQ to Measurement...")->trigger();
     QCOMPARE(window->model().zone(1).bands, gains);
     QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(1).bands == gains; }, 10000));
-    QByteArrayList band3;
-    for (const QByteArray &line : unit.commandsReceived().mid(before)) {
-        if (line.startsWith("[EO1B3L"))
-            band3 << line;
-    }
-    QCOMPARE(band3, (QByteArrayList{"[EO1B3L3]", "[EO1B3L6]", "[EO1B3L9]", "[EO1B3L10]"}));
+    QCOMPARE(linesReceived(unit, before, "[EO1B3L"),
+             (QByteArrayList{"[EO1B3L3]", "[EO1B3L6]", "[EO1B3L9]", "[EO1B3L10]"}));
 }
 
 void TestLiveTuning::goingLiveAsksWhichSideWins_data()
