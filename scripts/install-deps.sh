@@ -11,6 +11,7 @@ packages=(
     pkg-config
     qt6-base-dev
     qt6-serialport-dev
+    qt6-svg-dev
     libbenchmark-dev
     libgit2-dev
     fonts-dejavu-core

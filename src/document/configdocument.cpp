@@ -37,6 +37,7 @@ void ConfigDocument::reset()
     m_loaded = false;
     m_name.clear();
     m_filePath.clear();
+    m_holder = ConfigHolder::Other;
     m_savedText.clear();
     m_readLog.clear();
     resetConfiguration(m_model);
@@ -91,6 +92,7 @@ void ConfigDocument::restore(const State &state, bool withText)
     showFirstItems(m_model);
     m_name = state.name;
     m_filePath = state.filePath;
+    m_holder = state.holder;
     m_savedText = state.savedText;
     m_readLog = state.readLog;
     emit loaded();
@@ -102,25 +104,31 @@ void ConfigDocument::restore(const State &state, bool withText)
 
 void ConfigDocument::markSaved(const QString &name)
 {
-    recordSaved(name, QString(), m_model);
+    recordSaved(name, QString(), ConfigHolder::Other, m_model);
 }
 
-void ConfigDocument::markSaved(const QString &name, const ConfigModel &sent)
+void ConfigDocument::markUnitHolds(const QString &name)
 {
-    recordSaved(name, QString(), sent);
+    recordSaved(name, QString(), ConfigHolder::Unit, m_model);
+}
+
+void ConfigDocument::markUnitHolds(const QString &name, const ConfigModel &sent)
+{
+    recordSaved(name, QString(), ConfigHolder::Unit, sent);
 }
 
 void ConfigDocument::markSavedToFile(const QString &path)
 {
     const QFileInfo file(path);
-    recordSaved(file.fileName(), file.absoluteFilePath(), m_model);
+    recordSaved(file.fileName(), file.absoluteFilePath(), ConfigHolder::File, m_model);
 }
 
 // The file path is set before nameChanged, so that whoever it tells sees both.
-void ConfigDocument::recordSaved(const QString &name, const QString &filePath,
+void ConfigDocument::recordSaved(const QString &name, const QString &filePath, ConfigHolder holder,
                                  const ConfigModel &saved)
 {
     m_filePath = filePath;
+    m_holder = holder;
     m_name = name;
     m_savedText = writeConfigurationText(saved);
     emit nameChanged(m_name);
@@ -243,6 +251,23 @@ void ConfigDocument::adoptModel(const ConfigModel &model, const QString &stepNam
 bool ConfigDocument::isModified() const
 {
     return m_loaded && writeConfigurationText(m_model) != m_savedText;
+}
+
+QList<SettingDifference> ConfigDocument::unsavedChanges() const
+{
+    if (!isModified())
+        return {};
+    return compareConfigurations(readConfiguration(m_savedText), m_model);
+}
+
+ReportDetails ConfigDocument::reportDetails() const
+{
+    ReportDetails details;
+    details.source = m_name.isEmpty() ? tr("the open configuration") : m_name;
+    details.holder = m_holder;
+    for (const SettingDifference &change : unsavedChanges())
+        details.changesNotHeld << change.text();
+    return details;
 }
 
 void ConfigDocument::checkModified()

@@ -5,6 +5,7 @@
 #include "config/configdiff.h"
 #include "config/configmodel.h"
 #include "link/linecount.h"
+#include "report/configurationreport.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -33,6 +34,7 @@ public:
         ConfigModel model;
         QString name;
         QString filePath;
+        ConfigHolder holder;
         QByteArray savedText;
         QByteArray text;
         QByteArrayList readLog;
@@ -52,6 +54,8 @@ public:
     /// name, or what is open with the characters a file name cannot hold made "-"
     /// ("127.0.0.1-2323"); "configuration" when nothing is.
     QString fileBaseName() const;
+    /// What holds the configuration as it was last loaded, saved or sent.
+    ConfigHolder holder() const { return m_holder; }
     /// Whether a configuration is loaded, rather than the empty state after a reset.
     bool isLoaded() const { return m_loaded; }
 
@@ -76,22 +80,33 @@ public:
     void load();
     /// A reset, then `text` loaded.
     void loadText(const QByteArray &text);
-    State state() const { return {m_model, m_name, m_filePath, m_savedText, m_text, m_readLog}; }
+    State state() const
+    {
+        return {m_model, m_name, m_filePath, m_holder, m_savedText, m_text, m_readLog};
+    }
     /// Puts back a document taken with state(); the text stays as it is now unless
     /// `withText`.
     void restore(const State &state, bool withText);
-    /// Notes that the configuration as it stands is what `name` holds: a unit sent to or
-    /// read from, a template.
+    /// Notes that the configuration as it stands is what `name`, a template, holds.
     void markSaved(const QString &name);
-    /// Notes that `name` holds `sent`: what an Export sent, which edits made while it ran
-    /// are not part of.
-    void markSaved(const QString &name, const ConfigModel &sent);
+    /// Notes that the configuration as it stands is what the unit `name` holds: it was read
+    /// from the unit or sent to it.
+    void markUnitHolds(const QString &name);
+    /// Notes that the unit `name` holds `sent`: what an Export sent, which edits made while
+    /// it ran are not part of.
+    void markUnitHolds(const QString &name, const ConfigModel &sent);
     /// Notes that the configuration as it stands is what the file at `path` holds.
     void markSavedToFile(const QString &path);
 
     /// Whether the loaded configuration differs from the text it had when last loaded,
     /// saved or sent.
     bool isModified() const;
+    /// The settings the model holds differently from the configuration as it was last
+    /// loaded, saved or sent, in the writer's order.
+    QList<SettingDifference> unsavedChanges() const;
+    /// What a report of the model says of where it comes from: what is open, what holds it
+    /// and the changes that does not hold.
+    ReportDetails reportDetails() const;
     /// Tells modifiedChanged when edits of the model changed whether it is modified.
     void checkModified();
 
@@ -134,13 +149,15 @@ signals:
     void editShown(const SettingEdit &edit);
 
 private:
-    void recordSaved(const QString &name, const QString &filePath, const ConfigModel &saved);
+    void recordSaved(const QString &name, const QString &filePath, ConfigHolder holder,
+                     const ConfigModel &saved);
     /// Edits no longer join the open step.
     void closeOpenStep();
 
     ConfigModel m_model = programStartModel();
     QString m_name;
     QString m_filePath;
+    ConfigHolder m_holder = ConfigHolder::Other;
     QByteArray m_savedText; ///< the writer's text when last loaded, saved or sent
     QByteArray m_text;
     LineCount m_textLines;

@@ -110,18 +110,19 @@ void LinkController::saveReport()
         return;
     const std::optional<LinkFrontEnd::ReportPeople> people = m_frontEnd.askReportPeople();
     const QString path =
-        people ? m_frontEnd.chooseReportFile(m_document.fileBaseName() + QStringLiteral(".html"))
+        people ? m_frontEnd.chooseReportFile(m_document.fileBaseName() + QStringLiteral(".pdf"))
                : QString();
     if (path.isEmpty()) {
         emit commandFinished();
         return;
     }
-    const ConfigurationReport report(
-        m_document.model(),
-        {m_document.name().isEmpty() ? tr("the open configuration") : m_document.name(),
-         QDateTime::currentDateTime(), people->site, people->customer, people->technician});
+    ReportDetails details = m_document.reportDetails();
+    details.made = QDateTime::currentDateTime();
+    details.site = people->site;
+    details.customer = people->customer;
+    details.technician = people->technician;
     QString error;
-    if (!writeReportFile(report, path, error))
+    if (!writeReportFile(ConfigurationReport(m_document.model(), details), path, error))
         m_frontEnd.showError(tr("Cannot save %1: %2").arg(path, error));
     else
         emit statusChanged(tr(" Report saved to %1").arg(QFileInfo(path).absoluteFilePath()));
@@ -242,7 +243,7 @@ void LinkController::importConfiguration()
     const auto finishDownload = [this, previous](Transfer &transfer) {
         if (transfer.outcome() == Transfer::Outcome::Completed) {
             m_document.load();
-            m_document.markSaved(unitName());
+            m_document.markUnitHolds(unitName());
             return;
         }
         const QString summary = failureSummary(transfer);
@@ -365,7 +366,7 @@ void LinkController::exportConfiguration()
     const ConfigModel sent = m_document.model();
     const auto reportFailure = [this, sent](Transfer &transfer) {
         if (transfer.outcome() == Transfer::Outcome::Completed) {
-            m_document.markSaved(unitName(), sent);
+            m_document.markUnitHolds(unitName(), sent);
             // After the Export's own end, so that it finishes as any Export does.
             if (verifiesAfterExport())
                 QTimer::singleShot(0, this, [this, sent] { verifyExport(sent); });
@@ -649,7 +650,7 @@ void LinkController::goLive()
             const ConfigModel held = readConfiguration(text);
             if (!m_document.isLoaded()) {
                 m_document.loadText(text);
-                m_document.markSaved(unitName());
+                m_document.markUnitHolds(unitName());
                 startLive(held);
                 return;
             }

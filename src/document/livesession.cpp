@@ -76,7 +76,7 @@ bool LiveSession::holdsNetworkBack() const
 void LiveSession::markUnitSaved()
 {
     if (m_document.filePath().isEmpty() && m_document.name() == m_unitName)
-        m_document.markSaved(m_unitName, m_unit);
+        m_document.markUnitHolds(m_unitName, m_unit);
 }
 
 bool LiveSession::isSending() const

@@ -1,5 +1,8 @@
 #include "reportpdf.h"
 
+#include "curveobject.h"
+#include "reportpagination.h"
+
 #include "config/wholefile.h"
 
 #include <QBuffer>
@@ -8,35 +11,51 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 #include <QTextOption>
-#include <QUrl>
+
+#include <memory>
 
 namespace kez {
 
 namespace {
 
 constexpr double FooterHeight = 28; ///< in the document's units, 96 a inch
+/// Each round mends one break; a report has fewer pages than this.
+constexpr int MostBreakRounds = 100;
 
-/// Moves each table of one cell (an EQ block: heading, band values and response) that a
-/// page break would cut to the top of the next page.
-void keepBlocksWhole(QTextDocument &document)
+/// The report laid out on pages of `body` size, or without pages when `paged` is false, its
+/// drawings in place.
+std::unique_ptr<QTextDocument> layOut(const QString &html, const QList<ReportCurve> &curves,
+                                      const QSizeF &body, bool paged)
 {
-    const double pageHeight = document.pageSize().height();
-    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
-        auto *table = qobject_cast<QTextTable *>(frame);
-        if (!table || table->rows() != 1 || table->columns() != 1)
-            continue;
-        document.pageCount(); // lays out what came before
-        const QRectF box = document.documentLayout()->frameBoundingRect(table);
-        if (int(box.top() / pageHeight) == int((box.bottom() - 1) / pageHeight))
-            continue;
-        QTextTableFormat format = table->format();
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(format);
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    // A word is never broken inside; a name that does not fit its cell widens the cell.
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    document->setDefaultTextOption(wrapping);
+    document->setHtml(html);
+    CurveObject::install(*document, curves);
+    document->setPageSize(paged ? body : QSizeF(body.width(), -1));
+    document->pageCount(); // lays it out
+    return document;
+}
+
+/// The report on pages of `body` size, broken where no heading is left alone and no row is
+/// cut.
+std::unique_ptr<QTextDocument> paginate(const ConfigurationReport &report, const QSizeF &body)
+{
+    const QList<ReportCurve> curves = report.curves();
+    ReportBreaks breaks;
+    for (int round = 0;; ++round) {
+        QList<int> tables;
+        const QString html =
+            QString::fromUtf8(report.html(ConfigurationReport::Curves::Named, breaks, &tables));
+        std::unique_ptr<QTextDocument> paged = layOut(html, curves, body, true);
+        if (round == MostBreakRounds ||
+            !addMissingBreak(*paged, *layOut(html, curves, body, false), tables, breaks))
+            return paged;
     }
 }
 
@@ -44,32 +63,21 @@ void keepBlocksWhole(QTextDocument &document)
 
 bool writeReportPdf(const ConfigurationReport &report, const QString &path, QString &error)
 {
-    QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-    // A word is never broken inside; a name that does not fit its cell widens the cell.
-    QTextOption wrapping;
-    wrapping.setWrapMode(QTextOption::WordWrap);
-    document.setDefaultTextOption(wrapping);
-    for (const auto &[name, image] : report.curveResources())
-        document.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    document.setHtml(QString::fromUtf8(report.html(ConfigurationReport::Curves::ImageResources)));
-
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
-        writer.setTitle(report.unitModelName() + QStringLiteral(" configuration"));
+        writer.setTitle(report.title());
         writer.setCreator(QStringLiteral("kez-config"));
         // Laid out in the document's units on the page's width, less a footer for the page
-        // number; each page is then drawn in turn.
+        // number, until no page breaks badly; each page is then drawn in turn.
         const double scale = writer.resolution() / 96.0;
         const QSizeF page(writer.width() / scale, writer.height() / scale);
         const QSizeF body(page.width(), page.height() - FooterHeight);
-        document.setPageSize(body);
-        keepBlocksWhole(document);
-        const int pages = document.pageCount();
+        const std::unique_ptr<QTextDocument> document = paginate(report, body);
+        const int pages = document->pageCount();
         QPainter painter(&writer);
         painter.scale(scale, scale);
         QFont footer(QStringLiteral("DejaVu Sans"));
@@ -79,8 +87,8 @@ bool writeReportPdf(const ConfigurationReport &report, const QString &path, QStr
                 writer.newPage();
             painter.save();
             painter.translate(0, -index * body.height());
-            document.drawContents(&painter,
-                                  QRectF(0, index * body.height(), body.width(), body.height()));
+            document->drawContents(&painter,
+                                   QRectF(0, index * body.height(), body.width(), body.height()));
             painter.restore();
             painter.setFont(footer);
             painter.drawText(QRectF(0, body.height() + 8, page.width(), FooterHeight - 8),

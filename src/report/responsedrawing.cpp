@@ -2,6 +2,7 @@
 
 #include "config/eqresponse.h"
 
+#include <QLineF>
 #include <QObject>
 #include <QPainter>
 #include <QPainterPath>
@@ -99,56 +100,68 @@ void ResponseDrawing::drawGrid(QPainter &painter, const QString &caption,
     painter.drawText(QRectF(area.left(), m_bounds.top() + 2, area.width(), TopMargin - 4),
                      Qt::AlignLeft | Qt::AlignVCenter, caption);
 
-    // Gain: a line every 5 dB, labelled; 0 dB stronger.
+    // Gain: a line every 5 dB, labelled; 0 dB stronger. Frequency: the decades and their
+    // multiples, labelled at 20, 100, 1k, 10k and 20k. Lines of one pen are drawn together,
+    // which keeps a vector drawing small.
+    QList<QLineF> gainLines;
+    QList<QLineF> decades;
+    QList<QLineF> multiples;
     for (int db = -15; db <= 15; db += 5) {
         const double y = pointFor(LowestHz, db).y();
-        painter.setPen(QPen(db == 0 ? colors.text : colors.grid, db == 0 ? 1.5 : 1));
-        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        painter.setPen(colors.text);
-        painter.drawText(QRectF(m_bounds.left(), y - 8, LeftMargin - 6, 16),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) +
-                             QStringLiteral(" dB"));
+        if (db != 0)
+            gainLines.append({area.left(), y, area.right(), y});
     }
-    // Frequency: the decades and their multiples, labelled at 20, 100, 1k, 10k and 20k.
     for (double decade = 10; decade <= 10000; decade *= 10) {
         for (int multiple = 1; multiple <= 9; ++multiple) {
             const double frequency = decade * multiple;
             if (frequency < LowestHz || frequency > HighestHz)
                 continue;
             const double x = pointFor(frequency, 0).x();
-            painter.setPen(QPen(colors.grid, multiple == 1 ? 1 : 0.5,
-                                multiple == 1 ? Qt::SolidLine : Qt::DotLine));
-            painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            (multiple == 1 ? decades : multiples).append({x, area.top(), x, area.bottom()});
         }
     }
+    painter.setPen(QPen(colors.grid, 1));
+    painter.drawLines(gainLines);
+    painter.drawLines(decades);
+    painter.setPen(QPen(colors.grid, 0.5, Qt::DotLine));
+    painter.drawLines(multiples);
+    painter.setPen(QPen(colors.text, 1.5));
+    const double zeroDb = pointFor(LowestHz, 0).y();
+    painter.drawLine(QPointF(area.left(), zeroDb), QPointF(area.right(), zeroDb));
+
     painter.setPen(colors.text);
+    for (int db = -15; db <= 15; db += 5) {
+        const double y = pointFor(LowestHz, db).y();
+        painter.drawText(QRectF(m_bounds.left(), y - 8, LeftMargin - 6, 16),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) +
+                             QStringLiteral(" dB"));
+    }
     for (const double frequency : {20.0, 100.0, 1000.0, 10000.0, 20000.0}) {
         const double x = pointFor(frequency, 0).x();
         painter.drawText(QRectF(x - 20, area.bottom() + 1, 40, BottomMargin - 1),
                          Qt::AlignHCenter | Qt::AlignTop, frequencyLabel(frequency));
     }
     // The band centres, marked on the 0 dB line.
+    QList<QLineF> marks;
     for (int band = 1; band <= BandCount; ++band) {
         const QPointF centre = pointFor(bandCentre(band), 0);
-        painter.drawLine(centre + QPointF(0, -4), centre + QPointF(0, 4));
+        marks.append({centre + QPointF(0, -4), centre + QPointF(0, 4)});
     }
+    painter.drawLines(marks);
     painter.restore();
 }
 
-QImage ResponseDrawing::image(const BandLevels &gains, const QString &caption, int width,
-                              int height, int scale)
+void ResponseDrawing::print(QPainter &painter, const QRectF &bounds, const BandLevels &gains,
+                            const QString &caption)
 {
-    QImage picture(width * scale, height * scale, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
+    painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    QFont font = painter.font();
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(10);
     painter.setFont(font);
-    ResponseDrawing(QRectF(0, 0, width, height)).draw(painter, gains, caption, Colors());
-    return picture;
+    ResponseDrawing(bounds).draw(painter, gains, caption, Colors());
+    painter.restore();
 }
 
 } // namespace kez

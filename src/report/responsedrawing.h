@@ -3,7 +3,6 @@
 #include "config/configmodel.h"
 
 #include <QColor>
-#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -42,9 +41,10 @@ public:
     /// A curve through (frequency, gain) points, in `colour`, clipped to the plot.
     void drawCurve(QPainter &painter, const QList<QPointF> &points, const QColor &colour) const;
 
-    /// The drawing as an image of `width` x `height` points at `scale` pixels a point.
-    static QImage image(const BandLevels &gains, const QString &caption, int width, int height,
-                        int scale);
+    /// The drawing as the report prints it, filling `bounds`: in the default colours, its
+    /// labels 10 of the painter's units high.
+    static void print(QPainter &painter, const QRectF &bounds, const BandLevels &gains,
+                      const QString &caption);
 
 private:
     QRectF plotArea() const;

@@ -117,8 +117,8 @@ std::optional<LinkFrontEnd::ReportPeople> LinkDialogs::askReportPeople()
 QString LinkDialogs::chooseReportFile(const QString &file)
 {
     const QString path =
-        askSaveFileName(&m_window, {QString(), file, tr("HTML files (*.html);;PDF files (*.pdf)"),
-                                    QStringLiteral("html")});
+        askSaveFileName(&m_window, {QString(), file, tr("PDF files (*.pdf);;HTML files (*.html)"),
+                                    QStringLiteral("pdf")});
     if (path.isEmpty() || (QFileInfo::exists(path) && !confirmOverwrite(&m_window, path)))
         return {};
     return path;

@@ -24,6 +24,11 @@ ReportDetailsDialog::ReportDetailsDialog(QWidget *parent)
     m_site->setText(settings.value(SiteKey).toString());
     m_customer->setText(settings.value(CustomerKey).toString());
     m_technician->setText(settings.value(TechnicianKey).toString());
+    // Wide enough for 40 characters, counted as a line edit counts the 17 it is wide for.
+    const int width =
+        m_site->sizeHint().width() + m_site->fontMetrics().horizontalAdvance(u'x') * (40 - 17);
+    for (QLineEdit *field : {m_site, m_customer, m_technician})
+        field->setMinimumWidth(width);
     auto *form = new QFormLayout(this);
     form->addRow(tr("&Site:"), m_site);
     form->addRow(tr("&Customer:"), m_customer);

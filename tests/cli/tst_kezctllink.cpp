@@ -800,7 +800,7 @@ void TestKezctlLink::report()
         text = pdftotext.readAllStandardOutput().simplified(); // table cells wrap their words
     } else {
         QVERIFY(text.startsWith("<!DOCTYPE html>"));
-        QVERIFY(text.contains("data:image/png;base64,")); // zone 1's response
+        QVERIFY(text.contains("<title>Zone 1</title>")); // zone 1's response, drawn in SVG
     }
     for (int i = 1; i <= 8; ++i) {
         QVERIFY2(text.contains("Zone Name " + QByteArray::number(i)), "a zone is missing");

@@ -221,7 +221,7 @@ void TestLinkController::reportOfTheOpenConfiguration()
     frontEnd.peopleAnswer = LinkFrontEnd::ReportPeople{"Harbour Hotel", "Ann", "Bo"};
     QSignalSpy statuses(&controller, &LinkController::statusChanged);
     controller.saveReport();
-    QCOMPARE(frontEnd.questions, QStringList{"report file site.kez.html"}); // named, not a file
+    QCOMPARE(frontEnd.questions, QStringList{"report file site.kez.pdf"}); // named, not a file
     QFile report(frontEnd.reportFile);
     QVERIFY(report.open(QIODevice::ReadOnly));
     const QByteArray html = report.readAll();

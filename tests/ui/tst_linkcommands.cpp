@@ -904,17 +904,24 @@ void TestLinkCommands::saveReport()
     // The site is typed once; the next report offers it again.
     for (const QString &typed : {QStringLiteral("Harbour Hotel"), QString()}) {
         QString offered;
+        bool fits = false;
         whenModalShows<ReportDetailsDialog>([&](ReportDetailsDialog *details) {
-            offered = details->siteField()->text();
-            if (!typed.isEmpty())
-                QTest::keyClicks(details->siteField(), typed);
-            QTest::keyClick(details->siteField(), Qt::Key_Return);
+            QLineEdit *site = details->siteField();
+            offered = site->text();
+            // 40 characters show whole, within the frame and the margins around the text.
+            QTest::keyClick(site, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(site, QStringLiteral("Harbour Hotel and Spa, 14 Quay St, Cork."));
+            fits = site->width() - 8 >= site->fontMetrics().horizontalAdvance(site->text());
+            site->clear();
+            QTest::keyClicks(site, typed.isEmpty() ? offered : typed);
+            QTest::keyClick(site, Qt::Key_Return);
         });
         answerFileDialog(folder.filePath("site.html"));
         if (typed.isEmpty())
             answerNextQuestion(QMessageBox::Ok); // replace the first one
         window->action("Save Report...")->trigger();
         QCOMPARE(offered, typed.isEmpty() ? "Harbour Hotel" : "");
+        QVERIFY(fits);
     }
     const QByteArray html = contentsOf(folder.filePath("site.html"));
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
@@ -923,7 +930,8 @@ void TestLinkCommands::saveReport()
     QVERIFY(html.contains("<th>Site</th><td>Harbour Hotel</td>"));
 }
 
-// A report of what a unit holds is offered a name made from its whole address.
+// A report of what a unit holds is offered as a PDF named after the unit's whole address,
+// and says which edits the unit does not hold.
 void TestLinkCommands::reportNamedAfterTheWholeHost()
 {
     sim::SimulatedUnit unit(modelOf(kez8With()));
@@ -931,13 +939,23 @@ void TestLinkCommands::reportNamedAfterTheWholeHost()
     QVERIFY(unit.listen(0, error));
     auto window = telnetWindow(unit.port());
     QVERIFY(runCommand(*window, "Import"));
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    QTest::keyClick(window->zoneAudioPage()->volumeSlider(), Qt::Key_Left); // not sent
     whenModalShows<ReportDetailsDialog>([](ReportDetailsDialog *details) {
         QTest::keyClick(details->siteField(), Qt::Key_Return);
     });
+    QTemporaryDir folder;
     QString proposed;
-    answerFileDialog(QString(), &proposed);
+    answerFileDialog(folder.filePath("unit.html"), &proposed);
     window->action("Save Report...")->trigger();
-    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("127.0.0.1-%1.html").arg(unit.port()));
+    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("127.0.0.1-%1.pdf").arg(unit.port()));
+    const QByteArray html = contentsOf(folder.filePath("unit.html"));
+    QVERIFY2(html.contains(QStringLiteral("<th>Configuration from</th><td>127.0.0.1:%1, with 1 "
+                                          "change not sent to the unit</td>")
+                               .arg(unit.port())
+                               .toUtf8()),
+             html.left(1500).constData());
+    QVERIFY(html.contains("<li>zone 1 volume: -12 -&gt; -13</li>"));
 }
 
 // A file named when the program starts opens as File / Import opens it.

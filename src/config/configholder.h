@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kez {
+
+/// What holds a configuration as it was last loaded, saved or sent.
+enum class ConfigHolder
+{
+    Other, ///< nothing, or a template
+    File,
+    Unit,
+};
+
+} // namespace kez

@@ -1,0 +1,107 @@
+#include "reportpagination.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <cmath>
+#include <optional>
+
+namespace kez {
+
+namespace {
+
+/// Where each row of a table begins, and last where the table ends, in the document's
+/// coordinates. (The layout places a row's first line where the row begins; the lines of a
+/// row cut by a page break are not reported where they are drawn, so a row's end is taken
+/// from the document laid out without pages.)
+QList<double> rowTops(const QTextDocument &document, QTextTable &table)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    QList<double> tops;
+    for (int row = 0; row < table.rows(); ++row)
+        tops << layout->blockBoundingRect(table.cellAt(row, 0).firstCursorPosition().block()).top();
+    tops << layout->frameBoundingRect(&table).bottom();
+    return tops;
+}
+
+QList<QTextTable *> tablesOf(const QTextDocument &document)
+{
+    QList<QTextTable *> tables;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            tables << table;
+    }
+    return tables;
+}
+
+} // namespace
+
+bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
+                     const QList<int> &tables, ReportBreaks &breaks)
+{
+    const double pageHeight = paged.pageSize().height();
+    const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+    const QList<QTextTable *> unpagedTables = tablesOf(unpaged);
+    if (unpagedTables.size() != tables.size() || tablesOf(paged).size() != tables.size())
+        return false; // not the document the tables describe
+
+    // A break that is there already does not mend what it is for (a row taller than a page)
+    // and is not added again; those after a new one were made for a layout without it.
+    const auto breakBefore = [&breaks](int item) {
+        if (breaks.before.contains(item))
+            return false;
+        breaks.before.erase(breaks.before.upper_bound(item), breaks.before.end());
+        breaks.before.insert(item);
+        return true;
+    };
+    // A heading, or a run of them, waiting for what follows it: the first one's item and page.
+    std::optional<std::pair<int, int>> heading;
+    int item = 0;
+    int index = 0;
+    for (auto it = paged.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
+            const QList<double> tops = rowTops(paged, *table);
+            const QList<double> natural = rowTops(unpaged, *unpagedTables[index]);
+            const int header = table->format().headerRowCount();
+            const int firstItem = tables[index++];
+            for (int row = header; row < table->rows(); ++row) {
+                const int page = pageOf(tops[row]);
+                const bool cut = pageOf(tops[row] + natural[row + 1] - natural[row] - 1) != page;
+                const int rowItem = firstItem + row - header;
+                if (row == header) {
+                    if (heading && (cut || page != heading->second) && breakBefore(heading->first))
+                        return true;
+                    if (cut && !heading && breakBefore(rowItem))
+                        return true;
+                } else if ((cut || page != pageOf(tops[row - 1])) && breakBefore(rowItem)) {
+                    return true;
+                }
+            }
+            item = firstItem + table->rows() - header;
+            heading.reset();
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid() || block.length() <= 1)
+            continue;
+        const QRectF box = paged.documentLayout()->blockBoundingRect(block);
+        if (block.blockFormat().headingLevel() > 0) {
+            if (!heading)
+                heading = std::pair{item, pageOf(box.top())};
+            ++item;
+            continue;
+        }
+        const QTextLayout *lines = block.layout();
+        const double firstLineEnd =
+            lines->lineCount() > 0 ? box.top() + lines->lineAt(0).rect().bottom() : box.bottom();
+        if (heading && pageOf(firstLineEnd - 1) != heading->second && breakBefore(heading->first))
+            return true;
+        heading.reset();
+    }
+    return false;
+}
+
+} // namespace kez

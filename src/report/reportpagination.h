@@ -1,0 +1,21 @@
+#pragma once
+
+#include "reportbreaks.h"
+
+#include <QList>
+
+class QTextDocument;
+
+namespace kez {
+
+/// Looks through a report laid out on pages, in its order, for the first place where a page
+/// breaks badly: a heading at a page's foot without the first line or row that follows it,
+/// a table row cut across two pages, or a table that runs onto the next page (its rows then
+/// begin that page, under their header, in a table of their own). Adds the break that mends
+/// it to `breaks` and returns true; false when there is none to add. `unpaged` is the same
+/// document laid out without pages, for the rows' heights; `tables` the item of each
+/// top-level table's first body row, as the report's HTML gives them.
+bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
+                     const QList<int> &tables, ReportBreaks &breaks);
+
+} // namespace kez
