@@ -122,12 +122,12 @@ QList<CommandEntry> makeTable()
         {QStringLiteral("apply"),
          QStringLiteral("FILE ") + UnitChoice +
              QStringLiteral(" [--timeout SECONDS] [--deadline SECONDS] [--verify] [--dry-run] "
-                            "[--no-ramp] [--force]"),
+                            "[--no-ramp] [--force] [--json]"),
          QStringLiteral("read the unit, then send only the lines that make it hold FILE "
                         "(\"already up to date\" when none); a gain raised by more than 6 dB "
                         "goes up in steps of 3 dB, one round every 100 ms, unless --no-ramp; "
                         "--dry-run prints the lines and sends nothing; a FILE for the other "
-                        "model is refused unless --force"),
+                        "model is refused unless --force; --json prints what changed as JSON"),
          QStringLiteral("Reads the unit, then sends only the lines that make it hold the "
                         "configuration in FILE, line by line; prints \"already up to date\" "
                         "when none differ. A volume, bass, treble or EQ band that rises by "
@@ -139,7 +139,11 @@ QList<CommandEntry> makeTable()
           toggle(QStringLiteral("no-ramp"), QStringLiteral("Send each value at once, however "
                                                            "far it rises.")),
           toggle(QStringLiteral("force"), QStringLiteral("Apply a KEZ-8 file to a KEZ-16 unit, or "
-                                                         "the other way round."))},
+                                                         "the other way round.")),
+          toggle(QStringLiteral("json"),
+                 QStringLiteral("Print {\"unit\", \"changed\", \"commands\", \"dry_run\", "
+                                "\"before\", \"after\"} as JSON: the lines sent (or that would "
+                                "be), and the unit's configuration before and the file's."))},
          {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
          &apply},
         {QStringLiteral("send"),
@@ -172,6 +176,24 @@ QList<CommandEntry> makeTable()
            {}},
           {QStringLiteral("B"), QStringLiteral("The same for the other side."), {}}},
          &diff},
+        {QStringLiteral("show"),
+         QStringLiteral("SOURCE [--json] [--timeout SECONDS] [--deadline SECONDS]"),
+         QStringLiteral("print a summary of the configuration in SOURCE, a FILE, "
+                        "telnet:HOST[:PORT] or serial:DEVICE; --json prints the whole "
+                        "configuration as JSON"),
+         QStringLiteral("Prints a summary of a configuration: the unit, where it came from, "
+                        "the zones with audio settings, favorites with routes, groups with "
+                        "members, the network address and the lockouts. With --json, the whole "
+                        "configuration as one JSON object, keys in snake_case, gains in dB as "
+                        "the window shows them."),
+         {toggle(QStringLiteral("json"), QStringLiteral("Print the whole configuration as "
+                                                        "JSON.")),
+          Timeout, Deadline},
+         {{QStringLiteral("SOURCE"),
+           QStringLiteral("A .kez file, - (standard input), "
+                          "telnet:HOST[:PORT] or serial:DEVICE."),
+           {}}},
+         &show},
         {QStringLiteral("backup"),
          QStringLiteral("--dir DIR [--units FILE] [--json] [--timeout SECONDS] "
                         "[--deadline SECONDS] [UNIT...]"),

@@ -7,6 +7,8 @@
 #include "config/changelines.h"
 #include "config/commandreader.h"
 #include "config/configdiff.h"
+#include "config/configjson.h"
+#include "config/configsummary.h"
 #include "config/configwriter.h"
 #include "config/loudnessramp.h"
 #include "config/valueranges.h"
@@ -51,6 +53,7 @@ enum class LinkCommand
 struct LinkOptions
 {
     std::optional<kez::LinkEndpoint> unit;
+    QString unitText; ///< the unit as given: telnet:HOST[:PORT] or serial:DEVICE
     QString output;
     bool outputGiven = false; ///< -o was given, even with an empty name
     bool raw = false;
@@ -58,6 +61,7 @@ struct LinkOptions
     bool dryRun = false; ///< apply: print the lines, send nothing
     bool noRamp = false; ///< apply: send each value at once
     bool force = false;  ///< apply: a file for the other model too
+    bool json = false;   ///< apply: print the result as JSON
     kez::LinkTimings timings;
     QStringList positional;
 };
@@ -97,6 +101,7 @@ bool readOptions(LinkCommand which, CommandParser &command, LinkOptions &options
         options.dryRun = which == LinkCommand::Apply && command.isSet(QStringLiteral("dry-run"));
         options.noRamp = which == LinkCommand::Apply && command.isSet(QStringLiteral("no-ramp"));
         options.force = which == LinkCommand::Apply && command.isSet(QStringLiteral("force"));
+        options.json = which == LinkCommand::Apply && command.isSet(QStringLiteral("json"));
     }
     options.positional = command.positional();
     options.timings = linkTimings(command);
@@ -122,6 +127,7 @@ bool readOptions(LinkCommand which, CommandParser &command, LinkOptions &options
                                      : QStringLiteral("expects exactly one FILE"));
     }
     QString error;
+    options.unitText = unitText;
     options.unit = kez::LinkEndpoint::parse(unitText, error);
     if (!options.unit) {
         if (forDownload && unitGiven && !kez::LinkEndpoint::namesUnit(unitText))
@@ -380,11 +386,31 @@ int apply(CommandParser &command)
                                    "applies it all the same)")
                         .arg(inputName(options.positional.front()), fileModel, unitModel));
     const QByteArrayList lines = kez::changeLines(held, wanted);
+    const QList<QByteArrayList> rounds = lines.isEmpty() || options.noRamp
+                                             ? QList<QByteArrayList>{lines}
+                                             : kez::LoudnessRamp::rounds(held, wanted);
+    // For programs: what was (or would be) sent, and the unit before and after as the writer
+    // writes them.
+    const auto json = [&] {
+        QJsonArray commands;
+        for (const QByteArrayList &round : rounds) {
+            for (const QByteArray &line : round)
+                commands.append(QString::fromLatin1(line));
+        }
+        const QJsonObject result{
+            {QStringLiteral("unit"), options.unitText},
+            {QStringLiteral("changed"), !lines.isEmpty()},
+            {QStringLiteral("commands"), commands},
+            {QStringLiteral("dry_run"), options.dryRun},
+            {QStringLiteral("before"), QString::fromLatin1(kez::writeConfigurationText(held))},
+            {QStringLiteral("after"), QString::fromLatin1(kez::writeConfigurationText(wanted))}};
+        return QJsonDocument(result).toJson();
+    };
     if (lines.isEmpty())
-        return writeOut("already up to date\n", Success);
-    const QList<QByteArrayList> rounds =
-        options.noRamp ? QList<QByteArrayList>{lines} : kez::LoudnessRamp::rounds(held, wanted);
+        return writeOut(options.json ? json() : QByteArray("already up to date\n"), Success);
     if (options.dryRun) {
+        if (options.json)
+            return writeOut(json(), Success);
         QByteArray out;
         for (const QByteArrayList &round : rounds) {
             for (const QByteArray &line : round)
@@ -392,7 +418,8 @@ int apply(CommandParser &command)
         }
         return writeOut(out, Success);
     }
-    return sendRounds(*options.unit, serial, rounds, options.timings, options.verify, wanted);
+    exitCode = sendRounds(*options.unit, serial, rounds, options.timings, options.verify, wanted);
+    return exitCode == Success && options.json ? writeOut(json(), Success) : exitCode;
 }
 
 /// Reads the unit back after `lines` were sent and fails unless it holds each of them:
@@ -448,35 +475,42 @@ int send(CommandParser &command)
     return verifyLinesHeld(*unit, serial, lines, timings);
 }
 
-int diff(CommandParser &command)
+/// Reads a configuration from `side`: a unit when it names one, else a file. On failure
+/// says why and returns the exit status.
+int readSide(const QString &side, const kez::LinkTimings &timings, kez::ConfigModel &model)
 {
     int exitCode = Success;
+    if (!kez::LinkEndpoint::namesUnit(side))
+        return readConfigurationInput(side, model, exitCode) ? Success : exitCode;
+    QString error;
+    const std::optional<kez::LinkEndpoint> unit = kez::LinkEndpoint::parse(side, error);
+    if (!unit)
+        return fail(UsageError, error);
+    QByteArray text;
+    exitCode = fetchUnit(*unit, timings, text);
+    if (exitCode == Success)
+        model = kez::readConfiguration(text);
+    return exitCode;
+}
+
+int diff(CommandParser &command)
+{
     const QStringList sides = command.positional();
     if (sides.size() != 2)
         return command.wrongCall(QStringLiteral("expects two configurations, A and B"));
     const kez::LinkTimings timings = linkTimings(command);
-
-    // A side that names a unit is one; any other is a file.
-    std::array<std::optional<kez::LinkEndpoint>, 2> units;
-    for (size_t i = 0; i < 2; ++i) {
-        const QString &side = sides[qsizetype(i)];
+    for (const QString &side : sides) {
         QString error;
-        if (kez::LinkEndpoint::namesUnit(side) &&
-            !(units[i] = kez::LinkEndpoint::parse(side, error)))
+        if (kez::LinkEndpoint::namesUnit(side) && !kez::LinkEndpoint::parse(side, error))
             return command.wrongCall(error);
     }
 
     std::array<kez::ConfigModel, 2> models;
     for (int i = 0; i < 2; ++i) {
-        if (const std::optional<kez::LinkEndpoint> &unit = units[size_t(i)]) {
-            QByteArray text;
-            const int exitCode = fetchUnit(*unit, timings, text);
-            if (exitCode != Success)
-                return exitCode == Failed ? UsageError : exitCode;
-            models[size_t(i)] = kez::readConfiguration(text);
-        } else if (!readConfigurationInput(sides[i], models[size_t(i)], exitCode)) {
-            return exitCode;
-        }
+        // 1 says that the two differ, so a unit that could not be read is a 2.
+        if (const int exitCode = readSide(sides[i], timings, models[size_t(i)]);
+            exitCode != Success)
+            return exitCode == Failed ? UsageError : exitCode;
     }
     const QList<kez::SettingDifference> differences =
         kez::compareConfigurations(models[0], models[1]);
@@ -494,6 +528,29 @@ int diff(CommandParser &command)
         printDifferences(stdout, differences);
     }
     return differences.isEmpty() ? Success : Failed;
+}
+
+int show(CommandParser &command)
+{
+    const QStringList positional = command.positional();
+    if (positional.size() != 1)
+        return command.wrongCall(QStringLiteral("expects exactly one FILE or UNIT"));
+    const QString &source = positional.front();
+    QString error;
+    if (kez::LinkEndpoint::namesUnit(source) && !kez::LinkEndpoint::parse(source, error))
+        return command.wrongCall(error);
+    kez::ConfigModel model;
+    if (const int exitCode = readSide(source, linkTimings(command), model); exitCode != Success)
+        return exitCode;
+    if (command.isSet(QStringLiteral("json")))
+        return writeOut(QJsonDocument(kez::configurationJson(model)).toJson(), Success);
+    QStringList lines{QStringLiteral("Unit: ") + kez::unitModelName(model),
+                      QStringLiteral("Configuration from: ") + inputName(source)};
+    lines += kez::configurationSummary(model);
+    QByteArray out;
+    for (const QString &line : std::as_const(lines))
+        out += terminalText(line) + '\n';
+    return writeOut(out, Success);
 }
 
 /// The name a unit's backup file gets, less ".kez": every character but letters, digits,

@@ -10,6 +10,7 @@ int upload(CommandParser &command);
 int apply(CommandParser &command);
 int send(CommandParser &command);
 int diff(CommandParser &command);
+int show(CommandParser &command);
 int backup(CommandParser &command);
 int history(CommandParser &command);
 

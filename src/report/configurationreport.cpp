@@ -3,6 +3,7 @@
 #include "reporthtml.h"
 #include "responsedrawing.h"
 
+#include "config/configsummary.h"
 #include "config/dspmode.h"
 #include "config/eqresponse.h"
 
@@ -221,45 +222,10 @@ QString ConfigurationReport::sourceLine() const
 
 QString ConfigurationReport::summary() const
 {
-    const ConfigModel &m = m_model;
-    const int zones = std::clamp(m.zoneCount, 0, MaxZones);
-    int zonesWithAudio = 0;
-    for (int z = 1; z <= zones; ++z)
-        zonesWithAudio += m.zone(z).present ? 1 : 0;
-    int favoritesRouted = 0;
-    for (int f = 1; f <= FavoriteCount; ++f) {
-        bool routed = false;
-        for (int z = 1; z <= zones && !routed; ++z) {
-            for (int s = 1; s <= MaxSources && !routed; ++s)
-                routed = m.route(f, s, z) == AudioRoute;
-        }
-        favoritesRouted += routed ? 1 : 0;
-    }
-    int groupsWithMembers = 0;
-    for (int g = 1; g <= GroupCount; ++g) {
-        bool any = false;
-        for (int z = 1; z <= zones && !any; ++z)
-            any = m.isMember(g, z);
-        groupsWithMembers += any ? 1 : 0;
-    }
-    QStringList lockouts;
-    if (m.network.frontPanelLocked)
-        lockouts << QStringLiteral("front panel");
-    if (m.network.irLocked)
-        lockouts << QStringLiteral("IR");
-    QStringList lines;
-    lines << QStringLiteral("%1 of %2 zones with audio settings").arg(zonesWithAudio).arg(zones);
-    lines
-        << QStringLiteral("%1 of %2 favorites with routes").arg(favoritesRouted).arg(FavoriteCount);
-    lines << QStringLiteral("%1 of %2 groups with members").arg(groupsWithMembers).arg(GroupCount);
-    lines << (m.network.dhcpEnabled
-                  ? QStringLiteral("network address by DHCP")
-                  : QStringLiteral("network address %1").arg(escaped(m.network.ipText)));
-    lines << QStringLiteral("lockouts: %1")
-                 .arg(lockouts.isEmpty() ? QStringLiteral("none")
-                                         : lockouts.join(QStringLiteral(", ")));
-    return QStringLiteral("<ul><li>") + lines.join(QStringLiteral("</li><li>")) +
-           QStringLiteral("</li></ul>\n");
+    QString list = QStringLiteral("<ul>");
+    for (const QString &line : configurationSummary(m_model))
+        list += QStringLiteral("<li>") + line.toHtmlEscaped() + QStringLiteral("</li>");
+    return list + QStringLiteral("</ul>\n");
 }
 
 void ConfigurationReport::changesNotHeld(ReportHtml &out) const

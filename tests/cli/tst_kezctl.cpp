@@ -5,6 +5,7 @@
 #include "config/templates.h"
 #include "kezctlrun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,6 +57,8 @@ private slots:
     void format_data();
     void format();
     void templates();
+    void showEveryGoldenFile();
+    void showNamesOfAnyBytes();
     void response_data();
     void response();
     void fitPrintsAndWrites();
@@ -215,6 +218,55 @@ void TestKezctl::templates()
     QCOMPARE(sixteen.exitCode, 0);
     QCOMPARE(sixteen.out, kez16());
     QCOMPARE(sixteen.out.count("\r\n"), 233);
+}
+
+// The configuration as programs read it: JSON for every golden file, and the summary.
+void TestKezctl::showEveryGoldenFile()
+{
+    const QFileInfoList files = QDir(QStringLiteral(KEZ_TEST_DATA)).entryInfoList({"*.kez"});
+    QVERIFY(files.size() >= 7);
+    for (const QFileInfo &file : files) {
+        const Run run = runKezctl({"show", "--json", file.filePath()});
+        QCOMPARE(run.exitCode, 0);
+        QJsonParseError error;
+        const QJsonObject shown = QJsonDocument::fromJson(run.out, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(file.fileName()));
+        for (const char *key : {"model", "sources", "zones", "favorites", "groups", "presets",
+                                "network", "front_panel_locked", "ir_locked", "display_level"})
+            QVERIFY2(shown.contains(QLatin1String(key)), key);
+        QCOMPARE(shown.value("presets").toArray().size(), 10);
+        QCOMPARE(shown.value("presets").toArray()[0].toObject().value("bands").toArray().size(),
+                 10);
+    }
+    const Run text = runKezctl({"show", "-"}, kez16());
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.out, "Unit: KEZ-16\nConfiguration from: standard input\n"
+                       "16 of 16 zones with audio settings\n0 of 10 favorites with routes\n"
+                       "0 of 10 groups with members\nnetwork address by DHCP\nlockouts: none\n");
+}
+
+// A name's bytes are Latin-1 characters, a control byte included; the gains are shown as
+// the window shows them.
+void TestKezctl::showNamesOfAnyBytes()
+{
+    const QByteArray lines = kez16() + "[NO2\"Caf\xe9\x01\"]\r\n[TO2B-4T6]\r\n[F3AO2I5]\r\n"
+                                       "[G4AO2]\r\n[G4AO7]\r\n[VO2R-30]\r\n";
+    const Run run = runKezctl({"show", "--json", "-"}, lines);
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonObject shown = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject zone = shown.value("zones").toArray()[1].toObject();
+    QCOMPARE(zone.value("name").toString(), QString::fromUtf8("Caf\u00e9\u0001"));
+    QCOMPARE(zone.value("volume").toInt(), -30);
+    QCOMPARE(zone.value("bass").toInt(), -4);
+    QCOMPARE(zone.value("treble").toInt(), 6);
+    QCOMPARE(zone.value("dsp_mode").toString(), "EQ/Tone Disabled");
+    const QJsonObject favorite = shown.value("favorites").toArray()[2].toObject();
+    QCOMPARE(favorite.value("routes").toArray(),
+             QJsonArray({QJsonObject{{"source", 5}, {"zones", QJsonArray{2}}}}));
+    QCOMPARE(shown.value("groups").toArray()[3].toObject().value("zones").toArray(),
+             QJsonArray({2, 7}));
 }
 
 void TestKezctl::response_data()

@@ -692,6 +692,35 @@ void TestKezctlLink::jsonOutputs()
     // --strict: a line not handled fails the check too.
     QCOMPARE(runKezctl({"check", "-"}, "[SD0]\r\n[XYZ]\r\n").exitCode, 0);
     QCOMPARE(runKezctl({"check", "--strict", "-"}, "[SD0]\r\n[XYZ]\r\n").exitCode, 1);
+
+    // show: the unit's configuration; apply: what it sent, and the unit before and after,
+    // for a dry run, a run and a second run that has nothing to send.
+    run = runKezctl({"show", "--json", "telnet:" + unit.telnet()});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject shown = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(shown.value("model").toString(), "KEZ-8");
+    QCOMPARE(shown.value("zones").toArray()[1].toObject().value("name").toString(), "Zone Name 2");
+    struct Apply
+    {
+        QStringList options;
+        bool changed;
+        QJsonArray commands;
+    };
+    for (const Apply &apply : {Apply{{"--dry-run"}, true, {"[NO2\"Kitchen\"]"}},
+                               Apply{{}, true, {"[NO2\"Kitchen\"]"}}, Apply{{}, false, {}}}) {
+        run = runKezctl(QStringList{"apply", "--json", m_edited, "telnet:" + unit.telnet()} +
+                        apply.options);
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject result = QJsonDocument::fromJson(run.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(result.value("unit").toString(), "telnet:" + unit.telnet());
+        QCOMPARE(result.value("changed").toBool(), apply.changed);
+        QCOMPARE(result.value("commands").toArray(), apply.commands);
+        QCOMPARE(result.value("dry_run").toBool(), !apply.options.isEmpty());
+        QCOMPARE(result.value("after").toString().toLatin1(), formatted(contentsOf(m_edited)));
+        QCOMPARE(result.value("before").toString().contains("Zone Name 2"), apply.changed);
+    }
 }
 
 void TestKezctlLink::inventoryRefusals_data()
