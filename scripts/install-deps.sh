@@ -22,6 +22,8 @@ packages=(
     file
     lintian
     poppler-utils
+    # the Ansible collection and its tests
+    ansible-core
 )
 
 missing=()

@@ -18,6 +18,8 @@ expected=(
     share/bash-completion/completions/kezctl
     share/doc/kez-config/copyright share/doc/kez-config/changelog.gz
     lib/systemd/user/kezctl-backup.service lib/systemd/user/kezctl-backup.timer
+    share/ansible/collections/ansible_collections/kez/amplifier/galaxy.yml
+    share/ansible/collections/ansible_collections/kez/amplifier/plugins/modules/config.py
 )
 status=0
 for file in "${expected[@]}"; do

@@ -29,7 +29,8 @@ for file in usr/bin/kez-config usr/bin/kezctl usr/bin/kez-unit-sim \
             usr/share/man/man1/kezctl.1.gz usr/share/bash-completion/completions/kezctl \
             usr/share/doc/kez-config/copyright usr/share/doc/kez-config/changelog.gz \
             usr/share/lintian/overrides/kez-config \
-            usr/lib/systemd/user/kezctl-backup.service usr/lib/systemd/user/kezctl-backup.timer; do
+            usr/lib/systemd/user/kezctl-backup.service usr/lib/systemd/user/kezctl-backup.timer \
+            usr/share/ansible/collections/ansible_collections/kez/amplifier/plugins/modules/config.py; do
     echo "$contents" | grep -q " \./$file\$" || { echo "not in the package: $file"; status=1; }
 done
 # The backup units as systemd reads them, with the packaged kezctl standing where the

@@ -1,0 +1,246 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
+
+from __future__ import absolute_import, division, print_function
+__metaclass__ = type
+
+DOCUMENTATION = r'''
+---
+module: config
+short_description: Make a KEZ amplifier hold a configuration, or read it
+description:
+  - Runs C(kezctl) on the host that reaches the unit, over telnet or its serial port.
+  - With I(state=replaced) the unit is made to hold exactly the configuration in I(src);
+    with I(state=merged) it gets the command I(lines); only what differs is sent, so a
+    second run changes nothing.
+  - A volume, bass, treble or EQ band that rises by more than 6 dB goes up in steps of
+    3 dB, as C(kezctl apply) sends it.
+  - In check mode nothing is sent; the task reports what would change.
+version_added: 0.1.0
+author:
+  - The kez-config developers (@kezconfig)
+options:
+  unit:
+    description:
+      - The unit, C(telnet:HOST[:PORT]) or C(serial:DEVICE).
+    type: str
+    required: true
+  src:
+    description:
+      - A C(.kez) configuration file on the host, for I(state=replaced).
+    type: path
+  lines:
+    description:
+      - Command lines, such as C([VO3R-20]), for I(state=merged); each must be exactly one
+        command a unit takes.
+    type: list
+    elements: str
+  state:
+    description:
+      - C(replaced) makes the unit hold exactly I(src); C(merged) sends I(lines) where the
+        unit does not hold them yet; C(gathered) only reads the unit.
+    type: str
+    choices: [replaced, merged, gathered]
+    default: replaced
+  backup:
+    description:
+      - Save the unit's configuration in I(backup_dir) before a change.
+    type: bool
+    default: false
+  backup_dir:
+    description:
+      - Where backups go; the current folder when not given.
+    type: path
+  timeout:
+    description:
+      - Seconds of silence from the unit after which a transfer fails.
+    type: int
+  deadline:
+    description:
+      - Seconds after which a unit that has not sent its whole configuration fails.
+    type: int
+  kezctl:
+    description:
+      - The path of the C(kezctl) program; found on the host's C(PATH) when not given.
+    type: path
+notes:
+  - Supports check mode and diff mode.
+requirements:
+  - kezctl (the kez-config package) on the host that reaches the unit
+'''
+
+EXAMPLES = r'''
+- name: The unit holds the site's configuration
+  kez.amplifier.config:
+    unit: telnet:10.0.0.20
+    src: /srv/kez/harbour-hotel.kez
+    backup: true
+    backup_dir: /srv/kez/backups
+
+- name: Zone 3 plays at -20 dB
+  kez.amplifier.config:
+    unit: serial:/dev/ttyUSB0
+    state: merged
+    lines:
+      - "[VO3R-20]"
+
+- name: Read the unit
+  kez.amplifier.config:
+    unit: telnet:10.0.0.20
+    state: gathered
+  register: amplifier
+'''
+
+RETURN = r'''
+changed:
+  description: Whether lines were sent to the unit (or would be, in check mode).
+  returned: always
+  type: bool
+commands:
+  description: The command lines sent, or that would be sent in check mode, in order.
+  returned: always
+  type: list
+  elements: str
+  sample: ["[VO3R-20]"]
+gathered:
+  description: The unit's configuration as C(kezctl show --json) gives it.
+  returned: when I(state=gathered)
+  type: dict
+backup_path:
+  description: The file the unit's configuration was saved to before the change.
+  returned: when I(backup=true) and the unit changed
+  type: str
+diff:
+  description: The unit's configuration before and after, as the writer writes it.
+  returned: in diff mode, when I(state) is C(replaced) or C(merged)
+  type: dict
+'''
+
+import json
+import os
+import re
+import tempfile
+import time
+
+from ansible.module_utils.basic import AnsibleModule
+
+
+def kezctl(module, arguments, link=True):
+    """Runs kezctl; a failure fails the task with its message and exit status. `link`:
+    the command reads or writes the unit, and takes the timeouts."""
+    command = [module.params['kezctl'] or module.get_bin_path('kezctl', required=True)]
+    command += arguments
+    for option in ('timeout', 'deadline'):
+        if link and module.params[option] is not None:
+            command += ['--' + option, str(module.params[option])]
+    rc, out, err = module.run_command(command)
+    if rc != 0:
+        message = err.strip() or out.strip() or 'kezctl failed'
+        module.fail_json(msg=message, rc=rc, stdout=out, stderr=err)
+    return out
+
+
+def check_lines(module, path):
+    """Fails the task unless every line is exactly one command a unit takes, in range."""
+    for line in module.params['lines']:
+        if not re.match(r'^\[[^\[\]]*\]$', line):
+            module.fail_json(msg='%s: not exactly one command a unit takes' % line)
+    command = [module.params['kezctl'] or module.get_bin_path('kezctl', required=True),
+               'check', path, '--json', '--strict']
+    rc, out, err = module.run_command(command)
+    if rc == 0:
+        return
+    try:
+        log = json.loads(out)
+        wrong = [entry['text'] for key in ('failed', 'notHandled', 'outOfRange')
+                 for entry in log.get(key, [])]
+    except ValueError:
+        wrong = []
+    module.fail_json(msg='%s: not a command a unit takes, or out of range; nothing was sent'
+                     % ', '.join(wrong or [err.strip()]), rc=rc)
+
+
+def backup_name(unit):
+    """The unit's name as a file name: every character but letters, digits, '.' and '-'
+    becomes '_'."""
+    return re.sub(r'[^A-Za-z0-9.-]', '_', unit)
+
+
+def apply_file(module, path, result):
+    """Makes the unit hold the configuration in `path`, or says what would change."""
+    unit = module.params['unit']
+    check = module.check_mode
+    planned = json.loads(kezctl(module, ['apply', path, unit, '--json', '--dry-run']))
+    result['commands'] = planned['commands']
+    result['changed'] = planned['changed']
+    if module._diff:
+        result['diff'] = {'before': planned['before'], 'after': planned['after']}
+    if not planned['changed'] or check:
+        return
+    if module.params['backup']:
+        folder = module.params['backup_dir'] or os.getcwd()
+        if not os.path.isdir(folder):
+            os.makedirs(folder)
+        stamp = time.strftime('%Y-%m-%dT%H%M%S')
+        backup = os.path.join(folder, '%s-%s.kez' % (backup_name(unit), stamp))
+        with open(backup, 'wb') as saved:
+            saved.write(planned['before'].encode('latin-1'))
+        result['backup_path'] = backup
+    applied = json.loads(kezctl(module, ['apply', path, unit, '--json']))
+    result['commands'] = applied['commands']
+    result['changed'] = applied['changed']
+    if module._diff:
+        result['diff'] = {'before': applied['before'], 'after': applied['after']}
+
+
+def merged_file(module, folder):
+    """The unit's configuration with the lines added after it, in a file: applied, it sends
+    the lines the unit does not hold yet."""
+    lines_file = os.path.join(folder, 'lines.kez')
+    with open(lines_file, 'wb') as out:
+        out.write(('\r\n'.join(module.params['lines']) + '\r\n').encode('latin-1'))
+    check_lines(module, lines_file)
+    held = os.path.join(folder, 'unit.kez')
+    kezctl(module, ['download', module.params['unit'], '-o', held])
+    with open(held, 'ab') as out, open(lines_file, 'rb') as lines:
+        out.write(lines.read())
+    return held
+
+
+def main():
+    module = AnsibleModule(
+        argument_spec=dict(
+            unit=dict(type='str', required=True),
+            src=dict(type='path'),
+            lines=dict(type='list', elements='str'),
+            state=dict(type='str', default='replaced',
+                       choices=['replaced', 'merged', 'gathered']),
+            backup=dict(type='bool', default=False),
+            backup_dir=dict(type='path'),
+            timeout=dict(type='int'),
+            deadline=dict(type='int'),
+            kezctl=dict(type='path'),
+        ),
+        required_if=[('state', 'replaced', ['src']), ('state', 'merged', ['lines'])],
+        supports_check_mode=True,
+    )
+    result = dict(changed=False, commands=[])
+    state = module.params['state']
+    if state == 'gathered':
+        result['gathered'] = json.loads(kezctl(module, ['show', module.params['unit'], '--json']))
+    elif state == 'replaced':
+        apply_file(module, module.params['src'], result)
+    else:
+        folder = tempfile.mkdtemp()
+        try:
+            apply_file(module, merged_file(module, folder), result)
+        finally:
+            for name in os.listdir(folder):
+                os.remove(os.path.join(folder, name))
+            os.rmdir(folder)
+    module.exit_json(**result)
+
+
+if __name__ == '__main__':
+    main()

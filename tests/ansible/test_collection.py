@@ -1,0 +1,174 @@
+"""The kez.amplifier collection's module, run by ansible-playbook against a simulated unit
+on loopback, as a site host runs it against a real one."""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+COLLECTIONS = os.path.join(HERE, '..', '..', 'ansible')
+ARGS = None
+
+
+class SimulatedUnit:
+    """kez-unit-sim on a free loopback port, logging every line it receives."""
+
+    def __init__(self, folder):
+        self.log = os.path.join(folder, 'unit.log')
+        self.process = subprocess.Popen(
+            [ARGS.sim, '--port', '0', '--template', '16', '--log', self.log],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        first = self.process.stdout.readline().split()
+        if first[:1] != ['port']:
+            raise RuntimeError('kez-unit-sim did not start')
+        self.unit = 'telnet:127.0.0.1:' + first[1]
+
+    def sent(self):
+        """The lines the unit received, less those that only read it (the handshake and
+        the request for its configuration)."""
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding='latin-1') as log:
+            return [line for line in log.read().split() if line not in ('[]', '[QXSB]')]
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.process.stdout.close()
+
+
+class CollectionTest(unittest.TestCase):
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.unit = SimulatedUnit(self.folder)
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.addCleanup(self.unit.stop)
+
+    def site_file(self, zone3_volume):
+        """The KEZ-16 template with zone 3 at `zone3_volume` dB."""
+        template = subprocess.run([ARGS.kezctl, 'template', '16'], check=True,
+                                  capture_output=True).stdout
+        path = os.path.join(self.folder, 'site.kez')
+        with open(path, 'wb') as site:
+            site.write(template.replace(b'[VO3R-12]', b'[VO3R%d]' % zone3_volume))
+        return path
+
+    def play(self, arguments, *options):
+        """Runs one task of the module with `arguments`; returns its result and whether it
+        failed."""
+        out = os.path.join(self.folder, 'result.json')
+        task = dict(arguments, kezctl=ARGS.kezctl)
+        playbook = [{'hosts': 'localhost', 'gather_facts': False, 'tasks': [
+            {'name': 'amplifier', 'kez.amplifier.config': task, 'register': 'result',
+             'ignore_errors': True},
+            {'name': 'result', 'ansible.builtin.copy': {'content': '{{ result | to_json }}',
+                                                        'dest': out},
+             'check_mode': False, 'diff': False}]}]
+        path = os.path.join(self.folder, 'play.yml')
+        with open(path, 'w') as playbook_file:
+            json.dump(playbook, playbook_file)  # JSON is YAML
+        environment = dict(os.environ,
+                           ANSIBLE_COLLECTIONS_PATH=COLLECTIONS,
+                           ANSIBLE_LOCAL_TEMP=os.path.join(self.folder, 'tmp'),
+                           ANSIBLE_HOME=os.path.join(self.folder, 'home'),
+                           ANSIBLE_NOCOLOR='1')
+        run = subprocess.run(['ansible-playbook', '-i', 'localhost,', '-c', 'local',
+                              '-e', 'ansible_python_interpreter=/usr/bin/python3', path,
+                              *options], capture_output=True, text=True, env=environment,
+                             stdin=subprocess.DEVNULL)
+        if not os.path.exists(out):
+            self.fail('ansible-playbook said: ' + run.stdout + run.stderr)
+        with open(out) as result_file:
+            result = json.load(result_file)
+        os.remove(out)
+        return result, bool(result.get('failed'))
+
+    def test_documentation_renders(self):
+        run = subprocess.run(['ansible-doc', 'kez.amplifier.config'], capture_output=True,
+                             text=True, env=dict(os.environ, ANSIBLE_COLLECTIONS_PATH=COLLECTIONS,
+                                                 ANSIBLE_NOCOLOR='1', PAGER='cat'),
+                             stdin=subprocess.DEVNULL)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for part in ('telnet:HOST[:PORT]', 'backup_dir', 'gathered', 'EXAMPLES', 'RETURN'):
+            self.assertIn(part, run.stdout)
+
+    def test_replaced_changes_once_then_not(self):
+        site = self.site_file(-30)
+        result, failed = self.play({'unit': self.unit.unit, 'src': site})
+        self.assertFalse(failed, result)
+        self.assertTrue(result['changed'])
+        self.assertEqual(result['commands'], ['[VO3R-30]'])
+        self.assertEqual(self.unit.sent(), ['[VO3R-30]'])
+        result, failed = self.play({'unit': self.unit.unit, 'src': site})
+        self.assertFalse(failed, result)
+        self.assertFalse(result['changed'])
+        self.assertEqual(result['commands'], [])
+
+    def test_check_mode_sends_nothing_and_diff_shows_the_change(self):
+        result, failed = self.play({'unit': self.unit.unit, 'src': self.site_file(-30)},
+                                   '--check', '--diff')
+        self.assertFalse(failed, result)
+        self.assertTrue(result['changed'])
+        self.assertEqual(result['commands'], ['[VO3R-30]'])
+        self.assertIn('[VO3R-12]', result['diff']['before'])
+        self.assertIn('[VO3R-30]', result['diff']['after'])
+        self.assertEqual(self.unit.sent(), [])
+
+    def test_a_loud_rise_goes_up_in_steps(self):
+        result, failed = self.play({'unit': self.unit.unit, 'src': self.site_file(0)})
+        self.assertFalse(failed, result)
+        self.assertEqual(result['commands'], ['[VO3R-9]', '[VO3R-6]', '[VO3R-3]', '[VO3R0]'])
+
+    def test_backup_before_a_change(self):
+        backups = os.path.join(self.folder, 'backups')
+        result, failed = self.play({'unit': self.unit.unit, 'src': self.site_file(-30),
+                                    'backup': True, 'backup_dir': backups})
+        self.assertFalse(failed, result)
+        with open(result['backup_path'], 'rb') as saved:
+            self.assertIn(b'[VO3R-12]', saved.read())
+
+    def test_merged_lines_are_sent_once(self):
+        task = {'unit': self.unit.unit, 'state': 'merged', 'lines': ['[VO5R-25]', '[NO2"Bar"]']}
+        result, failed = self.play(task)
+        self.assertFalse(failed, result)
+        self.assertTrue(result['changed'])
+        self.assertEqual(sorted(result['commands']), ['[NO2"Bar"]', '[VO5R-25]'])
+        result, failed = self.play(task)
+        self.assertFalse(failed, result)
+        self.assertFalse(result['changed'])
+
+    def test_merged_refuses_a_line_the_unit_does_not_take(self):
+        result, failed = self.play({'unit': self.unit.unit, 'state': 'merged',
+                                    'lines': ['[VO5R-25]', '[XYZ1]']})
+        self.assertTrue(failed)
+        self.assertIn('[XYZ1]', result['msg'])
+        self.assertEqual(self.unit.sent(), [])
+
+    def test_gathered_reads_the_names(self):
+        result, failed = self.play({'unit': self.unit.unit, 'state': 'gathered'})
+        self.assertFalse(failed, result)
+        self.assertFalse(result['changed'])
+        self.assertEqual(result['gathered']['zones'][2]['name'], 'Zone Name 3')
+
+    def test_an_unreachable_unit_fails_with_kezctls_words(self):
+        result, failed = self.play({'unit': 'telnet:127.0.0.1:1', 'src': self.site_file(-30)})
+        self.assertTrue(failed)
+        self.assertEqual(result['rc'], 2)
+        self.assertIn('cannot connect to 127.0.0.1:1', result['msg'])
+
+
+if __name__ == '__main__':
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--kezctl', required=True)
+    parser.add_argument('--sim', required=True)
+    ARGS, rest = parser.parse_known_args()
+    if not shutil.which('ansible-playbook'):
+        print('ansible-playbook is needed (Debian package ansible-core)')
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + rest)
