@@ -1,8 +1,9 @@
 // The handover report of a KEZ-16 configuration, as HTML and as PDF.
 
 #include "config/commandreader.h"
-#include "config/templates.h"
 #include "config/configwriter.h"
+#include "config/dspmode.h"
+#include "config/templates.h"
 #include "report/configurationreport.h"
 #include "report/reportpdf.h"
 
@@ -13,25 +14,39 @@
 
 namespace {
 
-kez::ConfigurationReport kez16Report()
+/// The KEZ-16 template, or with every zone in ZQ Mode and every zone's and preset's EQ set:
+/// 26 drawings.
+kez::ConfigurationReport kez16Report(bool everyEq = false)
 {
     kez::ConfigModel model =
         kez::readConfiguration(kez::joinKezLines(kez::templateLines(kez::UnitModel::Kez16)));
-    return kez::ConfigurationReport(model, {QStringLiteral("site.kez"), QDateTime::currentDateTime(),
-                                            QStringLiteral("Harbour Hotel"), {}, {}});
+    for (int z = 1; z <= kez::MaxZones && everyEq; ++z) {
+        model.zone(z).dspMode = std::int8_t(kez::DspMode::ZqMode);
+        for (int b = 0; b < kez::BandCount; ++b)
+            model.zone(z).bands[size_t(b)] = std::int8_t((z + b) % 9 - 4);
+    }
+    for (int p = 1; p <= kez::PresetCount && everyEq; ++p) {
+        for (int b = 0; b < kez::BandCount; ++b)
+            model.preset(p).bands[size_t(b)] = std::int8_t((p * b) % 13 - 6);
+    }
+    return kez::ConfigurationReport(model, {QStringLiteral("site.kez"),
+                                            QDateTime::currentDateTime(),
+                                            QStringLiteral("Harbour Hotel"),
+                                            {},
+                                            {}});
 }
 
 void BM_ReportHtmlKez16(benchmark::State &state)
 {
-    const kez::ConfigurationReport report = kez16Report();
+    const kez::ConfigurationReport report = kez16Report(state.range(0) != 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(report.html().size());
 }
-BENCHMARK(BM_ReportHtmlKez16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportHtmlKez16)->ArgName("everyEq")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReportPdfKez16(benchmark::State &state)
 {
-    const kez::ConfigurationReport report = kez16Report();
+    const kez::ConfigurationReport report = kez16Report(state.range(0) != 0);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("site.pdf"));
     for (auto _ : state) {
@@ -40,7 +55,12 @@ void BM_ReportPdfKez16(benchmark::State &state)
             state.SkipWithError(qPrintable(error));
     }
 }
-BENCHMARK(BM_ReportPdfKez16)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReportPdfKez16)
+    ->ArgName("everyEq")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

@@ -34,8 +34,9 @@ void CurveObject::install(QTextDocument &document, const QList<ReportCurve> &cur
                 found.append({fragment.fragment().position(), curve});
         }
     }
-    document.documentLayout()->registerHandler(CurveType, new CurveObject(&document));
+    // In one edit, before the layout is made: each change would lay out the document anew.
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (const auto &[position, curve] : found) {
         QTextCharFormat object;
         object.setObjectType(CurveType);
@@ -46,6 +47,8 @@ void CurveObject::install(QTextDocument &document, const QList<ReportCurve> &cur
         cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(object);
     }
+    cursor.endEditBlock();
+    document.documentLayout()->registerHandler(CurveType, new CurveObject(&document));
 }
 
 QSizeF CurveObject::intrinsicSize(QTextDocument *, int, const QTextFormat &)
