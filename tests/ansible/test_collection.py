@@ -161,6 +161,10 @@ class CollectionTest(unittest.TestCase):
         self.assertTrue(failed)
         self.assertEqual(result['rc'], 2)
         self.assertIn('cannot connect to 127.0.0.1:1', result['msg'])
+        # Nor is a unit that kezctl would take for an option.
+        result, failed = self.play({'unit': '--force', 'src': self.site_file(-30)})
+        self.assertTrue(failed)
+        self.assertIn('expected telnet:HOST[:PORT] or serial:DEVICE', result['msg'])
 
 
 if __name__ == '__main__':

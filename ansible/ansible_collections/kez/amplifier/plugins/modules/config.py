@@ -226,6 +226,13 @@ def main():
         supports_check_mode=True,
     )
     result = dict(changed=False, commands=[])
+    # kezctl takes them as words of its own: a unit or file that looked like an option
+    # would be read as one.
+    if not re.match(r'^(telnet|serial):[^\s]', module.params['unit']):
+        module.fail_json(msg='unit: expected telnet:HOST[:PORT] or serial:DEVICE, not %s'
+                         % module.params['unit'])
+    if module.params['src']:
+        module.params['src'] = os.path.abspath(module.params['src'])
     state = module.params['state']
     if state == 'gathered':
         result['gathered'] = json.loads(kezctl(module, ['show', module.params['unit'], '--json']))
