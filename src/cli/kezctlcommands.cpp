@@ -87,6 +87,24 @@ QList<CommandEntry> makeTable()
          {},
          {{QStringLiteral("FILE"), FileDescription, {}}},
          &format},
+        {QStringLiteral("names"),
+         QStringLiteral("FILE [-o OUT.csv] | --set NAMES.csv FILE -o OUT.kez"),
+         QStringLiteral("print the names of sources, zones, favorites, groups and presets as "
+                        "CSV (kind,number,name); --set puts the names a CSV lists into FILE"),
+         QStringLiteral("Prints the names in FILE as CSV for spreadsheets: a header "
+                        "kind,number,name, then a row for each source, zone, favorite, group "
+                        "and preset; -o writes it with a UTF-8 byte-order mark. With --set, "
+                        "writes FILE to OUT.kez with the names NAMES.csv lists (any order, any "
+                        "subset) and every other byte as FILE has it; a CSV with a wrong row "
+                        "is refused whole, naming the row and column (exit 2)."),
+         {{{QStringLiteral("o"), QStringLiteral("output")},
+           QStringLiteral("OUT"),
+           QStringLiteral("Where the CSV, or with --set the configuration, goes; - is standard "
+                          "output.")},
+          option(QStringLiteral("set"), QStringLiteral("NAMES.csv"),
+                 QStringLiteral("Set the names this CSV lists."))},
+         {{QStringLiteral("FILE"), FileDescription, {}}},
+         &names},
         {QStringLiteral("template"),
          QStringLiteral("8|16"),
          QStringLiteral("print the built-in KEZ-8 or KEZ-16 template"),

@@ -11,6 +11,7 @@
 #include "config/eqpresetfile.h"
 #include "config/eqresponse.h"
 #include "config/measuredcurve.h"
+#include "config/namescsv.h"
 #include "config/templates.h"
 #include "config/valueranges.h"
 #include "config/wholefile.h"
@@ -143,6 +144,48 @@ int format(CommandParser &command)
         return exitCode;
     kez::ConfigModel model = kez::readConfiguration(text);
     return writeOut(kez::writeConfigurationText(model), Success);
+}
+
+// Names in and out of spreadsheets: the CSV that spreadsheet programs read, with a
+// byte-order mark in a file so that they read accents right.
+int names(CommandParser &command)
+{
+    const QStringList files = command.positional();
+    if (files.size() != 1)
+        return command.wrongCall(QStringLiteral("expects exactly one FILE"));
+    const QString &path = files.front();
+    QByteArray text;
+    int exitCode = Success;
+    if (!readInput(path, text, exitCode))
+        return exitCode;
+    const kez::ConfigModel model = kez::readConfiguration(text);
+    const QString out = command.value(QStringLiteral("output"));
+    const bool toFile = command.isSet(QStringLiteral("output")) && out != QLatin1String("-");
+    if (command.isSet(QStringLiteral("output")) && out.isEmpty())
+        return command.wrongCall(QStringLiteral("-o needs a file name (- for standard output)"));
+    QByteArray result;
+    if (command.isSet(QStringLiteral("set"))) {
+        if (!command.isSet(QStringLiteral("output")))
+            return command.wrongCall(QStringLiteral("--set needs -o OUT.kez"));
+        const QString csvPath = command.value(QStringLiteral("set"));
+        QByteArray csv;
+        if (!readInput(csvPath, csv, exitCode))
+            return exitCode;
+        QString error;
+        const std::optional<QList<kez::NameEntry>> entries = kez::readNamesCsv(csv, model, error);
+        if (!entries)
+            return fail(UsageError, csvPath + QStringLiteral(": ") + error +
+                                        QStringLiteral("; nothing was written"));
+        result = kez::setNamesInText(text, *entries);
+    } else {
+        result = (toFile ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + kez::namesCsv(model);
+    }
+    if (!toFile)
+        return writeOut(result, Success);
+    QString error;
+    if (!kez::writeWholeFile(out, result, error))
+        return fail(UsageError, out + QStringLiteral(": ") + error);
+    return Success;
 }
 
 int printTemplate(CommandParser &command)

@@ -7,6 +7,7 @@ class CommandParser;
 /// The commands that read a configuration file and print what it holds.
 int check(CommandParser &command);
 int format(CommandParser &command);
+int names(CommandParser &command);
 int printTemplate(CommandParser &command);
 int report(CommandParser &command);
 int response(CommandParser &command);

@@ -3,6 +3,8 @@
 #include "config/eqpresetfile.h"
 #include "config/eqresponse.h"
 #include "config/templates.h"
+#include "config/wholefile.h"
+#include "common/filecontents.h"
 #include "kezctlrun.h"
 
 #include <QDir>
@@ -57,6 +59,11 @@ private slots:
     void format_data();
     void format();
     void templates();
+    void namesRoundTripEveryGoldenFile();
+    void namesFromSpreadsheets_data();
+    void namesFromSpreadsheets();
+    void namesRefused_data();
+    void namesRefused();
     void showEveryGoldenFile();
     void showNamesOfAnyBytes();
     void response_data();
@@ -220,6 +227,121 @@ void TestKezctl::templates()
     QCOMPARE(sixteen.out.count("\r\n"), 233);
 }
 
+// Names out to a CSV and set back give the file byte for byte; the CSV on standard output
+// has no byte-order mark, the one in a file has.
+void TestKezctl::namesRoundTripEveryGoldenFile()
+{
+    QTemporaryDir folder;
+    const QString csv = folder.filePath("names.csv");
+    const QString out = folder.filePath("out.kez");
+    for (const QFileInfo &file : QDir(QStringLiteral(KEZ_TEST_DATA)).entryInfoList({"*.kez"})) {
+        QCOMPARE(runKezctl({"names", file.filePath(), "-o", csv}).exitCode, 0);
+        QVERIFY(contentsOf(csv).startsWith("\xEF\xBB\xBFkind,number,name\r\n"));
+        const Run run = runKezctl({"names", "--set", csv, file.filePath(), "-o", out});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(contentsOf(out) == contentsOf(file.filePath()), qPrintable(file.fileName()));
+    }
+    const Run printed = runKezctl({"names", "-"}, kez16());
+    QVERIFY(printed.out.startsWith("kind,number,name\r\nsource,1,Source Name 1\r\n"));
+    QCOMPARE(printed.out.count("\r\n"), 1 + 16 + 16 + 10 + 10 + 10);
+}
+
+// A CSV as spreadsheet programs save it sets exactly the names it lists: the lines of
+// those names change, in place, and nothing else.
+void TestKezctl::namesFromSpreadsheets_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArrayList>("lines"); // the lines that change, as they become
+
+    QTest::newRow("CR LF") << QByteArray("kind,number,name\r\nzone,3,Patio\r\n")
+                           << QByteArrayList{"[NO3\"Patio\"]"};
+    QTest::newRow("LF, no end") << QByteArray("kind,number,name\nzone,3,Patio\nsource,2,Tuner")
+                                << QByteArrayList{"[NI2\"Tuner\"]", "[NO3\"Patio\"]"};
+    QTest::newRow("byte-order mark, accents")
+        << QByteArray("\xEF\xBB\xBFkind,number,name\r\ngroup,1,Caf\xC3\xA9\r\n")
+        << QByteArrayList{"[NG1\"Caf\xE9\"]"};
+    QTest::newRow("quotes and commas")
+        << QByteArray("Kind,Number,Name\r\n\"zone\",\" 4\",\"Bar, \"\"Grill\"\"\"\r\n")
+        << QByteArrayList{"[NO4\"Bar, \"Grill\"\"]"};
+    QTest::newRow("an empty name, a blank line")
+        << QByteArray("kind,number,name\r\n\r\npreset,10,\r\n") << QByteArrayList{"[NEP10\" \"]"};
+    QTest::newRow("the same names") << QByteArray("kind,number,name\r\nzone,1,Zone Name 1\r\n")
+                                    << QByteArrayList{};
+}
+
+void TestKezctl::namesFromSpreadsheets()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArrayList, lines);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("site.kez");
+    const QString names = folder.filePath("names.csv");
+    QString error;
+    QVERIFY(kez::writeWholeFile(file, kez16(), error));
+    QVERIFY(kez::writeWholeFile(names, csv, error));
+    const Run run = runKezctl({"names", "--set", names, file, "-o", folder.filePath("out.kez")});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArrayList before = kez16().split('\n');
+    const QByteArrayList after = contentsOf(folder.filePath("out.kez")).split('\n');
+    QCOMPARE(after.size(), before.size());
+    QByteArrayList changed;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (after[i] != before[i])
+            changed << after[i].chopped(1); // less the CR: every line keeps its end
+    }
+    QCOMPARE(changed, lines);
+}
+
+// A wrong row refuses the whole CSV, naming where it is; nothing is written.
+void TestKezctl::namesRefused_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("no header") << QByteArray("zone,3,Patio\r\n")
+                               << QByteArray("row 1: expected the header kind,number,name");
+    QTest::newRow("an unknown kind") << QByteArray("kind,number,name\r\nzone,3,A\r\nroom,2,B\r\n")
+                                     << QByteArray("row 3, column 1: unknown kind \"room\"");
+    QTest::newRow("outside the counts")
+        << QByteArray("kind,number,name\r\nsource,17,B\r\n")
+        << QByteArray("row 2, column 2: source 17 is not one of the file's sources 1 to 16");
+    QTest::newRow("not a number") << QByteArray("kind,number,name\r\ngroup,two,B\r\n")
+                                  << QByteArray("row 2, column 2: group two is not one");
+    QTest::newRow("too long") << QByteArray("kind,number,name\r\nzone,1,Seventeen chars!!\r\n")
+                              << QByteArray("row 2, column 3: \"Seventeen chars!!\" is longer "
+                                            "than 16 characters");
+    QTest::newRow("outside Latin-1")
+        << QByteArray("kind,number,name\r\nzone,1,Stra\xC3\x9F\xC3\xA9 \xE2\x82\xAC\r\n")
+        << QByteArray("row 2, column 3: \"Stra\xC3\x9F\xC3\xA9 \xE2\x82\xAC\" holds \xE2\x82\xAC");
+    QTest::newRow("a line end in a name")
+        << QByteArray("kind,number,name\r\nzone,1,\"Two\r\nlines\"\r\n")
+        << QByteArray("row 2, column 3: \"Two");
+    QTest::newRow("a name twice") << QByteArray("kind,number,name\r\nzone,1,A\r\nZone,01,B\r\n")
+                                  << QByteArray("row 3: zone 1 is set again (row 2)");
+    QTest::newRow("a field too many") << QByteArray("kind,number,name\r\nzone,1,A,B\r\n")
+                                      << QByteArray("row 2: expected 3 fields");
+    QTest::newRow("not UTF-8") << QByteArray("kind,number,name\r\nzone,1,Caf\xE9\r\n")
+                               << QByteArray("not UTF-8 text");
+}
+
+void TestKezctl::namesRefused()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, message);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("site.kez");
+    const QString names = folder.filePath("names.csv");
+    const QString out = folder.filePath("out.kez");
+    QString error;
+    QVERIFY(kez::writeWholeFile(file, kez16(), error));
+    QVERIFY(kez::writeWholeFile(names, csv, error));
+    const Run run = runKezctl({"names", "--set", names, file, "-o", out});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY(run.err.contains("nothing was written"));
+    QVERIFY(!QFile::exists(out));
+}
+
 // The configuration as programs read it: JSON for every golden file, and the summary.
 void TestKezctl::showEveryGoldenFile()
 {
@@ -314,12 +436,6 @@ QByteArray exactRoomExport(const BandLevels &gains)
         text += QByteArray::number(frequency, 'f', 4) + ' ' +
                 QByteArray::number(75 - nominalResponse(gains, frequency), 'f', 6) + " 0\r\n";
     return text;
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
