@@ -23,6 +23,7 @@
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/dspmode.h"
+#include "config/namescsv.h"
 #include "config/wholefile.h"
 #include "report/configurationreport.h"
 #include "report/reportfile.h"
@@ -345,6 +346,11 @@ void MainWindow::createMenus()
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, m_link, &LinkController::save);
     file->addSeparator();
+    connect(file->addAction(tr("Import &Names...")), &QAction::triggered, this,
+            &MainWindow::importNames);
+    connect(file->addAction(tr("Export N&ames...")), &QAction::triggered, this,
+            &MainWindow::exportNames);
+    file->addSeparator();
     QAction *exit = file->addAction(tr("E&xit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -649,6 +655,52 @@ void MainWindow::fitEqToMeasurement()
         }
     }
     m_document.adoptModel(fitted, tr("Fit %1 EQ").arg(what));
+}
+
+// Names from a spreadsheet, as one step of the history; a CSV with a wrong row changes
+// nothing.
+void MainWindow::importNames()
+{
+    if (!isLoaded() || m_link->busy())
+        return;
+    const QString path = askOpenFileName(this, {QFileInfo(m_document.filePath()).path(),
+                                                {},
+                                                tr("CSV files (*.csv)"),
+                                                QStringLiteral("csv")});
+    if (path.isEmpty())
+        return;
+    const QString file = QFileInfo(path).fileName();
+    QByteArray csv;
+    QString error;
+    std::optional<QList<NameEntry>> names;
+    if (readWholeFile(path, csv, error))
+        names = readNamesCsv(csv, model(), error);
+    if (!names) {
+        showError(this, tr("%1: %2. No name was changed.").arg(file, error));
+        return;
+    }
+    ConfigModel named = model();
+    applyNames(named, *names);
+    m_document.adoptModel(named, tr("Import names from %1").arg(file));
+    setStatusText(tr(" Imported %n name(s) from %1", nullptr, int(names->size())).arg(path));
+}
+
+void MainWindow::exportNames()
+{
+    if (!isLoaded())
+        return;
+    const QString path =
+        askSaveFileName(this, {QFileInfo(m_document.filePath()).path(),
+                               m_document.fileBaseName() + QStringLiteral("-names.csv"),
+                               tr("CSV files (*.csv)"), QStringLiteral("csv")});
+    if (path.isEmpty() || (QFileInfo::exists(path) && !confirmOverwrite(this, path)))
+        return;
+    QString error;
+    // With a byte-order mark, so that spreadsheet programs read accents right.
+    if (!writeWholeFile(path, "\xEF\xBB\xBF" + namesCsv(model()), error))
+        showError(this, tr("Cannot save %1: %2").arg(path, error));
+    else
+        setStatusText(tr(" Names exported to %1").arg(QFileInfo(path).absoluteFilePath()));
 }
 
 void MainWindow::refreshResponse()

@@ -146,6 +146,8 @@ private:
     void enableFitEq();
     /// "Fit EQ to Measurement...": the bands of the zone or preset shown, as one step.
     void fitEqToMeasurement();
+    void importNames();
+    void exportNames();
 
     ConfigDocument m_document;
     LinkDialogs m_linkDialogs{*this};

@@ -116,6 +116,7 @@ private slots:
     void verifyAfterExportFindsWhatTheUnitDropped();
     void verifyAfterExportNotesWhatItCannotRemove();
     void saveReport();
+    void namesFromASpreadsheet();
     void reportNamedAfterTheWholeHost();
     void fileGivenAtStart();
 
@@ -928,6 +929,46 @@ void TestLinkCommands::saveReport()
     QVERIFY(html.contains("Patio"));
     QVERIFY(html.contains("Tuner"));
     QVERIFY(html.contains("<th>Site</th><td>Harbour Hotel</td>"));
+}
+
+// Names from a spreadsheet are one step of the history, which Ctrl+Z takes back; a CSV with
+// a wrong row changes nothing and says where; the export reads back as CSV.
+void TestLinkCommands::namesFromASpreadsheet()
+{
+    QTemporaryDir folder;
+    auto window = loadedWindow(kez8With());
+    const QString csv = folder.filePath("rooms.csv");
+    QString error;
+    QVERIFY(writeWholeFile(csv,
+                           "\xEF\xBB\xBFkind,number,name\r\nzone,3,Caf\xC3\xA9\r\nsource,2,Tuner\r\n",
+                           error));
+    answerFileDialog(csv);
+    window->action("Import Names...")->trigger();
+    QCOMPARE(window->model().zoneNames[2], QByteArray("Caf\xE9"));
+    QCOMPARE(window->model().sourceNames[1], QByteArray("Tuner"));
+    QCOMPARE(caption(window->undoAction()), "Undo Import names from rooms.csv");
+    reactivate(window.get()); // after the file dialog
+    pressKeys(window.get(), QKeySequence::Undo);
+    QCOMPARE(window->model().zoneNames[2], QByteArray("Zone Name 3"));
+    QCOMPARE(window->model().sourceNames[1], QByteArray("Source Name 2"));
+
+    QVERIFY(writeWholeFile(csv, "kind,number,name\r\nzone,3,Patio\r\nzone,9,Attic\r\n", error));
+    QString message;
+    whenModalShows<QMessageBox>([&message](QMessageBox *box) {
+        message = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answerFileDialog(csv);
+    window->action("Import Names...")->trigger();
+    QVERIFY2(message.contains("rooms.csv: row 3, column 2: zone 9 is not one of the file's zones "
+                              "1 to 8"),
+             qPrintable(message));
+    QCOMPARE(window->model().zoneNames[2], QByteArray("Zone Name 3"));
+
+    const QString out = folder.filePath("names.csv");
+    answerFileDialog(out);
+    window->action("Export Names...")->trigger();
+    QVERIFY(contentsOf(out).startsWith("\xEF\xBB\xBFkind,number,name\r\nsource,1,Source Name 1\r\n"));
 }
 
 // A report of what a unit holds is offered as a PDF named after the unit's whole address,
