@@ -105,6 +105,23 @@ QList<CommandEntry> makeTable()
                  QStringLiteral("Set the names this CSV lists."))},
          {{QStringLiteral("FILE"), FileDescription, {}}},
          &names},
+        {QStringLiteral("copy-zone"),
+         QStringLiteral("FILE FROM TO[,TO...] [--with-level] -o OUT.kez"),
+         QStringLiteral("give zones TO the sound of zone FROM: EQ bands, bass, treble, DSP "
+                        "mode and system EQ preset, and with --with-level volume and balance"),
+         QStringLiteral("Writes FILE to OUT.kez with each zone TO given the sound of zone "
+                        "FROM: its ten EQ bands, bass, treble, DSP mode and system EQ preset, "
+                        "and with --with-level its volume and balance too. A zone without "
+                        "audio settings takes FROM's level as well."),
+         {toggle(QStringLiteral("with-level"),
+                 QStringLiteral("Copy the volume and balance too.")),
+          {{QStringLiteral("o"), QStringLiteral("output")},
+           QStringLiteral("OUT.kez"),
+           QStringLiteral("Where the configuration goes; - is standard output.")}},
+         {{QStringLiteral("FILE"), FileDescription, {}},
+          {QStringLiteral("FROM"), QStringLiteral("The zone whose sound is copied."), {}},
+          {QStringLiteral("TO[,TO...]"), QStringLiteral("The zones that get it, by comma."), {}}},
+         &copyZone},
         {QStringLiteral("template"),
          QStringLiteral("8|16"),
          QStringLiteral("print the built-in KEZ-8 or KEZ-16 template"),

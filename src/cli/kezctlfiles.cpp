@@ -15,6 +15,7 @@
 #include "config/templates.h"
 #include "config/valueranges.h"
 #include "config/wholefile.h"
+#include "config/zonesound.h"
 #include "report/configurationreport.h"
 #include "report/reportfile.h"
 
@@ -184,6 +185,52 @@ int names(CommandParser &command)
         return writeOut(result, Success);
     QString error;
     if (!kez::writeWholeFile(out, result, error))
+        return fail(UsageError, out + QStringLiteral(": ") + error);
+    return Success;
+}
+
+int copyZone(CommandParser &command)
+{
+    const QStringList arguments = command.positional();
+    if (arguments.size() != 3)
+        return command.wrongCall(QStringLiteral("expects FILE, FROM and TO[,TO...]"));
+    if (!command.isSet(QStringLiteral("output")) ||
+        command.value(QStringLiteral("output")).isEmpty())
+        return command.wrongCall(QStringLiteral("needs -o OUT.kez (- for standard output)"));
+    int exitCode = Success;
+    kez::ConfigModel model;
+    if (!readConfigurationInput(arguments[0], model, exitCode))
+        return exitCode;
+    const int zones = std::clamp(model.zoneCount, 0, kez::MaxZones);
+    const auto zoneOf = [zones](const QString &text) {
+        bool isNumber = false;
+        const int zone = text.trimmed().toInt(&isNumber);
+        return isNumber && zone >= 1 && zone <= zones ? zone : 0;
+    };
+    const int from = zoneOf(arguments[1]);
+    if (from == 0)
+        return command.wrongCall(QStringLiteral("FROM %1 is not one of the file's zones 1 to %2")
+                                     .arg(arguments[1])
+                                     .arg(zones));
+    if (!model.zone(from).present)
+        return fail(UsageError, QStringLiteral("zone %1 has no audio settings to copy").arg(from));
+    QList<int> targets;
+    for (const QString &text : arguments[2].split(u',')) {
+        const int zone = zoneOf(text);
+        if (zone == 0 || zone == from || targets.contains(zone))
+            return command.wrongCall(
+                QStringLiteral("TO %1 is not another of the file's zones 1 to %2, once")
+                    .arg(text)
+                    .arg(zones));
+        targets << zone;
+    }
+    kez::copyZoneSound(model, from, targets, command.isSet(QStringLiteral("with-level")));
+    const QByteArray text = kez::writeConfigurationText(model);
+    const QString out = command.value(QStringLiteral("output"));
+    if (out == QLatin1String("-"))
+        return writeOut(text, Success);
+    QString error;
+    if (!kez::writeWholeFile(out, text, error))
         return fail(UsageError, out + QStringLiteral(": ") + error);
     return Success;
 }

@@ -8,6 +8,7 @@ class CommandParser;
 int check(CommandParser &command);
 int format(CommandParser &command);
 int names(CommandParser &command);
+int copyZone(CommandParser &command);
 int printTemplate(CommandParser &command);
 int report(CommandParser &command);
 int response(CommandParser &command);

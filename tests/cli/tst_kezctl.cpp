@@ -64,6 +64,7 @@ private slots:
     void namesFromSpreadsheets();
     void namesRefused_data();
     void namesRefused();
+    void copyZoneSound();
     void showEveryGoldenFile();
     void showNamesOfAnyBytes();
     void response_data();
@@ -340,6 +341,44 @@ void TestKezctl::namesRefused()
     QVERIFY2(run.err.contains(message), run.err.constData());
     QVERIFY(run.err.contains("nothing was written"));
     QVERIFY(!QFile::exists(out));
+}
+
+// One zone's sound given to others: its EQ, tone, mode and preset always, its level only
+// when asked, or when the zone had none.
+void TestKezctl::copyZoneSound()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("site.kez");
+    QString error;
+    QVERIFY(kez::writeWholeFile(file,
+                                joinKezLines(templateLines(UnitModel::Kez8) +
+                                             QByteArrayList{"[EO3M1]", "[EO3B4L5]", "[TO3B2T-3]",
+                                                            "[VO3R-20]", "[BO3L4]"}),
+                                error));
+    const auto zonesAfter = [&](const QStringList &arguments) {
+        const Run run = runKezctl(QStringList{"copy-zone", file} + arguments + QStringList{"-o", "-"});
+        return run.exitCode == 0 ? readConfiguration(run.out) : ConfigModel();
+    };
+    ConfigModel model = zonesAfter({"3", "5,1"});
+    for (const int zone : {1, 5}) {
+        QCOMPARE(model.zone(zone).bands, model.zone(3).bands);
+        QCOMPARE(model.zone(zone).bass, model.zone(3).bass);
+        QCOMPARE(model.zone(zone).treble, model.zone(3).treble);
+        QCOMPARE(model.zone(zone).dspMode, 1);
+        QCOMPARE(model.zone(zone).volume, -12); // its own
+        QCOMPARE(model.zone(zone).balance, 0);
+    }
+    QCOMPARE(model.zone(2).bands, BandLevels{});
+    model = zonesAfter({"3", "2", "--with-level"});
+    QCOMPARE(model.zone(2).volume, -20);
+    QCOMPARE(model.zone(2).balance, -4);
+
+    for (const QStringList &wrong : {QStringList{"3", "3"}, QStringList{"3", "2,9"},
+                                     QStringList{"0", "2"}, QStringList{"3", "2,2"}}) {
+        const Run run = runKezctl(QStringList{"copy-zone", file} + wrong + QStringList{"-o", "-"});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+    }
 }
 
 // The configuration as programs read it: JSON for every golden file, and the summary.

@@ -28,7 +28,7 @@ commands=$("$kezctl" --help | awk '/^Commands:/ { inside = 1; next } /^$/ { insi
 [ -n "$commands" ] || miss "kezctl --help lists no commands"
 completed=$(sed -n 's/^ *local commands="\(.*\)"/\1/p' "$completion")
 for command in $commands; do
-    grep -q "^\.B $command\$" "$man_kezctl" || miss "kezctl.1 lacks the command $command"
+    grep -qF -x ".B $(roff "$command")" "$man_kezctl" || miss "kezctl.1 lacks the command $command"
     grep -qw -- "$command" <<< "$completed" || miss "the completion lacks the command $command"
     grep -q "kezctl $command" "$readme" || miss "the README lacks kezctl $command"
     # The command's block in kezctl --help: its usage line and summary.
