@@ -181,12 +181,7 @@ int names(CommandParser &command)
     } else {
         result = (toFile ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + kez::namesCsv(model);
     }
-    if (!toFile)
-        return writeOut(result, Success);
-    QString error;
-    if (!kez::writeWholeFile(out, result, error))
-        return fail(UsageError, out + QStringLiteral(": ") + error);
-    return Success;
+    return writeOutput(toFile ? out : QStringLiteral("-"), result);
 }
 
 int copyZone(CommandParser &command)
@@ -225,14 +220,7 @@ int copyZone(CommandParser &command)
         targets << zone;
     }
     kez::copyZoneSound(model, from, targets, command.isSet(QStringLiteral("with-level")));
-    const QByteArray text = kez::writeConfigurationText(model);
-    const QString out = command.value(QStringLiteral("output"));
-    if (out == QLatin1String("-"))
-        return writeOut(text, Success);
-    QString error;
-    if (!kez::writeWholeFile(out, text, error))
-        return fail(UsageError, out + QStringLiteral(": ") + error);
-    return Success;
+    return writeOutput(command.value(QStringLiteral("output")), kez::writeConfigurationText(model));
 }
 
 int printTemplate(CommandParser &command)

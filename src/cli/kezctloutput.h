@@ -57,6 +57,18 @@ inline int writeOut(const QByteArray &bytes, int exitCode)
     return exitCode;
 }
 
+/// Writes `bytes` to the file `out` (replaced only once all is written), or to standard
+/// output for "-"; on failure says why and returns UsageError.
+inline int writeOutput(const QString &out, const QByteArray &bytes)
+{
+    if (out == QLatin1String("-"))
+        return writeOut(bytes, Success);
+    QString error;
+    if (!kez::writeWholeFile(out, bytes, error))
+        return fail(UsageError, out + QLatin1String(": ") + error);
+    return Success;
+}
+
 /// The name messages give an input: "standard input" for "-".
 inline QString inputName(const QString &path)
 {

@@ -70,6 +70,11 @@ QByteArray &nameIn(ConfigModel &model, Kind kind, int number)
     return model.preset(number).name;
 }
 
+const QByteArray &nameIn(const ConfigModel &model, Kind kind, int number)
+{
+    return nameIn(const_cast<ConfigModel &>(model), kind, number);
+}
+
 QByteArray csvField(const QByteArray &utf8)
 {
     if (!utf8.contains(',') && !utf8.contains('"') && !utf8.contains('\r') && !utf8.contains('\n'))
@@ -153,11 +158,10 @@ std::optional<QList<Record>> records(const QString &text, QString &error)
 QByteArray namesCsv(const ConfigModel &model)
 {
     QByteArray csv = "kind,number,name\r\n";
-    ConfigModel names = model;
     for (const KindInfo &info : Kinds) {
         for (int n = 1; n <= countOf(model, info.kind); ++n)
             csv += QByteArray(info.word) + ',' + QByteArray::number(n) + ',' +
-                   csvField(QString::fromLatin1(nameIn(names, info.kind, n)).toUtf8()) + "\r\n";
+                   csvField(QString::fromLatin1(nameIn(model, info.kind, n)).toUtf8()) + "\r\n";
     }
     return csv;
 }
@@ -245,7 +249,7 @@ void applyNames(ConfigModel &model, const QList<NameEntry> &names)
 QByteArray setNamesInText(const QByteArray &text, const QList<NameEntry> &names)
 {
     // Only the names that change: what the file already holds keeps its bytes.
-    ConfigModel held = readConfiguration(text);
+    const ConfigModel held = readConfiguration(text);
     QHash<QString, QByteArray> changed; ///< "NO3" and its new name
     QStringList order;
     for (const NameEntry &entry : names) {
