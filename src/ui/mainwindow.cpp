@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "bandsliders.h"
+#include "copyzonesdialog.h"
 #include "enablecontrols.h"
 #include "eqpresetpage.h"
 #include "favoritesmatrix.h"
@@ -25,6 +26,8 @@
 #include "config/dspmode.h"
 #include "config/namescsv.h"
 #include "config/wholefile.h"
+#include "config/zonesound.h"
+#include "document/counted.h"
 #include "report/configurationreport.h"
 #include "report/reportfile.h"
 
@@ -453,6 +456,7 @@ void MainWindow::createPages()
             &MainWindow::refreshResponse);
     connect(m_eqPresetPage, &EqPresetPage::presetNamesChanged, m_zoneAudioPage,
             &ZoneAudioPage::showPresetNames);
+    connect(m_zoneAudioPage, &ZoneAudioPage::copyRequested, this, &MainWindow::copyZoneAudio);
     // The matrices' zone labels follow the zone names whenever the name grids paint.
     connect(m_sourceZoneNaming->zoneGrid(), &NameGrid::painted, this,
             [this] { refreshZoneLabels(MaxZones, true, true); });
@@ -657,6 +661,25 @@ void MainWindow::fitEqToMeasurement()
     m_document.adoptModel(fitted, tr("Fit %1 EQ").arg(what));
 }
 
+void MainWindow::copyZoneAudio()
+{
+    if (!isLoaded() || m_link->busy())
+        return;
+    const int from = model().currentZone;
+    QStringList names;
+    for (int zone = 1; zone <= std::min(model().zoneCount, MaxZones); ++zone)
+        names << fromBytes(model().zoneNames[zone - 1]);
+    CopyZonesDialog dialog(from, names, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.targets().isEmpty())
+        return;
+    ConfigModel copied = model();
+    const QList<int> targets = dialog.targets();
+    copyZoneSound(copied, from, targets, dialog.withLevel());
+    m_document.adoptModel(copied, tr("Copy Zone %1 audio to %2")
+                                      .arg(from)
+                                      .arg(counted(targets.size(), tr("zone"), tr("zones"))));
+}
+
 // Names from a spreadsheet, as one step of the history; a CSV with a wrong row changes
 // nothing.
 void MainWindow::importNames()
@@ -682,7 +705,8 @@ void MainWindow::importNames()
     ConfigModel named = model();
     applyNames(named, *names);
     m_document.adoptModel(named, tr("Import names from %1").arg(file));
-    setStatusText(tr(" Imported %n name(s) from %1", nullptr, int(names->size())).arg(path));
+    setStatusText(
+        tr(" Imported %1 from %2").arg(counted(names->size(), tr("name"), tr("names")), path));
 }
 
 void MainWindow::exportNames()

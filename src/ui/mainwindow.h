@@ -146,6 +146,7 @@ private:
     void enableFitEq();
     /// "Fit EQ to Measurement...": the bands of the zone or preset shown, as one step.
     void fitEqToMeasurement();
+    void copyZoneAudio();
     void importNames();
     void exportNames();
 

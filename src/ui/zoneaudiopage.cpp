@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 
 namespace kez {
@@ -182,6 +183,11 @@ void ZoneAudioPage::createSelectors()
     connect(m_systemEqList, &QComboBox::activated, this, [this](int index) {
         emit settingEdited({SettingEdit::Setting::ZoneSystemEq, m_model.currentZone, 0, index + 1});
     });
+
+    m_copyButton = new QPushButton(tr("Copy to Zones..."), this);
+    m_copyButton->setGeometry(Left, 338, Width, 28);
+    m_levelGroup << m_copyButton;
+    connect(m_copyButton, &QPushButton::clicked, this, &ZoneAudioPage::copyRequested);
 }
 
 void ZoneAudioPage::showNumberedZones()

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSlider;
 
 namespace kez {
@@ -41,6 +42,7 @@ public:
     QComboBox *modeList() const { return m_modeList; }
     QComboBox *systemEqList() const { return m_systemEqList; }
     QuickPresetGroup *quickPresets() const { return m_quickPresets; }
+    QPushButton *copyButton() const { return m_copyButton; }
 
     /// Shows a zone's record (zone 1 .. 16) and enables its controls (applyEnablingRule).
     void loadZoneControls(int zone);
@@ -58,6 +60,8 @@ public:
 signals:
     /// The user edited a setting of the zone shown.
     void settingEdited(const kez::SettingEdit &edit);
+    /// The user asked to copy the shown zone's sound to other zones.
+    void copyRequested();
 
 private:
     void createEqFrame();
@@ -85,6 +89,7 @@ private:
     QComboBox *m_modeList;
     QComboBox *m_systemEqList;
     QuickPresetGroup *m_quickPresets;
+    QPushButton *m_copyButton;
 
     // The controls that applyEnablingRule switches together.
     QList<QWidget *> m_zoneGroup;

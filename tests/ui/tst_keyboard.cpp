@@ -105,7 +105,8 @@ void TestKeyboard::tabVisitsEveryControl_data()
     // DSP mode 0 leaves the EQ, tone and system EQ controls disabled.
     QTest::newRow("Zone Audio Controls")
         << int(MainWindow::ZoneAudioControls)
-        << QStringList{"Volume", "Balance", "Zones", "DSP Mode", "page tabs"};
+        << QStringList{"Volume", "Balance", "Zones", "DSP Mode", "Copy to Zones...",
+                       "page tabs"};
     QTest::newRow("EQ Presets") << int(MainWindow::EqPresets)
                                 << QStringList{"32 Hz band",   "64 Hz band",  "125 Hz band",
                                                "250 Hz band",  "500 Hz band", "1K Hz band",

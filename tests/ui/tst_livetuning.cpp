@@ -6,12 +6,14 @@
 #include "document/linkcontroller.h"
 #include "simulatedunit.h"
 #include "ui/bandsliders.h"
+#include "ui/copyzonesdialog.h"
 #include "ui/differencesdialog.h"
 #include "ui/fiteqdialog.h"
 #include "ui/inputquerydialog.h"
 #include "ui/networkpage.h"
 #include "ui/zoneaudiopage.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -91,6 +93,7 @@ private slots:
     void networkSettingsStayInTheWindow();
     void modifiedMarkFollowsTheUnit();
     void fittedBandsGoUpInSteps();
+    void copiedLevelAndImportedNamesReachTheUnit();
     void goingLiveAsksWhichSideWins_data();
     void goingLiveAsksWhichSideWins();
     void unitGoneMidDragKeepsTheEdit();
@@ -320,6 +323,44 @@ void TestLiveTuning::fittedBandsGoUpInSteps()
     QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(1).bands == gains; }, 10000));
     QCOMPARE(linesReceived(unit, before, "[EO1B3L"),
              (QByteArrayList{"[EO1B3L3]", "[EO1B3L6]", "[EO1B3L9]", "[EO1B3L10]"}));
+}
+
+// A zone's sound copied with its level reaches the unit through the level guard (zone 2
+// goes from -12 to 0 dB 3 dB at a time), and names imported from a spreadsheet follow.
+void TestLiveTuning::copiedLevelAndImportedNamesReachTheUnit()
+{
+    sim::SimulatedUnit unit(modelOf(templateLines(UnitModel::Kez8) << "[EO1M1]" << "[VO1R0]"));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    QVERIFY(goLive(*window));
+    const qsizetype before = unit.commandsReceived().size();
+
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    whenModalShows<CopyZonesDialog>([](CopyZonesDialog *dialog) {
+        dialog->zoneBox(2)->click();
+        dialog->levelBox()->click();
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QTest::mouseClick(window->zoneAudioPage()->copyButton(), Qt::LeftButton);
+    QCOMPARE(window->model().zone(2).volume, 0);
+    QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(2).volume == 0; }, 10000));
+    QCOMPARE(linesReceived(unit, before, "[VO2R"),
+             (QByteArrayList{"[VO2R-9]", "[VO2R-6]", "[VO2R-3]", "[VO2R0]"}));
+    QCOMPARE(unit.configuration().zone(2).dspMode, 1);
+
+    QTemporaryDir folder;
+    const QString rooms = folder.filePath("rooms.csv");
+    QFile csv(rooms);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("kind,number,name\r\nzone,2,Kitchen\r\nsource,1,Caf\xC3\xA9\r\n");
+    csv.close();
+    answerFileDialog(rooms);
+    window->action("Import Names...")->trigger();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return unit.configuration().zoneNames[1] == "Kitchen"; }, 10000));
+    QCOMPARE(unit.configuration().sourceNames[0], QByteArray("Caf\xE9"));
+    QVERIFY(upToDate(*window));
 }
 
 void TestLiveTuning::goingLiveAsksWhichSideWins_data()

@@ -2,6 +2,7 @@
 
 #include "config/configwriter.h"
 #include "ui/bandsliders.h"
+#include "ui/copyzonesdialog.h"
 #include "ui/favoritesmatrix.h"
 #include "ui/groupsmatrix.h"
 #include "ui/quickeqfiles.h"
@@ -10,7 +11,9 @@
 #include "ui/sliders.h"
 #include "ui/zoneaudiopage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -103,6 +106,8 @@ private slots:
     void loadPassesZoneOneThroughPage_data();
     void loadPassesZoneOneThroughPage();
     void presetNamesKeepSystemEqSelection();
+    void copyToZonesIsOneStep_data();
+    void copyToZonesIsOneStep();
 };
 
 void TestZoneAudioPage::valueTextsAndStores_data()
@@ -345,6 +350,89 @@ void TestZoneAudioPage::presetNamesKeepSystemEqSelection()
     clickTab(*window, MainWindow::Network);
     QCOMPARE(window->model().zone(1).systemEq, 5);
     QVERIFY(writtenText(*window).contains("[EO1P5]\r\n"));
+}
+
+void TestZoneAudioPage::copyToZonesIsOneStep_data()
+{
+    QTest::addColumn<QString>("answer"); // how the dialog is left: Enter, a click, Escape
+    QTest::addColumn<bool>("withLevel"); // the volume and balance box ticked with Alt+V
+    QTest::addColumn<QList<int>>("copiedTo");
+
+    QTest::newRow("sound only, Enter") << "Enter" << false << QList<int>{3, 5};
+    QTest::newRow("with level, Copy clicked") << "click" << true << QList<int>{3, 5};
+    QTest::newRow("Escape copies nothing") << "Escape" << true << QList<int>{};
+}
+
+// Zones ticked with the mouse and the keyboard get zone 1's sound, its level only when
+// asked, as one step that Ctrl+Z takes back.
+void TestZoneAudioPage::copyToZonesIsOneStep()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, withLevel);
+    QFETCH(QList<int>, copiedTo);
+
+    auto window = loadedWindow(kez8With({"[EO1M1]", "[EO1B3L6]", "[TO1B4T-2]", "[VO1R-30]",
+                                         "[BO1L10]", "[NO3\"Bar & Grill\"]"}));
+    const ConfigModel before = window->model();
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    QPushButton *copy = window->zoneAudioPage()->copyButton();
+    QCOMPARE(copy->text(), "Copy to Zones...");
+
+    const auto tick = [](QCheckBox *box) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+    };
+    QStringList shown;
+    bool copyEnabledAtFirst = true;
+    whenModalShows<CopyZonesDialog>([&](CopyZonesDialog *dialog) {
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        for (int zone = 2; zone <= 8; ++zone)
+            shown << dialog->zoneBox(zone)->text();
+        copyEnabledAtFirst = dialog->buttons()->button(QDialogButtonBox::Ok)->isEnabled();
+        tick(dialog->zoneBox(3));
+        dialog->zoneBox(4)->setFocus();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+        if (withLevel) { // a mnemonic clicks its button after a moment
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_V, Qt::AltModifier);
+            QTRY_VERIFY(dialog->levelBox()->isChecked());
+        }
+        if (answer == "click")
+            QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        else
+            QTest::keyClick(dialog->focusWidget(),
+                            answer == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+        if (dialog->isVisible())
+            dialog->reject(); // a key that missed: the comparisons below tell
+    });
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QCOMPARE(shown.value(1), "3: Bar && Grill");
+    QVERIFY(!copyEnabledAtFirst);
+
+    const ZoneAudio &from = window->model().zone(1);
+    for (int zone = 2; zone <= 8; ++zone) {
+        const ZoneAudio &target = window->model().zone(zone);
+        const ZoneAudio &was = before.zone(zone);
+        const bool copied = copiedTo.contains(zone);
+        QCOMPARE(target.bands, copied ? from.bands : was.bands);
+        QCOMPARE(target.dspMode, copied ? from.dspMode : was.dspMode);
+        QCOMPARE(target.bass, copied ? from.bass : was.bass);
+        QCOMPARE(target.treble, copied ? from.treble : was.treble);
+        QCOMPARE(target.volume, copied && withLevel ? from.volume : was.volume);
+        QCOMPARE(target.balance, copied && withLevel ? from.balance : was.balance);
+    }
+    if (copiedTo.isEmpty()) {
+        QVERIFY(!window->document().undoStack()->canUndo());
+        return;
+    }
+    QCOMPARE(caption(window->undoAction()), "Undo Copy Zone 1 audio to 2 zones");
+    reactivate(window.get());
+    pressKeys(window.get(), QKeySequence::Undo);
+    QVERIFY(!window->isModified());
+    QCOMPARE(window->model().zone(3).bands, before.zone(3).bands);
 }
 
 QTEST_MAIN(TestZoneAudioPage)
