@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fleet backup: two hundred simulated units, named in an inventory, backed up by kezctl
 // into a folder that keeps their history; the first run saves every file, the second
 // changes one unit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader and writer speed. Goals (Release build, medians): the reader handles at least
 // 50 MB/s on a 1 MiB text of mixed command lines, and reading plus writing the 16-zone
 // template takes under 0.1 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transfers of the 16-zone template against the simulated unit: over loopback TCP with an
 // instant unit, and over a pseudo-terminal with a unit that paces its answers at 9600 baud.
 

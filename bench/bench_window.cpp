@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's first paint beside a bare Qt window's, on the offscreen platform: from
 // construction to the first picture of the whole window; and a redraw of the EQ response.
 

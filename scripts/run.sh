@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is needed, builds the three programs in a release build and starts the window.
 # The tests and benchmarks are left to scripts/test.sh and to whoever builds them.
 set -euo pipefail

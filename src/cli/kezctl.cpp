@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kezctl: checks, formats and prints configuration texts, and reads and writes units, from
 // the command line.
 

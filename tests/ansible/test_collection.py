@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The kez.amplifier collection's module, run by ansible-playbook against a simulated unit
 on loopback, as a site host runs it against a real one."""
 

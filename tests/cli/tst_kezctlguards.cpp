@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/configurations.h"
 #include "common/filecontents.h"
 #include "common/misbehavingpeers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/commandreader.h"
 #include "config/configurationreader.h"
 #include "config/configwriter.h"

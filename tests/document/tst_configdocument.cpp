@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/configurations.h"
 #include "config/configwriter.h"
 #include "document/configdocument.h"

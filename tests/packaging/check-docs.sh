@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every kezctl command, and every option of each command and of kez-unit-sim, as the
 # programs' own --help lists them, appears in the man pages, the bash completion and the
 # README, and each command's options in its usage in kezctl --help, so that the documents that ship cannot drift from the programs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the README's shell blocks (```sh) in order, as a reader pastes them into one shell at
 # the checkout's root, against the programs of the build folder given. A documented command
 # or option that no longer exists fails it.

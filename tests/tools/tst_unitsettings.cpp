@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/filecontents.h"
 #include "simulatedunit.h"
 #include "unitsettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/presetnamefield.h"
 #include "ui/quickpresetgroup.h"
 #include "uitesthelpers.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs pageshots into OUT and checks that it wrote all twelve pictures.
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${PAGESHOTS}" "${OUT}" RESULT_VARIABLE result)

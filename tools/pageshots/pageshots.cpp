@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pageshots: renders every page of the main window, the welcome window and the About box
 // to PNG files, offscreen, after loading the KEZ-16 template or a given .kez file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kez-unit-sim: a simulated unit for trying kez-config and kezctl without the hardware.
 // It listens on TCP (the telnet link) and/or on a pseudo-terminal (the serial link).
 
