@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages kez-config needs to build, test and run.
 # Idempotent: packages already present are skipped, and the package lists are
 # only refreshed when something actually has to be installed.
@@ -19,6 +20,8 @@ packages=(
     desktop-file-utils
     appstream
     dpkg-dev
+    debhelper
+    bash-completion
     file
     lintian
     poppler-utils

@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Makes the Debian package as a Debian packager would: a release build with Debian's
-# hardening flags (dpkg-buildflags: fortify, stack protector, relro and bindnow), then
-# cpack -G DEB. Prints the package's path.
-#   scripts/package.sh [BUILD_DIR]   (default build/package)
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian packages as Debian does (dpkg-buildpackage -us -uc -b, debian/rules):
+# kez-config, kez-unit-sim and their -dbgsym packages. The build runs on a copy of the
+# checkout's files in OUT_DIR, so the checkout stays clean; prints the packages' paths.
+#   scripts/package.sh [OUT_DIR]   (default build/package)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${1:-$source_dir/build/package}
+out_dir=${1:-$source_dir/build/package}
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+tree=$out_dir/kez-config-${version%-*}
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-# The preprocessor's flags (fortify) go with the compiler's. Given on every configure, so
-# that a build folder made before takes them too.
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-      -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
-      -DCMAKE_STRIP="$source_dir/packaging/strip-for-debian" \
-      -DKEZ_BUILD_TESTS=OFF -DKEZ_BUILD_BENCH=OFF > /dev/null
-cmake --build "$build_dir" > /dev/null
-(cd "$build_dir" && cpack -G DEB > /dev/null)
-ls "$build_dir"/kez-config_*.deb
+rm -rf "$tree"
+mkdir -p "$tree"
+# The files of the checkout as committed or edited, without builds and version control.
+if git -C "$source_dir" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+    git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+        (cd "$source_dir" && xargs -0 cp --parents -t "$tree" 2> /dev/null || true)
+else
+    tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree" -xf -
+fi
+rm -f "$out_dir"/*.deb "$out_dir"/*.ddeb "$out_dir"/*.buildinfo "$out_dir"/*.changes
+(cd "$tree" && dpkg-buildpackage -us -uc -b > "$out_dir/build.log" 2>&1) ||
+    { tail -n 40 "$out_dir/build.log" >&2; exit 1; }
+ls "$out_dir"/*.deb

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks the tree a desktop expects, with the
 # validators of the desktop entry and the AppStream metadata.
 set -euo pipefail
@@ -18,6 +19,11 @@ expected=(
     share/bash-completion/completions/kezctl
     share/doc/kez-config/copyright share/doc/kez-config/changelog.gz
     lib/systemd/user/kezctl-backup.service lib/systemd/user/kezctl-backup.timer
+    lib/systemd/user/kezctl-backup-failed.service
+    lib/systemd/system/kezctl-backup@.service lib/systemd/system/kezctl-backup@.timer
+    lib/systemd/system/kezctl-backup-failed@.service
+    libexec/kez-config/backup-failed
+    share/doc/kez-config/examples/units
     share/ansible/collections/ansible_collections/kez/amplifier/galaxy.yml
     share/ansible/collections/ansible_collections/kez/amplifier/plugins/modules/config.py
 )
@@ -37,6 +43,11 @@ done
 service=$prefix/lib/systemd/user/kezctl-backup.service
 grep -qx 'ExecStart=kezctl backup --dir %h/.local/share/kez-config/backups --units %h/.config/kez-config/units' "$service" ||
     { echo "the backup service does not run kezctl backup"; status=1; }
+grep -qx 'OnFailure=kezctl-backup-failed.service' "$service" ||
+    { echo "a failed backup is not told"; status=1; }
+grep -qx 'ExecStart=/.*/kez-config/backup-failed kezctl-backup' \
+    "$prefix/lib/systemd/user/kezctl-backup-failed.service" ||
+    { echo "the failure unit does not run the installed notifier"; status=1; }
 grep -qx 'OnCalendar=daily' "$prefix/lib/systemd/user/kezctl-backup.timer" ||
     { echo "the backup timer is not daily"; status=1; }
 
