@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handover report of a KEZ-16 configuration, as HTML and as PDF.
 
 #include "config/commandreader.h"
@@ -29,11 +30,11 @@ kez::ConfigurationReport kez16Report(bool everyEq = false)
         for (int b = 0; b < kez::BandCount; ++b)
             model.preset(p).bands[size_t(b)] = std::int8_t((p * b) % 13 - 6);
     }
-    return kez::ConfigurationReport(model, {QStringLiteral("site.kez"),
-                                            QDateTime::currentDateTime(),
-                                            QStringLiteral("Harbour Hotel"),
-                                            {},
-                                            {}});
+    kez::ReportDetails details;
+    details.source = QStringLiteral("site.kez");
+    details.made = QDateTime::currentDateTime();
+    details.site = QStringLiteral("Harbour Hotel");
+    return kez::ConfigurationReport(model, details);
 }
 
 void BM_ReportHtmlKez16(benchmark::State &state)

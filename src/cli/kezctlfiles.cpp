@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kezctlfiles.h"
 
 #include "commandparser.h"
@@ -247,10 +248,13 @@ int report(CommandParser &command)
     kez::ConfigModel model;
     if (!readConfigurationInput(path, model, exitCode))
         return exitCode;
-    const kez::ConfigurationReport document(
-        model, {path == QLatin1String("-") ? inputName(path) : QFileInfo(path).fileName(),
-                QDateTime::currentDateTime(), command.value(QStringLiteral("site")),
-                command.value(QStringLiteral("customer")), command.value(QStringLiteral("by"))});
+    kez::ReportDetails details;
+    details.source = path == QLatin1String("-") ? inputName(path) : QFileInfo(path).fileName();
+    details.made = QDateTime::currentDateTime();
+    details.site = command.value(QStringLiteral("site"));
+    details.customer = command.value(QStringLiteral("customer"));
+    details.technician = command.value(QStringLiteral("by"));
+    const kez::ConfigurationReport document(model, details);
 
     const QString out = command.value(QStringLiteral("output"));
     if (!command.isSet(QStringLiteral("output")) || out == QLatin1String("-"))

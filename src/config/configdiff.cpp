@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "configdiff.h"
 
 #include "commandreader.h"
@@ -90,7 +91,7 @@ private:
     void add(const QString &setting, const QString &before, const QString &after)
     {
         if (before != after)
-            m_differences.append({setting, before, after});
+            m_differences.append({setting, before, after, false, {}});
     }
     void addNumber(const QString &setting, int before, int after)
     {
@@ -188,9 +189,11 @@ private:
                 const bool inA = z <= m_a.zoneCount && m_a.isMember(g, z);
                 const bool inB = z <= m_b.zoneCount && m_b.isMember(g, z);
                 if (inA != inB)
-                    m_differences.append(
-                        {QStringLiteral("group %1").arg(g), QStringLiteral("zone %1").arg(z),
-                         inB ? QStringLiteral("added") : QStringLiteral("removed"), true});
+                    m_differences.append({QStringLiteral("group %1").arg(g),
+                                          QStringLiteral("zone %1").arg(z),
+                                          inB ? QStringLiteral("added") : QStringLiteral("removed"),
+                                          true,
+                                          {}});
             }
         }
     }

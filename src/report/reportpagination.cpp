@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reportpagination.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -7,7 +8,6 @@
 #include <QTextTable>
 
 #include <cmath>
-#include <optional>
 
 namespace kez {
 
@@ -57,8 +57,14 @@ bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
         breaks.before.insert(item);
         return true;
     };
-    // A heading, or a run of them, waiting for what follows it: the first one's item and page.
-    std::optional<std::pair<int, int>> heading;
+    // A heading, or a run of them, waiting for what follows it: the first one's item and
+    // page. (Two plain numbers: GCC takes an optional pair for one read uninitialized.)
+    struct WaitingHeading
+    {
+        bool waiting = false;
+        int item = 0;
+        int page = 0;
+    } heading;
     int item = 0;
     int index = 0;
     for (auto it = paged.rootFrame()->begin(); !it.atEnd(); ++it) {
@@ -72,16 +78,17 @@ bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
                 const bool cut = pageOf(tops[row] + natural[row + 1] - natural[row] - 1) != page;
                 const int rowItem = firstItem + row - header;
                 if (row == header) {
-                    if (heading && (cut || page != heading->second) && breakBefore(heading->first))
+                    if (heading.waiting && (cut || page != heading.page) &&
+                        breakBefore(heading.item))
                         return true;
-                    if (cut && !heading && breakBefore(rowItem))
+                    if (cut && !heading.waiting && breakBefore(rowItem))
                         return true;
                 } else if ((cut || page != pageOf(tops[row - 1])) && breakBefore(rowItem)) {
                     return true;
                 }
             }
             item = firstItem + table->rows() - header;
-            heading.reset();
+            heading.waiting = false;
             continue;
         }
         const QTextBlock block = it.currentBlock();
@@ -89,17 +96,18 @@ bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
             continue;
         const QRectF box = paged.documentLayout()->blockBoundingRect(block);
         if (block.blockFormat().headingLevel() > 0) {
-            if (!heading)
-                heading = std::pair{item, pageOf(box.top())};
+            if (!heading.waiting)
+                heading = {true, item, pageOf(box.top())};
             ++item;
             continue;
         }
         const QTextLayout *lines = block.layout();
         const double firstLineEnd =
             lines->lineCount() > 0 ? box.top() + lines->lineAt(0).rect().bottom() : box.bottom();
-        if (heading && pageOf(firstLineEnd - 1) != heading->second && breakBefore(heading->first))
+        if (heading.waiting && pageOf(firstLineEnd - 1) != heading.page &&
+            breakBefore(heading.item))
             return true;
-        heading.reset();
+        heading.waiting = false;
     }
     return false;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/configurations.h"
 
 #include "config/dspmode.h"
@@ -47,7 +48,8 @@ ConfigModel longNames()
 ReportDetails details()
 {
     return {QStringLiteral("site.kez"), QDateTime(QDate(2026, 12, 15), QTime(9, 30)),
-            QStringLiteral("Harbour Hotel"), QString(), QStringLiteral("A. Tech")};
+            QStringLiteral("Harbour Hotel"), QString(), QStringLiteral("A. Tech"), ConfigHolder::Other,
+            {}};
 }
 
 /// A KEZ-16 template with the one change an installer makes first.
