@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kez-config: the configuration editor.
 
 #include "document/linkcontroller.h"
@@ -13,6 +14,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -54,8 +58,10 @@ QString fileToOpen(int argc, char *argv[])
                                                 "does."),
                                  QStringLiteral("[FILE.kez]"));
     parser.process(core);
-    if (parser.positionalArguments().size() > 1)
-        parser.showHelp(2);
+    if (parser.positionalArguments().size() > 1) {
+        std::fputs("kez-config: only one file can be opened\n", stderr);
+        std::exit(2);
+    }
     return parser.positionalArguments().value(0);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandparser.h"
 
 #include "kezctlcommands.h"
@@ -22,10 +23,28 @@ CommandParser::CommandParser(const CommandEntry &entry) : m_entry(entry)
         m_parser.addPositionalArgument(argument.name, argument.description, argument.syntax);
 }
 
+// Worded as kezctl's own messages are: "unknown option --frob", "missing value after
+// '--telnet'", without Qt's capital and full stop.
+QString CommandParser::parseError() const
+{
+    const QStringList unknown = m_parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.front();
+        return QStringLiteral("unknown option ") +
+               (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    }
+    QString text = m_parser.errorText();
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
 bool CommandParser::parse(const QStringList &arguments, int &exitCode)
 {
     if (!m_parser.parse(QStringList{m_entry.name} + arguments)) {
-        exitCode = wrongCall(m_parser.errorText());
+        exitCode = wrongCall(parseError());
         return false;
     }
     if (m_parser.isSet(HelpOption)) {

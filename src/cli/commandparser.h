@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QCommandLineParser>
@@ -29,6 +30,8 @@ public:
     int wrongCall(const QString &message) const;
 
 private:
+    /// Why the arguments could not be parsed, in kezctl's words.
+    QString parseError() const;
     QByteArray helpText() const;
 
     const CommandEntry &m_entry;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kezctllink.h"
 
 #include "commandparser.h"
@@ -10,6 +11,7 @@
 #include "config/configjson.h"
 #include "config/configsummary.h"
 #include "config/configwriter.h"
+#include "config/counted.h"
 #include "config/loudnessramp.h"
 #include "config/valueranges.h"
 #include "config/wholefile.h"
@@ -167,8 +169,12 @@ int runToEnd(Transfer &transfer)
 int transferFailed(const kez::LinkEndpoint &unit, const Transfer &transfer, int signalNumber)
 {
     using Outcome = Transfer::Outcome;
-    if (transfer.outcome() == Outcome::Cancelled && signalNumber > 0)
+    if (transfer.outcome() == Outcome::Cancelled && signalNumber > 0) {
+        if (transfer.direction() == Transfer::Direction::Download)
+            return fail(128 + signalNumber,
+                        QStringLiteral("download from %1 cancelled").arg(unit.label()));
         return fail(128 + signalNumber, failureSummary(transfer));
+    }
     // In kezctl's own words, not the window's ("Import from ...", "Export stopped ..."):
     // "download from 10.0.0.5:23 failed: ...".
     QString message;
@@ -579,6 +585,11 @@ struct BackupUnit
 /// that is none of these, or a name given twice, is told with its line number.
 bool readInventory(const QString &path, QList<BackupUnit> &units, QString &error)
 {
+    if (!QFileInfo::exists(path)) { // as a timer finds it before anyone wrote one
+        error = path + QStringLiteral(": no inventory there: list the units to back up in it, "
+                                      "one a line, as in \"kitchen telnet:10.0.0.5\"");
+        return false;
+    }
     QByteArray text;
     if (!kez::readWholeFile(path, text, error)) {
         error = path + QStringLiteral(": ") + error;
@@ -732,11 +743,11 @@ int backup(CommandParser &command)
         everyUnitRead = everyUnitRead && error.isEmpty();
         if (QFileInfo::exists(path))
             files << fileName;
-        // "kitchen: changed, 3 settings" in the history and the output; failures on
+        // "kitchen: changed, 1 setting" in the history and the output; failures on
         // standard error.
         QString told = result;
         if (result == QLatin1String("changed"))
-            told += QStringLiteral(", %1 settings").arg(changes);
+            told += QStringLiteral(", ") + kez::settingsCount(changes);
         else if (!error.isEmpty())
             told += QStringLiteral(", ") + error;
         summary << unit.label + QStringLiteral(": ") + told;

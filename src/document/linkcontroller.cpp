@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "linkcontroller.h"
 
-#include "counted.h"
+#include "config/counted.h"
 
 #include "config/commandreader.h"
 #include "config/configdiff.h"
@@ -326,7 +327,7 @@ void LinkController::readFile(const QString &path,
         return;
     }
     m_document.setText(text);
-    emit statusChanged(tr(" Imported complete from file: ") + QFileInfo(path).absoluteFilePath());
+    emit statusChanged(tr(" Import complete from file: ") + QFileInfo(path).absoluteFilePath());
     m_document.load();
     m_document.markSavedToFile(path);
 }

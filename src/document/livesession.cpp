@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "livesession.h"
 
-#include "counted.h"
+#include "config/counted.h"
 
 #include "config/changelines.h"
 #include "config/configdiff.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
 
 #include "bandsliders.h"
@@ -27,7 +28,7 @@
 #include "config/namescsv.h"
 #include "config/wholefile.h"
 #include "config/zonesound.h"
-#include "document/counted.h"
+#include "config/counted.h"
 #include "report/configurationreport.h"
 #include "report/reportfile.h"
 

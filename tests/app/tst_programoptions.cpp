@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QProcess>
 #include <QTest>
 
@@ -28,7 +29,8 @@ void TestProgramOptions::options_data()
     QTest::newRow("kez-config --help")
         << editor << QStringList{"--help"} << 0 << QByteArray("[FILE.kez]") << QByteArray();
     QTest::newRow("kez-config, two files")
-        << editor << QStringList{"a.kez", "b.kez"} << 2 << QByteArray("[FILE.kez]") << QByteArray();
+        << editor << QStringList{"a.kez", "b.kez"} << 2 << QByteArray()
+        << QByteArray("kez-config: only one file can be opened\n");
     QTest::newRow("kez-unit-sim --version")
         << simulator << QStringList{"--version"} << 0
         << QByteArray("kez-unit-sim " KEZ_VERSION "\n") << QByteArray();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/eqpresetfile.h"
@@ -84,7 +85,7 @@ void TestKezctl::wrongCallsAndMissingFiles_data()
         << QStringList{QStringLiteral("--frob")} << QByteArray("unknown option --frob");
     QTest::newRow("unknown option of a command")
         << QStringList{QStringLiteral("check"), QStringLiteral("--frob"), QStringLiteral("f")}
-        << QByteArray("check: Unknown option 'frob'");
+        << QByteArray("check: unknown option --frob");
     QTest::newRow("unknown command")
         << QStringList{QStringLiteral("frobnicate")} << QByteArray("frobnicate");
     QTest::newRow("check without a file")
@@ -97,6 +98,10 @@ void TestKezctl::wrongCallsAndMissingFiles_data()
     QTest::newRow("missing file") << QStringList{QStringLiteral("check"),
                                                  QStringLiteral("/nonexistent/unit.kez")}
                                   << QByteArray("/nonexistent/unit.kez");
+    QTest::newRow("backup without its inventory")
+        << QStringList{"backup", "--dir", "/nonexistent/b", "--units", "/nonexistent/units"}
+        << QByteArray("backup: /nonexistent/units: no inventory there: list the units to back "
+                      "up in it, one a line, as in \"kitchen telnet:10.0.0.5\"");
     QTest::newRow("folder") << QStringList{QStringLiteral("format"), QStringLiteral("/")}
                             << QByteArray("/: ");
     // An endless input is refused once it passes 64 MiB instead of taking all memory.

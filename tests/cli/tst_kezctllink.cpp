@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/filecontents.h"
 #include "config/commandreader.h"
 #include "config/configwriter.h"
@@ -251,11 +252,11 @@ void TestKezctlLink::wrongCalls_data()
     QTest::newRow("a unit of no kind") << QStringList{"upload", "f", "ftp:a"}
                                        << QByteArray("ftp:a is not telnet:HOST[:PORT] or serial:DEVICE");
     QTest::newRow("no value") << QStringList{"download", "--telnet"}
-                              << QByteArray("Missing value after '--telnet'");
+                              << QByteArray("missing value after '--telnet'");
     QTest::newRow("bad time-out") << QStringList{"download", "--telnet", "a", "--timeout", "0"}
                                   << QByteArray("--timeout");
     QTest::newRow("unknown option") << QStringList{"upload", "f", "--telnet", "a", "--raw"}
-                                    << QByteArray("Unknown option 'raw'");
+                                    << QByteArray("unknown option --raw");
     QTest::newRow("empty output name")
         << QStringList{"download", "--telnet", "a", "-o", ""} << QByteArray("-o needs a file name");
     QTest::newRow("upload without a file")
@@ -633,10 +634,10 @@ void TestKezctlLink::backupKeepsEveryVersion()
 
     QCOMPARE(runKezctl({"send", "telnet:" + kitchen.telnet(), "[VO1R-30]"}).exitCode, 0);
     run = runKezctl(backup);
-    QCOMPARE(run.out, QByteArray("kitchen: changed, 1 settings\noffice: unchanged\n"));
+    QCOMPARE(run.out, QByteArray("kitchen: changed, 1 setting\noffice: unchanged\n"));
     versions = runKezctl({"history", dir, "kitchen"});
     QCOMPARE(versions.out.count('\n'), 2);
-    QVERIFY2(versions.out.split('\n').first().contains("kitchen: changed, 1 settings; office: "
+    QVERIFY2(versions.out.split('\n').first().contains("kitchen: changed, 1 setting; office: "
                                                       "unchanged"),
              versions.out.constData());
     QCOMPARE(runKezctl({"history", dir, "office"}).out.count('\n'), 1);
@@ -873,7 +874,12 @@ void TestKezctlLink::signalsEndATransfer()
     QVERIFY(kezctl.waitForFinished(5000));
     QCOMPARE(kezctl.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kezctl.exitCode(), 128 + signalNumber);
-    QVERIFY(kezctl.readAllStandardError().contains("cancelled"));
+    const QByteArray told = kezctl.readAllStandardError();
+    if (command == "download")
+        QVERIFY2(told.endsWith("download from " + unit.telnet().toLatin1() + " cancelled\n"),
+                 told.constData());
+    else
+        QVERIFY2(told.contains("cancelled"), told.constData());
     QCOMPARE(contentsOf(out), QByteArray("as it was"));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/configurations.h"
 #include "common/filecontents.h"
 #include "common/quicktimings.h"
@@ -291,7 +292,7 @@ void TestLinkCommands::fileImportAndExport()
 
     answerFileDialog(source);
     QVERIFY(runCommand(window, "Import"));
-    QCOMPARE(window.statusText(), " Imported complete from file: " + source);
+    QCOMPARE(window.statusText(), " Import complete from file: " + source);
     QCOMPARE(window.model().zoneNames[1], QByteArray("Bar"));
     QVERIFY(paneText(window).startsWith("[SD0]\n[DHCP1]\n"));
 
@@ -1014,7 +1015,7 @@ void TestLinkCommands::fileGivenAtStart()
     QCOMPARE(window.linkController()->mode(), LinkController::Mode::File);
     QCOMPARE(window.model().zoneNames[2], QByteArray("Patio"));
     QCOMPARE(window.statusText(),
-             " Imported complete from file: " + QFileInfo(file).absoluteFilePath());
+             " Import complete from file: " + QFileInfo(file).absoluteFilePath());
     QCOMPARE(window.windowTitle(), "KEZ Configuration - site.kez");
 }
 
