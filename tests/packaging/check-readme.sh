@@ -32,9 +32,8 @@ if [ ! -s "$work/blocks.sh" ]; then
 fi
 {
     echo 'set -euo pipefail'
-    echo "cd '$work'"
     while IFS= read -r line; do
-        line=${line//\/tmp\//$work\/}
+        [[ $line == 'cd "$(mktemp -d)"'* ]] && line="cd '$work'"
         line=${line//2323/$port}
         line=${line//\$PWD\/build\/release/$build_dir}
         if [[ $line == kez-unit-sim* ]]; then
@@ -48,6 +47,9 @@ fi
 } > "$work/readme.sh"
 
 cd "$source_dir"
+# The walk-through leaves the checkout as it found it.
+checkout_state() { git -C "$source_dir" status --porcelain 2> /dev/null || true; }
+before=$(checkout_state)
 if ! bash "$work/readme.sh" > "$work/output" 2>&1; then
     echo "check-readme: a README command failed; the script and its output:"
     cat -n "$work/readme.sh"
@@ -57,4 +59,6 @@ fi
 for file in unit.kez unit.log unit.pdf "backups/telnet_127.0.0.1_$port.kez"; do
     [ -s "$work/$file" ] || { echo "check-readme: the README's commands made no $file"; exit 1; }
 done
+[ "$(checkout_state)" = "$before" ] ||
+    { echo "check-readme: the README's commands changed the checkout"; exit 1; }
 echo "check-readme: every README command ran"
