@@ -114,8 +114,7 @@ QList<CommandEntry> makeTable()
                         "FROM: its ten EQ bands, bass, treble, DSP mode and system EQ preset, "
                         "and with --with-level its volume and balance too. A zone without "
                         "audio settings takes FROM's level as well."),
-         {toggle(QStringLiteral("with-level"),
-                 QStringLiteral("Copy the volume and balance too.")),
+         {toggle(QStringLiteral("with-level"), QStringLiteral("Copy the volume and balance too.")),
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("OUT.kez"),
            QStringLiteral("Where the configuration goes; - is standard output.")}},
@@ -203,8 +202,9 @@ QList<CommandEntry> makeTable()
          QStringLiteral("Compares two configurations setting by setting; prints one line per "
                         "difference. Exit status 0 when they are the same, 1 when they differ, "
                         "2 when one cannot be read."),
-         {toggle(QStringLiteral("json"), QStringLiteral("Print the differences as a JSON array "
-                                                        "of {\"setting\", \"a\", \"b\"}.")),
+         {toggle(QStringLiteral("json"),
+                 QStringLiteral("Print {\"differences\": [...]}, each {\"section\", \"number\", "
+                                "\"field\", \"before\", \"after\"}.")),
           Timeout, Deadline},
          {{QStringLiteral("A"),
            QStringLiteral("A .kez file, - (standard input), "
@@ -244,21 +244,24 @@ QList<CommandEntry> makeTable()
                                 "go.")),
           option(QStringLiteral("units"), QStringLiteral("FILE"),
                  QStringLiteral("Units to back up, \"NAME UNIT\" a line.")),
-          toggle(QStringLiteral("json"), QStringLiteral("Print one JSON object a unit: name, "
-                                                        "unit, result, settingsChanged, "
-                                                        "error.")),
+          toggle(QStringLiteral("json"),
+                 QStringLiteral("Print {\"units\": [...], \"commit\"}, each unit {\"name\", "
+                                "\"unit\", \"result\", \"settings_changed\", \"error\"}.")),
           Timeout, Deadline},
          {{QStringLiteral("UNIT..."),
            QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE, one or more."),
            QStringLiteral("[UNIT...]")}},
          &backup},
         {QStringLiteral("history"),
-         QStringLiteral("DIR NAME [--show REV]"),
+         QStringLiteral("DIR NAME [--show REV] [--json]"),
          QStringLiteral("list the versions of a unit's backup, or print one"),
          QStringLiteral("Lists the versions of a unit's file in a backup folder, newest first "
                         "(date, commit, what the run did), or prints one of them with --show."),
          {option(QStringLiteral("show"), QStringLiteral("REV"),
-                 QStringLiteral("Print the file as version REV holds it (HEAD~1, a commit)."))},
+                 QStringLiteral("Print the file as version REV holds it (HEAD~1, a commit).")),
+          toggle(QStringLiteral("json"),
+                 QStringLiteral("Print {\"versions\": [...]}, each {\"date\" (ISO 8601), "
+                                "\"commit\", \"summary\"}."))},
          {{QStringLiteral("DIR"), QStringLiteral("A folder kezctl backup writes to."), {}},
           {QStringLiteral("NAME"), QStringLiteral("The unit's name: its file less .kez."), {}}},
          &history},

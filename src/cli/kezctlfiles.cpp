@@ -124,9 +124,9 @@ int check(CommandParser &command)
     const bool problems = summary.notHandled > 0 || !outOfRange.isEmpty();
     const int exitCode = summary.failed > 0 || (strict && problems) ? Failed : Success;
     if (json)
-        return writeOut(QJsonDocument(QJsonObject{{QStringLiteral("notHandled"), notHandled},
+        return writeOut(QJsonDocument(QJsonObject{{QStringLiteral("not_handled"), notHandled},
                                                   {QStringLiteral("failed"), failed},
-                                                  {QStringLiteral("outOfRange"), outOfRange},
+                                                  {QStringLiteral("out_of_range"), outOfRange},
                                                   {QStringLiteral("warnings"), warnings}})
                             .toJson(),
                         exitCode);

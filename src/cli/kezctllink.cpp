@@ -521,15 +521,9 @@ int diff(CommandParser &command)
     const QList<kez::SettingDifference> differences =
         kez::compareConfigurations(models[0], models[1]);
     if (command.isSet(QStringLiteral("json"))) {
-        QJsonArray list;
-        for (const kez::SettingDifference &difference : differences) {
-            QJsonObject entry;
-            entry.insert(QStringLiteral("setting"), difference.setting);
-            entry.insert(QStringLiteral("a"), difference.before);
-            entry.insert(QStringLiteral("b"), difference.after);
-            list.append(entry);
-        }
-        std::fputs(QJsonDocument(list).toJson().constData(), stdout);
+        const QJsonObject result{
+            {QStringLiteral("differences"), kez::differencesJson(differences)}};
+        std::fputs(QJsonDocument(result).toJson().constData(), stdout);
     } else {
         printDifferences(stdout, differences);
     }
@@ -755,8 +749,7 @@ int backup(CommandParser &command)
         entry.insert(QStringLiteral("name"), unit.name);
         entry.insert(QStringLiteral("unit"), unit.where);
         entry.insert(QStringLiteral("result"), result);
-        entry.insert(QStringLiteral("settingsChanged"),
-                     changes > 0 ? QJsonValue(qint64(changes)) : QJsonValue(QJsonValue::Null));
+        entry.insert(QStringLiteral("settings_changed"), qint64(std::max<qsizetype>(changes, 0)));
         entry.insert(QStringLiteral("error"),
                      error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(error));
         report.append(entry);
@@ -764,14 +757,19 @@ int backup(CommandParser &command)
             std::fprintf(error.isEmpty() ? stdout : stderr, "%s\n",
                          terminalText(summary.last()).constData());
     }
-    if (json)
-        std::fputs(QJsonDocument(report).toJson().constData(), stdout);
     std::fflush(stdout);
     // One commit a run that changed a file, saying what happened to each unit.
-    bool committed = false;
+    QString commitId;
     if (!files.isEmpty() &&
-        !history->commit(files, summary.join(QStringLiteral("; ")), committed, historyError))
+        !history->commit(files, summary.join(QStringLiteral("; ")), commitId, historyError))
         return fail(Failed, historyError);
+    if (json) {
+        const QJsonObject result{{QStringLiteral("units"), report},
+                                 {QStringLiteral("commit"), commitId.isEmpty()
+                                                                ? QJsonValue(QJsonValue::Null)
+                                                                : QJsonValue(commitId)}};
+        std::fputs(QJsonDocument(result).toJson().constData(), stdout);
+    }
     return everyUnitRead ? Success : Failed;
 }
 
@@ -799,6 +797,18 @@ int history(CommandParser &command)
     if (versions.isEmpty())
         return fail(UsageError,
                     error.isEmpty() ? QStringLiteral("%1: no versions").arg(file) : error);
+    if (command.isSet(QStringLiteral("json"))) {
+        QJsonArray list;
+        for (const kez::BackupHistory::Version &version : versions) {
+            // ISO 8601 with the local offset, as "2026-12-16T09:30:00+01:00".
+            const QDateTime when = version.when.toOffsetFromUtc(version.when.offsetFromUtc());
+            list.append(QJsonObject{{QStringLiteral("date"), when.toString(Qt::ISODate)},
+                                    {QStringLiteral("commit"), version.commit},
+                                    {QStringLiteral("summary"), version.summary}});
+        }
+        return writeOut(QJsonDocument(QJsonObject{{QStringLiteral("versions"), list}}).toJson(),
+                        Success);
+    }
     QByteArray out;
     for (const kez::BackupHistory::Version &version : versions)
         out += terminalText(version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' +

@@ -4,6 +4,7 @@
 #include "dspmode.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -25,7 +26,54 @@ QJsonObject numbered(int number, const QByteArray &name)
             {QStringLiteral("name"), QString::fromLatin1(name)}};
 }
 
+/// A value of a difference as JSON: the words configdiff writes, typed.
+QJsonValue differenceValue(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\d+$"));
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        return text.mid(1, text.size() - 2);
+    if (number.match(text).hasMatch())
+        return text.toInt();
+    if (text == QLatin1String("on") || text == QLatin1String("off"))
+        return text == QLatin1String("on");
+    if (text == QLatin1String("(none)"))
+        return QJsonValue::Null;
+    return text;
+}
+
 } // namespace
+
+QJsonArray differencesJson(const QList<SettingDifference> &differences)
+{
+    // "zone 3 band 4", "favorite 2, zone 4", "group 5" (a member): an item and its field.
+    static const QRegularExpression item(
+        QStringLiteral("^(source|zone|favorite|group|preset) (\\d+),? ?(.*)$"));
+    QJsonArray list;
+    for (const SettingDifference &difference : differences) {
+        QJsonObject entry;
+        const QRegularExpressionMatch match = item.match(difference.setting);
+        if (match.hasMatch()) {
+            entry.insert(QStringLiteral("section"), match.captured(1));
+            entry.insert(QStringLiteral("number"), match.captured(2).toInt());
+            entry.insert(QStringLiteral("field"), match.captured(3));
+        } else {
+            entry.insert(QStringLiteral("section"), QStringLiteral("system"));
+            entry.insert(QStringLiteral("number"), 0);
+            entry.insert(QStringLiteral("field"), difference.setting);
+        }
+        if (difference.membership) { // before names the zone; after says added or removed
+            const bool added = difference.after == QLatin1String("added");
+            entry.insert(QStringLiteral("field"), difference.before);
+            entry.insert(QStringLiteral("before"), !added);
+            entry.insert(QStringLiteral("after"), added);
+        } else {
+            entry.insert(QStringLiteral("before"), differenceValue(difference.before));
+            entry.insert(QStringLiteral("after"), differenceValue(difference.after));
+        }
+        list.append(entry);
+    }
+    return list;
+}
 
 QJsonObject configurationJson(const ConfigModel &model)
 {

@@ -137,10 +137,10 @@ QString BackupHistory::gitFolder() const
     return QFile::decodeName(git_repository_path(m_repository));
 }
 
-bool BackupHistory::commit(const QStringList &files, const QString &message, bool &committed,
+bool BackupHistory::commit(const QStringList &files, const QString &message, QString &commitId,
                            QString &error)
 {
-    committed = false;
+    commitId.clear();
     Owned<git_index, git_index_free> index;
     if (git_repository_index(&index.pointer, m_repository) != 0) {
         error = notWritten(lastError(QStringLiteral("index")));
@@ -175,9 +175,9 @@ bool BackupHistory::commit(const QStringList &files, const QString &message, boo
         error = notWritten(lastError(QStringLiteral("commit")));
         return false;
     }
-    git_oid commitId;
+    git_oid newId;
     const git_commit *parents[] = {parent.pointer};
-    if (git_commit_create(&commitId, m_repository, "HEAD", signature.pointer, signature.pointer,
+    if (git_commit_create(&newId, m_repository, "HEAD", signature.pointer, signature.pointer,
                           nullptr, message.toUtf8().constData(), tree.pointer, hasHead ? 1 : 0,
                           parents) != 0) {
         error = notWritten(lastError(QStringLiteral("commit")));
@@ -185,11 +185,11 @@ bool BackupHistory::commit(const QStringList &files, const QString &message, boo
     }
     // A commit object that a full disk cut short can still be reported as written.
     QString problem;
-    if (!headReads(git_repository_path(m_repository), commitId, problem)) {
+    if (!headReads(git_repository_path(m_repository), newId, problem)) {
         error = notWritten(problem);
         return false;
     }
-    committed = true;
+    commitId = shortId(&newId);
     return true;
 }
 

@@ -38,8 +38,9 @@ public:
     QString gitFolder() const;
 
     /// Commits `files` (names inside the folder) as they are now, with `message`; makes no
-    /// commit when none of them changed since the last one. `committed` says which.
-    bool commit(const QStringList &files, const QString &message, bool &committed,
+    /// commit when none of them changed since the last one. `commitId` is the new commit,
+    /// abbreviated as versions() gives it, or empty when none was made.
+    bool commit(const QStringList &files, const QString &message, QString &commitId,
                 QString &error);
     /// The commits that changed `file`, newest first.
     QList<Version> versions(const QString &file, QString &error) const;

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,60 @@ using namespace kez;
 using namespace kez::test;
 
 namespace {
+
+/// Every key of a JSON value as a path: "units[].name"; an array's elements share one.
+QSet<QString> keyPaths(const QJsonValue &value, const QString &prefix = {})
+{
+    QSet<QString> paths;
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString path = prefix.isEmpty() ? it.key() : prefix + u'.' + it.key();
+            paths << path;
+            paths += keyPaths(it.value(), path);
+        }
+    } else if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray())
+            paths += keyPaths(element, prefix + QStringLiteral("[]"));
+    }
+    return paths;
+}
+
+/// The README's JSON examples, in order: diff, backup, history, check.
+QList<QJsonObject> readmeExamples()
+{
+    QFile readme(QStringLiteral(README_PATH));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    QList<QJsonObject> examples;
+    QByteArray block;
+    bool inside = false;
+    for (const QByteArray &line : readme.readAll().split('\n')) {
+        if (line == "```json") {
+            inside = true;
+            block.clear();
+        } else if (inside && line == "```") {
+            inside = false;
+            examples << QJsonDocument::fromJson(block).object();
+        } else if (inside) {
+            block += line + '\n';
+        }
+    }
+    return examples;
+}
+
+/// Whether `output` has the keys of the README's `example`: the same at the top, and none
+/// below that the example does not show.
+bool keysAsDocumented(const QByteArray &output, const QJsonObject &example)
+{
+    const QJsonObject printed = QJsonDocument::fromJson(output).object();
+    const QSet<QString> shown = keyPaths(example);
+    const QSet<QString> keys = keyPaths(printed);
+    if (!shown.contains(keys) || printed.keys() != example.keys())
+        qWarning("printed %s, documented %s", qPrintable(QStringList(keys.values()).join(u' ')),
+                 qPrintable(QStringList(shown.values()).join(u' ')));
+    return shown.contains(keys) && printed.keys() == example.keys();
+}
 
 /// How a test's "link" names the unit: "--telnet" or "--serial" and its value, "--telnet="
 /// with it, or "telnet:" or "serial:" as a UNIT.
@@ -660,34 +716,65 @@ void TestKezctlLink::jsonOutputs()
     QVERIFY(unit.ready());
     QTemporaryDir dir;
 
+    const QList<QJsonObject> documented = readmeExamples();
+    QCOMPARE(documented.size(), 4);
+
     Run run = runKezctl({"diff", "--json", m_edited, "telnet:" + unit.telnet()});
     QCOMPARE(run.exitCode, 1);
+    QVERIFY(keysAsDocumented(run.out, documented[0]));
     QJsonParseError error;
-    const QJsonArray differences = QJsonDocument::fromJson(run.out, &error).array();
+    const QJsonArray differences =
+        QJsonDocument::fromJson(run.out, &error).object().value("differences").toArray();
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(differences.size(), 1);
-    QCOMPARE(differences[0].toObject().value("setting").toString(), "zone 2 name");
-    QCOMPARE(differences[0].toObject().value("a").toString(), "\"Kitchen\"");
-    QCOMPARE(differences[0].toObject().value("b").toString(), "\"Zone Name 2\"");
+    QCOMPARE(differences[0].toObject(), (QJsonObject{{"section", "zone"},
+                                                     {"number", 2},
+                                                     {"field", "name"},
+                                                     {"before", "Kitchen"},
+                                                     {"after", "Zone Name 2"}}));
 
-    run = runKezctl({"backup", "--json", "--dir", dir.path(), "telnet:" + unit.telnet(),
-                     "telnet:127.0.0.1:1"});
+    run = runKezctl(
+        {"backup", "--json", "--dir", dir.path(), "telnet:" + unit.telnet(), "telnet:127.0.0.1:1"});
     QCOMPARE(run.exitCode, 1);
-    const QJsonArray units = QJsonDocument::fromJson(run.out, &error).array();
+    QVERIFY(keysAsDocumented(run.out, documented[1]));
+    const QJsonObject backup = QJsonDocument::fromJson(run.out, &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray units = backup.value("units").toArray();
     QCOMPARE(units.size(), 2);
     QCOMPARE(units[0].toObject().value("result").toString(), "saved");
     QCOMPARE(units[0].toObject().value("unit").toString(), "telnet:" + unit.telnet());
+    QCOMPARE(units[0].toObject().value("settings_changed"), QJsonValue(0));
     QVERIFY(units[0].toObject().value("error").isNull());
     QCOMPARE(units[1].toObject().value("result").toString(), "failed");
     QVERIFY(units[1].toObject().value("error").toString().startsWith("cannot connect"));
+    const QString commit = backup.value("commit").toString();
+    QVERIFY2(QRegularExpression("^[0-9a-f]{7}$").match(commit).hasMatch(), qPrintable(commit));
 
-    run = runKezctl({"check", "--json", "-"}, "[SD0]\r\n\r\n[XYZ]\r\n[VO1R99999999999]\r\n");
+    // history: the commit just made, at a time with its offset.
+    const QString name = units[0].toObject().value("name").toString();
+    run = runKezctl({"history", "--json", dir.path(), name});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(keysAsDocumented(run.out, documented[2]));
+    const QJsonArray versions =
+        QJsonDocument::fromJson(run.out, &error).object().value("versions").toArray();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(versions.size(), 1);
+    QCOMPARE(versions[0].toObject().value("commit").toString(), commit);
+    const QString date = versions[0].toObject().value("date").toString();
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$")
+                 .match(date)
+                 .hasMatch(),
+             qPrintable(date));
+    QVERIFY(versions[0].toObject().value("summary").toString().contains(": saved"));
+
+    run = runKezctl({"check", "--json", "-"},
+                    "[SD0]\r\n\r\n[XYZ]\r\n[VO1R99999999999]\r\n[VO1R5]\r\n");
     QCOMPARE(run.exitCode, 1);
+    QVERIFY(keysAsDocumented(run.out, documented[3]));
     const QJsonObject lines = QJsonDocument::fromJson(run.out, &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(lines.value("notHandled").toArray()[0].toObject().value("line").toInt(), 3);
-    QCOMPARE(lines.value("notHandled").toArray()[0].toObject().value("text").toString(), "[XYZ]");
+    QCOMPARE(lines.value("not_handled").toArray()[0].toObject().value("line").toInt(), 3);
+    QCOMPARE(lines.value("not_handled").toArray()[0].toObject().value("text").toString(), "[XYZ]");
     QCOMPARE(lines.value("failed").toArray()[0].toObject().value("line").toInt(), 4);
 
     // --strict: a line not handled fails the check too.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/commandreader.h"
 #include "config/configdiff.h"
+#include "config/configjson.h"
 #include "config/configwriter.h"
 #include "config/templates.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace kez;
@@ -38,6 +40,8 @@ private slots:
     void differencesFollowTheWrittenText();
     void noDifference_data();
     void noDifference();
+    void asJson_data();
+    void asJson();
 };
 
 void TestConfigDiff::eachKindOfSetting_data()
@@ -144,6 +148,49 @@ void TestConfigDiff::noDifference()
 {
     QFETCH(QByteArray, other);
     QCOMPARE(differences(kez8With({}), other), QStringList());
+}
+
+void TestConfigDiff::asJson_data()
+{
+    QTest::addColumn<QByteArrayList>("before"); // lines after the template
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::addColumn<QByteArray>("json"); // compact
+
+    QTest::newRow("a name, without its quotes")
+        << QByteArrayList{"[NO2\"Den\"]"} << QByteArrayList{}
+        << QByteArray(R"([{"after":"Zone Name 2","before":"Den","field":"name","number":2,)"
+                      R"("section":"zone"}])");
+    QTest::newRow("a band, as numbers")
+        << QByteArrayList{} << QByteArrayList{"[EO2B3L-4]"}
+        << QByteArray(R"([{"after":-4,"before":0,"field":"band 3","number":2,"section":"zone"}])");
+    QTest::newRow("a route")
+        << QByteArrayList{"[F2AO4I3]"} << QByteArrayList{}
+        << QByteArray(R"([{"after":"no connection","before":"source 3","field":"zone 4",)"
+                      R"("number":2,"section":"favorite"}])");
+    QTest::newRow("a group's member")
+        << QByteArrayList{} << QByteArrayList{"[G5AO6]"}
+        << QByteArray(
+               R"([{"after":true,"before":false,"field":"zone 6","number":5,"section":"group"}])");
+    QTest::newRow("the unit's own, on and off")
+        << QByteArrayList{} << QByteArrayList{"[FPL1]"}
+        << QByteArray(R"([{"after":true,"before":false,"field":"front panel lock","number":0,)"
+                      R"("section":"system"}])");
+    QTest::newRow("a zone that was none")
+        << QByteArrayList{} << QByteArrayList{"[NO9\"Garage\"]"}
+        << QByteArray(R"([{"after":9,"before":8,"field":"number of zones","number":0,)"
+                      R"("section":"system"},{"after":"Garage","before":null,"field":"name",)"
+                      R"("number":9,"section":"zone"}])");
+}
+
+// What scripts read of each kind of difference: typed values, the item apart from its field.
+void TestConfigDiff::asJson()
+{
+    QFETCH(QByteArrayList, before);
+    QFETCH(QByteArrayList, after);
+    QFETCH(QByteArray, json);
+    const QList<SettingDifference> found = compareConfigurations(
+        readConfiguration(kez8With(before)), readConfiguration(kez8With(after)));
+    QCOMPARE(QJsonDocument(differencesJson(found)).toJson(QJsonDocument::Compact), json);
 }
 
 QTEST_GUILESS_MAIN(TestConfigDiff)

@@ -154,7 +154,7 @@ def check_lines(module, path):
         return
     try:
         log = json.loads(out)
-        wrong = [entry['text'] for key in ('failed', 'notHandled', 'outOfRange')
+        wrong = [entry['text'] for key in ('failed', 'not_handled', 'out_of_range')
                  for entry in log.get(key, [])]
     except ValueError:
         wrong = []
