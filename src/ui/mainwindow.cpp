@@ -24,11 +24,11 @@
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
+#include "config/counted.h"
 #include "config/dspmode.h"
 #include "config/namescsv.h"
 #include "config/wholefile.h"
 #include "config/zonesound.h"
-#include "config/counted.h"
 #include "report/configurationreport.h"
 #include "report/reportfile.h"
 
@@ -667,10 +667,7 @@ void MainWindow::copyZoneAudio()
     if (!isLoaded() || m_link->busy())
         return;
     const int from = model().currentZone;
-    QStringList names;
-    for (int zone = 1; zone <= std::min(model().zoneCount, MaxZones); ++zone)
-        names << fromBytes(model().zoneNames[zone - 1]);
-    CopyZonesDialog dialog(from, names, this);
+    CopyZonesDialog dialog(from, zoneNames(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.targets().isEmpty())
         return;
     ConfigModel copied = model();
@@ -744,15 +741,21 @@ void MainWindow::refreshResponse()
     m_response->showResponse(caption, gainsOfCurve(bank->positions()));
 }
 
+QStringList MainWindow::zoneNames() const
+{
+    const ConfigModel &shown = m_document.model();
+    QStringList names;
+    for (int zone = 1; zone <= std::min(shown.zoneCount, MaxZones); ++zone)
+        names << fromBytes(shown.zoneNames[zone - 1]);
+    return names;
+}
+
 void MainWindow::commitPages()
 {
     storeShownItems();
 
     refreshZoneLabels(model().zoneCount, true, true);
-    QStringList zones;
-    for (int zone = 1; zone <= std::min(model().zoneCount, MaxZones); ++zone)
-        zones << fromBytes(model().zoneNames[zone - 1]);
-    m_zoneAudioPage->showZoneNames(zones);
+    m_zoneAudioPage->showZoneNames(zoneNames());
 
     QStringList favorites;
     for (const QByteArray &name : model().favoriteNames)

@@ -105,6 +105,8 @@ public:
     /// ranges and rebuilds the lists derived from the names. Runs on every page change and
     /// ends every load.
     void commitPages();
+    /// The names of the configuration's zones, 1 to its count, as the pages show them.
+    QStringList zoneNames() const;
 
     /// Whether the loaded configuration differs from what was last loaded, saved or sent.
     bool isModified() const { return m_document.isModified(); }
