@@ -34,6 +34,27 @@
 
 namespace kezctl {
 
+namespace {
+
+/// "checked unit.kez: no problems", or what check found: "checked unit.kez: 2 lines not
+/// handled, 1 value out of range, 1 warning".
+QString checkedLine(const QString &name, qint64 notHandled, qsizetype outOfRange,
+                    qsizetype warnings)
+{
+    QStringList found;
+    if (notHandled > 0)
+        found << linesCount(notHandled) + QStringLiteral(" not handled");
+    if (outOfRange > 0)
+        found << kez::counted(outOfRange, QStringLiteral("value"), QStringLiteral("values")) +
+                     QStringLiteral(" out of range");
+    if (warnings > 0)
+        found << kez::counted(warnings, QStringLiteral("warning"), QStringLiteral("warnings"));
+    return QStringLiteral("checked %1: %2")
+        .arg(name, found.isEmpty() ? QStringLiteral("no problems") : found.join(u", "));
+}
+
+} // namespace
+
 // The text is read and checked in pieces and the log goes out as it is made, so memory
 // stays flat however long the input is.
 int check(CommandParser &command)
@@ -124,13 +145,16 @@ int check(CommandParser &command)
     const bool problems = summary.notHandled > 0 || !outOfRange.isEmpty();
     const int exitCode = summary.failed > 0 || (strict && problems) ? Failed : Success;
     if (json)
-        return writeOut(QJsonDocument(QJsonObject{{QStringLiteral("not_handled"), notHandled},
-                                                  {QStringLiteral("failed"), failed},
-                                                  {QStringLiteral("out_of_range"), outOfRange},
-                                                  {QStringLiteral("warnings"), warnings}})
-                            .toJson(),
-                        exitCode);
-    return writeOut(out, exitCode);
+        out = QJsonDocument(QJsonObject{{QStringLiteral("not_handled"), notHandled},
+                                        {QStringLiteral("failed"), failed},
+                                        {QStringLiteral("out_of_range"), outOfRange},
+                                        {QStringLiteral("warnings"), warnings}})
+                  .toJson();
+    if (writeOut(out, exitCode) != exitCode)
+        return UsageError;
+    if (exitCode == Success)
+        tellDone(checkedLine(name, summary.notHandled, outOfRange.size(), warnings.size()));
+    return exitCode;
 }
 
 int format(CommandParser &command)
@@ -263,6 +287,7 @@ int report(CommandParser &command)
     if (!kez::writeReportFile(document, out, error))
         return fail(UsageError,
                     (out.isEmpty() ? QStringLiteral("-o ''") : out) + QStringLiteral(": ") + error);
+    tellDone(QStringLiteral("saved ") + out);
     return Success;
 }
 
@@ -387,6 +412,7 @@ int fit(CommandParser &command)
         return fail(UsageError, inputName(arguments.front()) + QStringLiteral(": ") + error);
 
     QByteArray out;
+    QString saved; // "saved room.eq (10 lines)", told once the gains are printed
     if (intoConfiguration) {
         if (forZone) {
             kez::ZoneAudio &zone = model.zone(number);
@@ -399,12 +425,15 @@ int fit(CommandParser &command)
         } else {
             model.preset(number).bands = result->gains;
         }
-        if (!kez::writeKezFile(command.value(outputOption), kez::writeConfiguration(model), error))
+        const QByteArrayList lines = kez::writeConfiguration(model);
+        if (!kez::writeKezFile(command.value(outputOption), lines, error))
             return fail(UsageError, error);
+        saved = savedLine(command.value(outputOption), kez::joinKezLines(lines));
     } else if (command.isSet(outputOption)) {
         const QByteArray text = kez::eqFileText(kez::curveOfGains(result->gains));
         if (!kez::writeWholeFile(command.value(outputOption), text, error))
             return fail(UsageError, error);
+        saved = savedLine(command.value(outputOption), text);
     }
 
     if (command.isSet(QStringLiteral("json"))) {
@@ -412,23 +441,26 @@ int fit(CommandParser &command)
         for (const std::int8_t gain : result->gains)
             gains.append(int(gain));
         const auto rounded = [](double value) { return std::round(value * 100) / 100; };
-        return writeOut(
-            QJsonDocument(QJsonObject{{QStringLiteral("gains"), gains},
-                                      {QStringLiteral("rms_before"), rounded(result->rmsBefore)},
-                                      {QStringLiteral("rms_after"), rounded(result->rmsAfter)},
-                                      {QStringLiteral("max_after"), rounded(result->maxAfter)},
-                                      {QStringLiteral("points"), result->points}})
-                    .toJson(QJsonDocument::Compact) +
-                '\n',
-            Success);
+        out = QJsonDocument(QJsonObject{{QStringLiteral("gains"), gains},
+                                        {QStringLiteral("rms_before"), rounded(result->rmsBefore)},
+                                        {QStringLiteral("rms_after"), rounded(result->rmsAfter)},
+                                        {QStringLiteral("max_after"), rounded(result->maxAfter)},
+                                        {QStringLiteral("points"), result->points}})
+                  .toJson(QJsonDocument::Compact) +
+              '\n';
+    } else {
+        for (int band = 1; band <= kez::BandCount; ++band)
+            out += QByteArray(kez::BandCaptions[band - 1]) + ": " +
+                   signedGain(result->gains[band - 1]) + " dB\n";
+        out += "error before: " + QByteArray::number(result->rmsBefore, 'f', 2) + " dB\n";
+        out += "error after: " + QByteArray::number(result->rmsAfter, 'f', 2) + " dB\n";
+        out += "largest error after: " + QByteArray::number(result->maxAfter, 'f', 2) + " dB\n";
     }
-    for (int band = 1; band <= kez::BandCount; ++band)
-        out += QByteArray(kez::BandCaptions[band - 1]) + ": " +
-               signedGain(result->gains[band - 1]) + " dB\n";
-    out += "error before: " + QByteArray::number(result->rmsBefore, 'f', 2) + " dB\n";
-    out += "error after: " + QByteArray::number(result->rmsAfter, 'f', 2) + " dB\n";
-    out += "largest error after: " + QByteArray::number(result->maxAfter, 'f', 2) + " dB\n";
-    return writeOut(out, Success);
+    if (writeOut(out, Success) != Success)
+        return UsageError;
+    if (!saved.isEmpty())
+        tellDone(saved);
+    return Success;
 }
 
 } // namespace kezctl

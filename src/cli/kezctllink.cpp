@@ -139,19 +139,27 @@ bool readOptions(LinkCommand which, CommandParser &command, LinkOptions &options
     return true;
 }
 
+/// "verified: the unit holds unit.kez".
+QString verifiedLine(const QString &file)
+{
+    return QStringLiteral("verified: the unit holds ") + file;
+}
+
 /// Runs a transfer to its end, telling its progress on standard error when that is a
-/// terminal. SIGINT and SIGTERM cancel it; returns the number of the signal that did, or 0.
+/// terminal, each line over the one before; a transfer that completes leaves no progress
+/// behind, one that fails leaves its last line above the reason. SIGINT and SIGTERM cancel
+/// it; returns the number of the signal that did, or 0.
 int runToEnd(Transfer &transfer)
 {
-    const bool terminal = isatty(STDERR_FILENO) == 1;
-    if (terminal) {
-        QObject::connect(&transfer, &Transfer::progressed, &transfer,
-                         [](qint64 done, qint64 total) {
-                             if (total > 0)
-                                 std::fprintf(stderr, "\rkezctl: line %lld of %lld", done, total);
-                             else
-                                 std::fprintf(stderr, "\rkezctl: %lld bytes", done);
-                         });
+    int shownWidth = 0; // of the progress line on the terminal
+    if (errorsOnTerminal()) {
+        QObject::connect(
+            &transfer, &Transfer::progressed, &transfer, [&shownWidth](qint64 done, qint64 total) {
+                const int width =
+                    total > 0 ? std::fprintf(stderr, "\rkezctl: line %lld of %lld", done, total)
+                              : std::fprintf(stderr, "\rkezctl: %lld bytes", done);
+                shownWidth = std::max(shownWidth, width - 1);
+            });
     }
     InterruptWatcher interrupts;
     QObject::connect(&interrupts, &InterruptWatcher::interrupted, &transfer, &Transfer::cancel);
@@ -160,7 +168,9 @@ int runToEnd(Transfer &transfer)
     transfer.start();
     if (transfer.outcome() == Transfer::Outcome::Running)
         loop.exec();
-    if (terminal)
+    if (shownWidth > 0 && transfer.outcome() == Transfer::Outcome::Completed)
+        std::fprintf(stderr, "\r%*s\r", shownWidth, "");
+    else if (shownWidth > 0)
         std::fprintf(stderr, "\n");
     return interrupts.signalNumber();
 }
@@ -268,6 +278,8 @@ int download(CommandParser &command)
     if (options.outputGiven) {
         if (!kez::writeWholeFile(options.output, out, error))
             return fail(UsageError, options.output + QStringLiteral(": ") + error);
+        if (options.output != QLatin1String("-"))
+            tellDone(savedLine(options.output, out));
         return Success;
     }
     return writeOut(out, Success);
@@ -362,7 +374,13 @@ int upload(CommandParser &command)
     kez::SerialLink serial;
     if (!options.unit->open(serial, error))
         return fail(UsageError, error);
-    return sendLines(*options.unit, serial, lines, options.timings, options.verify, model);
+    exitCode = sendLines(*options.unit, serial, lines, options.timings, options.verify, model);
+    const QString file = inputName(options.positional.front());
+    if (exitCode == Success)
+        tellDone(options.verify ? verifiedLine(file)
+                                : QStringLiteral("sent %1 to %2 (%3)")
+                                      .arg(file, options.unit->label(), linesCount(lines.size())));
+    return exitCode;
 }
 
 int apply(CommandParser &command)
@@ -425,7 +443,20 @@ int apply(CommandParser &command)
         return writeOut(out, Success);
     }
     exitCode = sendRounds(*options.unit, serial, rounds, options.timings, options.verify, wanted);
-    return exitCode == Success && options.json ? writeOut(json(), Success) : exitCode;
+    if (exitCode != Success)
+        return exitCode;
+    if (options.json && writeOut(json(), Success) != Success)
+        return UsageError;
+    // The settings the unit took, not the lines: "[GAR]" and the members again are one.
+    const qsizetype changes = kez::compareSentWithHeld(wanted, held).differences.size();
+    QString done =
+        QStringLiteral("applied %1 to %2")
+            .arg(kez::counted(changes, QStringLiteral("change"), QStringLiteral("changes")),
+                 options.unit->label());
+    if (options.verify)
+        done += QStringLiteral("; ") + verifiedLine(inputName(options.positional.front()));
+    tellDone(done);
+    return Success;
 }
 
 /// Reads the unit back after `lines` were sent and fails unless it holds each of them:
@@ -476,9 +507,14 @@ int send(CommandParser &command)
     if (!unit->open(serial, error))
         return fail(UsageError, error);
     exitCode = sendLines(*unit, serial, lines, timings, false, {});
-    if (exitCode != Success || !command.isSet(QStringLiteral("verify")))
-        return exitCode;
-    return verifyLinesHeld(*unit, serial, lines, timings);
+    const bool verify = command.isSet(QStringLiteral("verify"));
+    if (exitCode == Success && verify)
+        exitCode = verifyLinesHeld(*unit, serial, lines, timings);
+    if (exitCode == Success)
+        tellDone(QStringLiteral("sent %1 to %2%3")
+                     .arg(linesCount(lines.size()), unit->label(),
+                          verify ? QStringLiteral("; verified: the unit holds them") : QString()));
+    return exitCode;
 }
 
 /// Reads a configuration from `side`: a unit when it names one, else a file. On failure
@@ -527,6 +563,9 @@ int diff(CommandParser &command)
     } else {
         printDifferences(stdout, differences);
     }
+    tellDone(differences.isEmpty() ? QStringLiteral("no differences")
+                                   : kez::counted(differences.size(), QStringLiteral("difference"),
+                                                  QStringLiteral("differences")));
     return differences.isEmpty() ? Success : Failed;
 }
 
@@ -770,7 +809,14 @@ int backup(CommandParser &command)
                                                                 : QJsonValue(commitId)}};
         std::fputs(QJsonDocument(result).toJson().constData(), stdout);
     }
-    return everyUnitRead ? Success : Failed;
+    if (!everyUnitRead)
+        return Failed;
+    tellDone(QStringLiteral("backed up %1 into %2: %3")
+                 .arg(kez::counted(units.size(), QStringLiteral("unit"), QStringLiteral("units")),
+                      folderName,
+                      commitId.isEmpty() ? QStringLiteral("nothing changed")
+                                         : QStringLiteral("commit ") + commitId));
+    return Success;
 }
 
 int history(CommandParser &command)

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "config/commandreader.h"
+#include "config/counted.h"
 #include "config/wholefile.h"
 
 #include <QCoreApplication>
 #include <QString>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace kezctl {
 
@@ -48,6 +50,35 @@ inline int fail(int exitCode, const QString &message)
     return exitCode;
 }
 
+/// Whether a person reads standard error: only then does kezctl show progress and the line
+/// a command ends with, so that scripts and logs get the data and the errors alone.
+inline bool errorsOnTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
+/// On a terminal, the one line a successful command ends with: what it did or found.
+inline void tellDone(const QString &line)
+{
+    if (!errorsOnTerminal())
+        return;
+    std::fflush(stdout); // after what the command printed, not among it
+    std::fprintf(stderr, "%s\n", terminalText(line).constData());
+}
+
+/// "274 lines".
+inline QString linesCount(qsizetype lines)
+{
+    return kez::counted(lines, QStringLiteral("line"), QStringLiteral("lines"));
+}
+
+/// "saved unit.kez (410 lines)".
+inline QString savedLine(const QString &path, const QByteArray &bytes)
+{
+    const bool lastLineOpen = !bytes.isEmpty() && !bytes.endsWith('\n');
+    return QStringLiteral("saved %1 (%2)").arg(path, linesCount(bytes.count('\n') + lastLineOpen));
+}
+
 /// Writes all of `bytes` to standard output and returns `exitCode`, or reports a failed
 /// write (a full disk, a closed pipe) and returns UsageError.
 inline int writeOut(const QByteArray &bytes, int exitCode)
@@ -67,6 +98,7 @@ inline int writeOutput(const QString &out, const QByteArray &bytes)
     QString error;
     if (!kez::writeWholeFile(out, bytes, error))
         return fail(UsageError, out + QLatin1String(": ") + error);
+    tellDone(savedLine(out, bytes));
     return Success;
 }
 

@@ -128,6 +128,8 @@ private slots:
     void report();
     void signalsEndATransfer_data();
     void signalsEndATransfer();
+    void terminalShowsHowItEnded_data();
+    void terminalShowsHowItEnded();
 
 private:
     QTemporaryDir m_folder;
@@ -968,6 +970,86 @@ void TestKezctlLink::signalsEndATransfer()
     else
         QVERIFY2(told.contains("cancelled"), told.constData());
     QCOMPARE(contentsOf(out), QByteArray("as it was"));
+}
+
+void TestKezctlLink::terminalShowsHowItEnded_data()
+{
+    QTest::addColumn<QStringList>("args"); // %FILE% the edited file, %UNIT% host:port
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("progress"); // shown while the command ran
+    QTest::addColumn<QString>("screen"); // a pattern of the terminal's lines at the end
+
+    const QStringList none;
+    QTest::newRow("download to a file")
+        << QStringList{"download", "-o", "%DIR%/saved.kez", "telnet:%UNIT%"} << none << 0 << true
+        << R"(saved %DIR%/saved\.kez \(274 lines\))";
+    QTest::newRow("upload") << QStringList{"upload", "%FILE%", "telnet:%UNIT%"} << none << 0
+                            << true << R"(sent %FILE% to %UNIT% \(274 lines\))";
+    QTest::newRow("upload --verify, serial")
+        << QStringList{"upload", "%FILE%", "serial:%PTY%", "--verify"} << none << 0 << true
+        << "verified: the unit holds %FILE%";
+    QTest::newRow("apply --verify")
+        << QStringList{"apply", "%FILE%", "telnet:%UNIT%", "--verify"} << none << 0 << true
+        << "applied 1 change to %UNIT%; verified: the unit holds %FILE%";
+    QTest::newRow("send") << QStringList{"send", "telnet:%UNIT%", "[VO1R-20]", "[VO2R-20]"}
+                          << none << 0 << true << "sent 2 lines to %UNIT%";
+    QTest::newRow("diff, the same")
+        << QStringList{"diff", "%DIR%/template.kez", "telnet:%UNIT%"} << none << 0 << true
+        << "no differences";
+    QTest::newRow("diff, one difference")
+        << QStringList{"diff", "%FILE%", "telnet:%UNIT%"} << none << 1 << true << "1 difference";
+    QTest::newRow("check") << QStringList{"check", "%FILE%"} << none << 0 << false
+                           << "checked %FILE%: no problems";
+    QTest::newRow("names to a file")
+        << QStringList{"names", "%FILE%", "-o", "%DIR%/rooms.csv"} << none << 0 << false
+        << R"(saved %DIR%/rooms\.csv \(\d+ lines\))";
+    // Units back up side by side, with no progress to show.
+    QTest::newRow("backup") << QStringList{"backup", "--dir", "%DIR%/backups", "telnet:%UNIT%"}
+                            << none << 0 << false
+                            << "backed up 1 unit into %DIR%/backups: commit [0-9a-f]{7}";
+    // A failure keeps its last progress line above the reason, and says nothing else.
+    QTest::newRow("upload to a unit gone silent")
+        << QStringList{"upload", "%FILE%", "telnet:%UNIT%", "--timeout", "1"}
+        << QStringList{"--silent-after", "3"} << 1 << true
+        << "kezctl: line [23] of 274\nkezctl: sending to %UNIT% stopped at line 3 of 274: .*";
+}
+
+// On a terminal, progress is written over itself and gone at the end, where one line says
+// what the command did; a script that reads standard error through a pipe gets neither.
+void TestKezctlLink::terminalShowsHowItEnded()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, faults);
+    QFETCH(int, exitCode);
+    QFETCH(bool, progress);
+    QFETCH(QString, screen);
+
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(writeKezFile(dir.filePath("template.kez"), templateLines(UnitModel::Kez8), error));
+    SimulatorProcess unit(QStringList{"--template", "8"} + faults);
+    QVERIFY(unit.ready());
+    const QList<std::pair<QString, QString>> placeholders{
+        {"%FILE%", m_edited}, {"%UNIT%", unit.telnet()}, {"%PTY%", unit.pty()},
+        {"%DIR%", dir.path()}};
+    for (const auto &[placeholder, value] : placeholders) {
+        args.replaceInStrings(placeholder, value);
+        screen.replace(placeholder, QRegularExpression::escape(value));
+    }
+
+    const Run run = runKezctlOnTerminal(args);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err.contains("\rkezctl: "), progress);
+    const QString shown = QString::fromLatin1(terminalScreen(run.err).join('\n'));
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(screen)).match(shown).hasMatch(),
+             qPrintable(shown));
+
+    const Run piped = runKezctl(args);
+    QCOMPARE(piped.exitCode, exitCode);
+    if (exitCode == 0)
+        QVERIFY2(piped.err.isEmpty(), piped.err.constData());
+    QVERIFY2(!piped.err.contains("kezctl: line"), piped.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestKezctlLink)
