@@ -86,7 +86,7 @@ bool LinkController::beginReplacing()
 {
     if (busy())
         return false;
-    if (!endLive() || !m_frontEnd.confirmDiscard()) {
+    if (!endLive() || !settleUnsavedChanges()) {
         emit commandFinished();
         return false;
     }
@@ -235,7 +235,7 @@ void LinkController::importConfiguration()
 {
     if (!beginCommand())
         return;
-    if (!m_frontEnd.confirmDiscard()) {
+    if (!settleUnsavedChanges()) {
         emit commandFinished();
         return;
     }
@@ -396,21 +396,29 @@ void LinkController::exportConfiguration()
 
 void LinkController::exportFile(const QByteArrayList &lines)
 {
-    const QString path =
-        m_frontEnd.chooseFileToSave(dialogFolder(), QFileInfo(m_lastImportFile).fileName());
-    if (path.isEmpty())
-        return;
-    rememberFolder(path);
-    writeFile(path, lines);
+    const QString path = chooseExportFile();
+    if (!path.isEmpty())
+        writeFile(path, lines);
 }
 
-void LinkController::writeFile(const QString &path, const QByteArrayList &lines)
+QString LinkController::chooseExportFile()
+{
+    const QString path =
+        m_frontEnd.chooseFileToSave(dialogFolder(), QFileInfo(m_lastImportFile).fileName());
+    if (!path.isEmpty())
+        rememberFolder(path);
+    return path;
+}
+
+bool LinkController::writeFile(const QString &path, const QByteArrayList &lines)
 {
     QString error;
-    if (!writeKezFile(path, lines, error))
+    if (!writeKezFile(path, lines, error)) {
         m_frontEnd.showError(tr("Cannot save %1: %2").arg(path, error));
-    else
-        m_document.markSavedToFile(path);
+        return false;
+    }
+    m_document.markSavedToFile(path);
+    return true;
 }
 
 // A file open is written in place, as editors save; anything else is an Export, with its
@@ -428,6 +436,29 @@ void LinkController::save()
     emit outputReplaced(lines);
     writeFile(path, lines);
     emit commandFinished();
+}
+
+// Save goes to the open file; a configuration without one (from a unit, a template) is
+// exported to a file the user chooses, never sent to a unit. A save that fails or is
+// cancelled keeps the configuration open.
+bool LinkController::settleUnsavedChanges()
+{
+    if (!m_document.isModified())
+        return true;
+    const QString name = m_document.name().isEmpty() ? tr("the configuration") : m_document.name();
+    QString path = m_document.filePath();
+    switch (m_frontEnd.askToSave(tr("Save the changes to %1 before closing?").arg(name),
+                                 !path.isEmpty())) {
+    case LinkFrontEnd::SaveChoice::Cancel:
+        return false;
+    case LinkFrontEnd::SaveChoice::DontSave:
+        return true;
+    case LinkFrontEnd::SaveChoice::Save:
+        break;
+    }
+    if (path.isEmpty())
+        path = chooseExportFile();
+    return !path.isEmpty() && writeFile(path, writeConfiguration(m_document.model()));
 }
 
 QString LinkController::dialogFolder() const

@@ -58,6 +58,9 @@ public:
     void exportConfiguration();
     /// Writes the open file in place; when no file is open, exports.
     void save();
+    /// Before the open configuration is closed or replaced: unsaved changes are saved,
+    /// dropped or kept, as the user answers. True when closing may go on.
+    bool settleUnsavedChanges();
     /// "New KEZ-8" and "New KEZ-16": the built-in template in place of the open
     /// configuration, once live tuning has ended and unsaved edits may go.
     void newConfiguration(UnitModel unit);
@@ -124,7 +127,9 @@ private:
     void abandonImport(const std::optional<ConfigDocument::State> &previous,
                        const QString &message);
     void exportFile(const QByteArrayList &lines);
-    void writeFile(const QString &path, const QByteArrayList &lines);
+    /// A file to export to, asked for; empty when cancelled.
+    QString chooseExportFile();
+    bool writeFile(const QString &path, const QByteArrayList &lines);
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);
     void run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoText = true);
     /// Reads the unit of the current mode without touching the document, then hands its

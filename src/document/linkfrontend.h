@@ -23,11 +23,19 @@ public:
         Cancel,
     };
 
+    /// What to do with unsaved changes before the configuration is closed.
+    enum class SaveChoice
+    {
+        Save,
+        DontSave,
+        Cancel,
+    };
+
     virtual ~LinkFrontEnd() = default;
 
-    /// Asks whether unsaved changes may be dropped; true when there are none or the user
-    /// agreed.
-    virtual bool confirmDiscard() = 0;
+    /// Asks `question` with Save, Don't Save and Cancel; Save is the default answer when
+    /// `saveByDefault`, else Cancel.
+    virtual SaveChoice askToSave(const QString &question, bool saveByDefault) = 0;
     /// A question answered with OK (true) or Cancel; Cancel is the default answer.
     virtual bool confirm(const QString &question) = 0;
     /// An existing .kez file to read, starting in `folder` at `file`; empty when cancelled.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kez {
 
@@ -45,6 +46,19 @@ bool confirm(QWidget *parent, const QString &question)
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
+}
+
+int askToSave(QWidget *parent, const QString &question, bool saveByDefault)
+{
+    QMessageBox box(QMessageBox::Question, QObject::tr("Unsaved Changes"), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(QObject::tr("&Save"));
+    box.button(QMessageBox::Discard)->setText(QObject::tr("Do&n't Save"));
+    box.button(QMessageBox::Cancel)->setText(QObject::tr("Cancel"));
+    box.setDefaultButton(saveByDefault ? QMessageBox::Save : QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.standardButton(box.clickedButton());
 }
 
 bool confirmOverwrite(QWidget *parent, const QString &path)

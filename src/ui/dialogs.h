@@ -27,6 +27,11 @@ QString askOpenFileName(QWidget *parent, const FileRequest &request);
 /// answer, so that Enter alone never agrees.
 bool confirm(QWidget *parent, const QString &question);
 
+/// A question about unsaved changes with the buttons Save, Don't Save and Cancel; returns
+/// QMessageBox::Save, Discard or Cancel (also for Escape). Save is the default answer when
+/// `saveByDefault`, else Cancel, so that Enter never drops the changes.
+int askToSave(QWidget *parent, const QString &question, bool saveByDefault);
+
 /// "File <path> exists. Overwrite?"; true when the user answers OK.
 bool confirmOverwrite(QWidget *parent, const QString &path);
 

@@ -25,9 +25,16 @@ FileRequest kezFile(const QString &folder, const QString &file)
 
 } // namespace
 
-bool LinkDialogs::confirmDiscard()
+LinkFrontEnd::SaveChoice LinkDialogs::askToSave(const QString &question, bool saveByDefault)
 {
-    return m_window.confirmDiscard();
+    switch (kez::askToSave(&m_window, question, saveByDefault)) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::DontSave;
+    default:
+        return SaveChoice::Cancel;
+    }
 }
 
 bool LinkDialogs::confirm(const QString &question)

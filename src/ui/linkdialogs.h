@@ -17,7 +17,7 @@ class LinkDialogs : public LinkFrontEnd
 public:
     explicit LinkDialogs(MainWindow &window) : m_window(window) {}
 
-    bool confirmDiscard() override;
+    SaveChoice askToSave(const QString &question, bool saveByDefault) override;
     bool confirm(const QString &question) override;
     QString chooseFileToOpen(const QString &folder, const QString &file) override;
     QString chooseFileToSave(const QString &folder, const QString &file) override;

@@ -134,7 +134,7 @@ void MainWindow::storeShownItems()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!confirmDiscard()) {
+    if (!m_link->settleUnsavedChanges()) {
         event->ignore();
         return;
     }
@@ -772,14 +772,6 @@ void MainWindow::commitByUser()
     commitPages();
     if (m_document.isLoaded())
         m_document.recordEdit();
-}
-
-bool MainWindow::confirmDiscard()
-{
-    if (!m_document.isModified())
-        return true;
-    const QString name = m_document.name().isEmpty() ? tr("the configuration") : m_document.name();
-    return confirm(this, tr("Discard the changes to %1?").arg(name));
 }
 
 void MainWindow::updateTitle()

@@ -110,9 +110,6 @@ public:
 
     /// Whether the loaded configuration differs from what was last loaded, saved or sent.
     bool isModified() const { return m_document.isModified(); }
-    /// Asks "Discard the changes to ...?" when there are unsaved changes; true when there
-    /// are none or the user agreed. Cancel is the default answer.
-    bool confirmDiscard();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

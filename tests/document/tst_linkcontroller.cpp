@@ -28,7 +28,7 @@ namespace {
 class ScriptedFrontEnd : public LinkFrontEnd
 {
 public:
-    bool discardAnswer = true;
+    SaveChoice saveAnswer = SaveChoice::DontSave;
     bool confirmAnswer = false; ///< Cancel, the default answer
     QString fileToOpen;
     std::optional<QString> hostAnswer; ///< none: the prompt is cancelled
@@ -43,10 +43,10 @@ public:
     LiveQuestion liveQuestion;
     QList<SettingDifference> differences;
 
-    bool confirmDiscard() override
+    SaveChoice askToSave(const QString &question, bool) override
     {
-        questions << QStringLiteral("discard?");
-        return discardAnswer;
+        questions << question;
+        return saveAnswer;
     }
     bool confirm(const QString &question) override
     {
@@ -193,13 +193,13 @@ void TestLinkController::templateReplacesOnlyWhatMayGo()
     openSiteFile(document);
     QSignalSpy statuses(&controller, &LinkController::statusChanged);
 
-    frontEnd.discardAnswer = false;
+    frontEnd.saveAnswer = LinkFrontEnd::SaveChoice::Cancel;
     controller.newConfiguration(UnitModel::Kez8);
-    QCOMPARE(frontEnd.questions, QStringList{"discard?"});
+    QCOMPARE(frontEnd.questions, QStringList{"Save the changes to site.kez before closing?"});
     QCOMPARE(document.name(), "site.kez");
     QVERIFY(document.isModified());
 
-    frontEnd.discardAnswer = true;
+    frontEnd.saveAnswer = LinkFrontEnd::SaveChoice::DontSave;
     controller.newConfiguration(UnitModel::Kez16);
     QCOMPARE(document.name(), "New KEZ-16");
     QCOMPARE(document.model().zoneCount, 16);
@@ -345,7 +345,7 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration()
     QCOMPARE(controller.mode(), mode);
 
     QVERIFY(runCommand(controller, &LinkController::importConfiguration));
-    QCOMPARE(frontEnd.questions.value(0), "discard?");
+    QCOMPARE(frontEnd.questions.value(0), "Save the changes to site.kez before closing?");
     if (error.isEmpty())
         QVERIFY2(frontEnd.errors.isEmpty(), qPrintable(frontEnd.errors.join('\n')));
     else
@@ -367,7 +367,8 @@ void TestLinkController::refusedQuestionSendsNothing_data()
     QTest::addColumn<bool>("importing"); // else exporting
     QTest::addColumn<QString>("question");
 
-    QTest::newRow("unsaved changes kept") << true << "discard?";
+    QTest::newRow("unsaved changes kept")
+        << true << "Save the changes to site.kez before closing?";
     QTest::newRow("sending refused")
         << false << "Send %1 lines to 127.0.0.1:%2? This replaces the unit's configuration.";
 }
@@ -388,7 +389,7 @@ void TestLinkController::refusedQuestionSendsNothing()
     const ConfigDocument::State before = document.state();
     frontEnd.hostAnswer = QStringLiteral("127.0.0.1:%1").arg(unit.port());
     controller.selectTelnetMode();
-    frontEnd.discardAnswer = false;
+    frontEnd.saveAnswer = LinkFrontEnd::SaveChoice::Cancel;
     frontEnd.confirmAnswer = false;
 
     QVERIFY(runCommand(controller, importing ? &LinkController::importConfiguration

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "useredits.h"
 
+#include "common/filecontents.h"
+
 #include "config/configwriter.h"
+#include "config/wholefile.h"
 #include "ui/bandsliders.h"
 #include "ui/eqpresetpage.h"
 #include "ui/favoritesmatrix.h"
@@ -66,6 +69,8 @@ private slots:
     void wholeCycle();
     void unsavedChangesAreNeverLostUnasked_data();
     void unsavedChangesAreNeverLostUnasked();
+    void leavingOffersToSave_data();
+    void leavingOffersToSave();
     void modifiedMarkFollowsEachEdit_data();
     void modifiedMarkFollowsEachEdit();
     void undoAndRedoEachEdit_data();
@@ -123,9 +128,9 @@ void TestEditingCycle::templateCommand()
     clickTab(*window, MainWindow::EqPresets);
     QTest::keyClicks(window->eqPresetPage()->nameField(), "Edited");
     QString question;
-    answerNextQuestion(QMessageBox::Ok, &question);
+    answerNextQuestion(QMessageBox::Discard, &question);
     window->action(command)->trigger();
-    QCOMPARE(question, "Discard the changes to the configuration?");
+    QCOMPARE(question, "Save the changes to the configuration before closing?");
 
     QCOMPARE(window->pages()->currentIndex(), int(MainWindow::ConfigurationFilePage));
     QStringList shown = window->configPane()->toPlainText().split('\n');
@@ -298,7 +303,7 @@ void TestEditingCycle::unsavedChangesAreNeverLostUnasked()
     answerNextQuestion(QMessageBox::Cancel, &question);
     window.action(command)->trigger();
 
-    QCOMPARE(question, "Discard the changes to New KEZ-8?");
+    QCOMPARE(question, "Save the changes to New KEZ-8 before closing?");
     QVERIFY(window.isVisible());
     QCOMPARE(window.model().zone(1).volume, -13);
     QCOMPARE(window.windowTitle(), "KEZ Configuration - New KEZ-8*");
@@ -307,6 +312,88 @@ void TestEditingCycle::unsavedChangesAreNeverLostUnasked()
     // Undoing the edit by hand leaves nothing to ask about.
     QTest::keyClick(window.zoneAudioPage()->volumeSlider(), Qt::Key_Right);
     QVERIFY(!window.isModified());
+}
+
+void TestEditingCycle::leavingOffersToSave_data()
+{
+    QTest::addColumn<bool>("fromFile"); // else from the New KEZ-8 template
+    QTest::addColumn<bool>("folderGone");
+    QTest::addColumn<QKeySequence>("answer");
+    QTest::addColumn<QString>("exportTo"); // the file dialog's answer; "" cancels it
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("holdsEdit"); // the file that holds the edit afterwards
+
+    const QKeySequence enter(Qt::Key_Return);
+    const QKeySequence save(Qt::ALT | Qt::Key_S);
+    const QKeySequence dontSave(Qt::ALT | Qt::Key_N);
+    const QKeySequence escape(Qt::Key_Escape);
+    QTest::newRow("file, Enter saves") << true << false << enter << "" << true << "site.kez";
+    QTest::newRow("file, Alt+S saves") << true << false << save << "" << true << "site.kez";
+    QTest::newRow("file, Alt+N drops the edit") << true << false << dontSave << "" << true << "";
+    QTest::newRow("file, Escape keeps it all") << true << false << escape << "" << false << "";
+    QTest::newRow("file, a failed save keeps the window")
+        << true << true << save << "" << false << "";
+    // Without a file, Enter is Cancel: it neither drops the edit nor opens a dialog.
+    QTest::newRow("template, Enter keeps it all") << false << false << enter << "" << false << "";
+    QTest::newRow("template, Alt+S exports to a file")
+        << false << false << save << "new.kez" << true << "new.kez";
+    QTest::newRow("template, export cancelled") << false << false << save << "" << false << "";
+}
+
+// Exit with unsaved edits asks to save them; the question is answered with keys.
+void TestEditingCycle::leavingOffersToSave()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(bool, folderGone);
+    QFETCH(QKeySequence, answer);
+    QFETCH(QString, exportTo);
+    QFETCH(bool, closed);
+    QFETCH(QString, holdsEdit);
+
+    QTemporaryDir folder;
+    const QString site = folder.filePath("site.kez");
+    QString error;
+    QVERIFY(writeKezFile(site, templateLines(UnitModel::Kez8), error));
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (fromFile)
+        window.linkController()->importFile(site);
+    else
+        window.action("New KEZ-8")->trigger();
+    clickTab(window, MainWindow::ZoneAudioControls);
+    QTest::keyClick(window.zoneAudioPage()->volumeSlider(), Qt::Key_Left); // zone 1 to -13 dB
+    if (folderGone)
+        QVERIFY(folder.remove());
+
+    QString question;
+    QString failure;
+    whenModalShows<QMessageBox>([&](QMessageBox *box) {
+        question = box->text();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keySequence(box->windowHandle(), answer);
+        QTRY_VERIFY(!box->isVisible()); // a mnemonic clicks its button after a moment
+        if (folderGone)
+            answerNextQuestion(QMessageBox::Ok, &failure);
+        else if (!fromFile && answer == QKeySequence(Qt::ALT | Qt::Key_S))
+            answerFileDialog(exportTo.isEmpty() ? QString() : folder.filePath(exportTo));
+    });
+    pressKeys(&window, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QTRY_VERIFY(!question.isEmpty());
+
+    QCOMPARE(question, QString("Save the changes to %1 before closing?")
+                           .arg(fromFile ? "site.kez" : "New KEZ-8"));
+    QCOMPARE(!window.isVisible(), closed);
+    if (folderGone)
+        QVERIFY2(failure.startsWith("Cannot save " + site), qPrintable(failure));
+    for (const QString name : {"site.kez", "new.kez"}) {
+        const QByteArray text = contentsOf(folder.filePath(name));
+        QCOMPARE(text.contains("[VO1R-13]"), name == holdsEdit);
+    }
+    if (!closed) { // nothing lost: the edit is still there, still unsaved
+        QCOMPARE(window.model().zone(1).volume, -13);
+        QVERIFY(window.isModified());
+    }
 }
 
 void TestEditingCycle::modifiedMarkFollowsEachEdit_data()

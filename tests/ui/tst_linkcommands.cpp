@@ -362,11 +362,12 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
     if (asks == "file")
         answerFileDialog({});
     answerQuestionsInTurn(
-        message.isEmpty() ? QList<QMessageBox::StandardButton>{QMessageBox::Ok}
-                          : QList<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::Ok},
+        message.isEmpty() ? QList<QMessageBox::StandardButton>{QMessageBox::Discard}
+                          : QList<QMessageBox::StandardButton>{QMessageBox::Discard,
+                                                               QMessageBox::Ok},
         &questions);
     QVERIFY(runCommand(*window, "Import"));
-    QCOMPARE(questions.value(0), "Discard the changes to the configuration?");
+    QCOMPARE(questions.value(0), "Save the changes to the configuration before closing?");
     const QString shown = questions.value(1);
 
     QVERIFY2(shown.contains(message), qPrintable(shown));
@@ -655,7 +656,8 @@ void TestLinkCommands::cancel()
     window->model().zoneNames[2] = "Patio";
 
     QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
-    answerNextQuestion(QMessageBox::Ok); // discard the edit, or send
+    // Import drops the edit, Export sends.
+    answerNextQuestion(command == "Import" ? QMessageBox::Discard : QMessageBox::Ok);
     window->action(command)->trigger();
     // An Export is cancelled once the unit has the line it does not answer, so the window
     // has seen the five acknowledgements before it.
