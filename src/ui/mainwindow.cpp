@@ -5,6 +5,7 @@
 #include "copyzonesdialog.h"
 #include "enablecontrols.h"
 #include "eqpresetpage.h"
+#include "focusframestyle.h"
 #include "favoritesmatrix.h"
 #include "favoritespage.h"
 #include "fiteqdialog.h"
@@ -75,6 +76,7 @@ QPlainTextEdit *textPane(QWidget *parent, const QRect &geometry)
     pane->setTabChangesFocus(true); // a log, not an editor: Tab moves on
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->setStyle(FocusFrameStyle::instance());
     return pane;
 }
 
@@ -410,6 +412,7 @@ void MainWindow::createPages()
     setCentralWidget(central);
     m_pages = new QTabWidget(client);
     m_pages->setGeometry(8, 0, 697, 409);
+    m_pages->tabBar()->setStyle(FocusFrameStyle::instance());
 
     auto *filePage = new QWidget;
     m_configPane = textPane(filePage, {4, 4, 345, 361});

@@ -5,7 +5,6 @@
 
 #include "bandsliders.h"
 #include "captions.h"
-#include "enablecontrols.h"
 #include "quickeqfiles.h"
 #include "quickpresetgroup.h"
 #include "selectionlist.h"
@@ -58,11 +57,17 @@ void backgroundFrame(const QRect &geometry, QWidget *parent)
     frame->lower();
 }
 
-void enableGroup(const QList<QWidget *> &group)
+/// Enables the controls of `groups` and everything inside them, and disables the rest of
+/// `page`'s. Each control is set once: one disabled on the way, even for a moment, would
+/// lose the focus, and an arrow key in the DSP mode list would move it off the list.
+void enableOnly(QWidget *page, const QList<QWidget *> &groups)
 {
-    for (QWidget *widget : group) {
-        widget->setEnabled(true);
-        enableControls(widget, true);
+    const auto controls = page->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        bool inGroup = false;
+        for (QWidget *widget = control; widget != page && !inGroup; widget = widget->parentWidget())
+            inGroup = groups.contains(widget);
+        control->setEnabled(inGroup);
     }
 }
 
@@ -271,24 +276,24 @@ void ZoneAudioPage::refreshValueTexts()
 
 void ZoneAudioPage::applyEnablingRule()
 {
-    enableControls(this, false);
-    enableGroup(m_zoneGroup);
+    QList<QWidget *> enabled = m_zoneGroup;
     const int row = m_zoneList->selectedRow();
     if (row >= 0 && row < MaxZones && m_model.zone(row + 1).present)
-        enableGroup(m_levelGroup);
+        enabled += m_levelGroup;
     switch (DspMode(m_modeList->currentIndex())) {
     case DspMode::ZqMode:
-        enableGroup(m_eqGroup);
+        enabled += m_eqGroup;
         break;
     case DspMode::PresetMode:
-        enableGroup(m_systemEqGroup);
+        enabled += m_systemEqGroup;
         break;
     case DspMode::ToneControls:
-        enableGroup(m_toneGroup);
+        enabled += m_toneGroup;
         break;
     case DspMode::EqToneDisabled:
         break;
     }
+    enableOnly(this, enabled);
 }
 
 } // namespace kez

@@ -9,6 +9,7 @@
 #include "ui/groupspage.h"
 #include "ui/namegrid.h"
 #include "ui/namingpages.h"
+#include "ui/zoneaudiopage.h"
 
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -82,6 +83,8 @@ private slots:
     void theCellLeftIsDrawnAgain();
     void favoritesMatrixShowsFocus();
     void slidersDropTheirFocusMarks();
+    void focusIsPlainToSee();
+    void arrowKeysKeepTheDspModeList();
     void menusOpenByTheirLetters();
     void saveWritesTheOpenFileInPlace();
     void saveWithoutAFileExports();
@@ -266,6 +269,70 @@ QStringList mnemonics(const QList<QAction *> &items, bool &everyItemHasOne)
 
 // Alt and a letter open a menu, and in it a letter chooses an item: every menu and item
 // has a letter, none shared within its menu.
+/// How many of `area`'s pixels on screen, inside `widget`, are in the highlight colour.
+int highlightedPixels(QWidget *widget, const QRect &area)
+{
+    const QImage shown = onScreen(widget);
+    const QRgb highlight = widget->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += shown.pixel(x, y) == highlight;
+    }
+    return count;
+}
+
+// The page tab and the text pane that have the focus wear a frame in the highlight colour
+// all around; the one that loses the focus loses its frame.
+void TestKeyboard::focusIsPlainToSee()
+{
+    auto window = loadedWindow(kez8With());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTabBar *tabs = window->pages()->tabBar();
+    QPlainTextEdit *pane = window->configPane();
+    const QRect tab = tabs->tabRect(tabs->currentIndex());
+    // A frame all around: at least the area's perimeter, less its corners.
+    const auto framed = [](QWidget *widget, const QRect &area) {
+        return highlightedPixels(widget, area) >= area.width() + area.height();
+    };
+
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(pane->hasFocus());
+    QTRY_VERIFY(framed(pane, pane->rect()));
+    QVERIFY(!framed(tabs, tab));
+
+    QTest::keyClick(pane, Qt::Key_Backtab);
+    QVERIFY(tabs->hasFocus());
+    QTRY_VERIFY(framed(tabs, tab));
+    QTRY_VERIFY(!framed(pane, pane->rect()));
+}
+
+// An arrow key on the DSP mode list changes the mode, and the focus stays on the list, so
+// the next arrow key changes it again.
+void TestKeyboard::arrowKeysKeepTheDspModeList()
+{
+    auto window = loadedWindow(kez8With());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    window->pages()->tabBar()->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 4; ++step) // Volume, Balance, Zones, DSP Mode
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QComboBox *modes = window->zoneAudioPage()->modeList();
+    QVERIFY(modes->hasFocus());
+    QCOMPARE(modes->currentIndex(), 0);
+
+    for (int mode = 1; mode <= 3; ++mode) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY2(modes->hasFocus(), qPrintable(focusName()));
+        QCOMPARE(modes->currentIndex(), mode);
+        QCOMPARE(int(window->model().zone(1).dspMode), mode);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(int(window->model().zone(1).dspMode), 2);
+}
+
 void TestKeyboard::menusOpenByTheirLetters()
 {
     auto window = activeWindow();
