@@ -48,7 +48,7 @@ void BM_ResponseRedraw(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         gains[4] = std::int8_t(step++ % 21 - 10);
-        view.showResponse(QStringLiteral("zone 1: Kitchen"), gains);
+        view.showResponse(QStringLiteral("zone 1: Kitchen"), gains, true);
         const QPixmap picture = view.grab();
         benchmark::DoNotOptimize(picture.cacheKey());
     }

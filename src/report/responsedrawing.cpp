@@ -20,6 +20,13 @@ constexpr int RightMargin = 14;
 constexpr int TopMargin = 20;
 constexpr int BottomMargin = 18;
 
+/// "Nominal EQ response - zone 3: Kitchen".
+QString title(const QString &caption)
+{
+    return QObject::tr("Nominal EQ response") +
+           (caption.isEmpty() ? QString() : QStringLiteral(" - ") + caption);
+}
+
 QString frequencyLabel(double frequency)
 {
     return frequency >= 1000 ? QStringLiteral("%1k").arg(frequency / 1000)
@@ -44,10 +51,7 @@ QPointF ResponseDrawing::pointFor(double frequency, double gain) const
 void ResponseDrawing::draw(QPainter &painter, const BandLevels &gains, const QString &caption,
                            const Colors &colors) const
 {
-    drawGrid(painter,
-             QObject::tr("Nominal EQ response") +
-                 (caption.isEmpty() ? QString() : QStringLiteral(" - ") + caption),
-             colors);
+    drawGrid(painter, title(caption), colors);
     painter.save();
     const QRectF area = plotArea();
     painter.setPen(colors.text);
@@ -68,6 +72,19 @@ void ResponseDrawing::draw(QPainter &painter, const BandLevels &gains, const QSt
         painter.setPen(QPen(colors.text, 1.5));
         painter.drawEllipse(pointFor(peak.frequency, peak.gainDb), 4, 4);
     }
+    painter.restore();
+}
+
+void ResponseDrawing::drawUnused(QPainter &painter, const QString &caption, const QString &note,
+                                 const Colors &colors) const
+{
+    drawGrid(painter, title(caption), colors);
+    drawCurve(painter, {{LowestHz, 0}, {HighestHz, 0}}, colors.grid);
+    painter.save();
+    const QRectF area = plotArea();
+    painter.setPen(colors.text);
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), area.height() / 2 - 6),
+                     Qt::AlignCenter, note);
     painter.restore();
 }
 
@@ -131,18 +148,8 @@ void ResponseDrawing::drawGrid(QPainter &painter, const QString &caption,
     painter.drawLine(QPointF(area.left(), zeroDb), QPointF(area.right(), zeroDb));
 
     painter.setPen(colors.text);
-    for (int db = -15; db <= 15; db += 5) {
-        const double y = pointFor(LowestHz, db).y();
-        painter.drawText(QRectF(m_bounds.left(), y - 8, LeftMargin - 6, 16),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) +
-                             QStringLiteral(" dB"));
-    }
-    for (const double frequency : {20.0, 100.0, 1000.0, 10000.0, 20000.0}) {
-        const double x = pointFor(frequency, 0).x();
-        painter.drawText(QRectF(x - 20, area.bottom() + 1, 40, BottomMargin - 1),
-                         Qt::AlignHCenter | Qt::AlignTop, frequencyLabel(frequency));
-    }
+    for (const Label &label : axisLabels(QFontMetricsF(painter.font(), painter.device())))
+        painter.drawText(label.rect, Qt::AlignCenter | Qt::TextDontClip, label.text);
     // The band centres, marked on the 0 dB line.
     QList<QLineF> marks;
     for (int band = 1; band <= BandCount; ++band) {
@@ -151,6 +158,30 @@ void ResponseDrawing::drawGrid(QPainter &painter, const QString &caption,
     }
     painter.drawLines(marks);
     painter.restore();
+}
+
+QList<ResponseDrawing::Label> ResponseDrawing::axisLabels(const QFontMetricsF &metrics) const
+{
+    const QRectF area = plotArea();
+    const double height = metrics.height();
+    QList<Label> labels;
+    for (int db = -15; db <= 15; db += 5) {
+        const QString text = (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) +
+                             QStringLiteral(" dB");
+        const double width = metrics.horizontalAdvance(text);
+        const double y = pointFor(LowestHz, db).y();
+        labels.append({QRectF(area.left() - 6 - width, y - height / 2, width, height), text});
+    }
+    for (const double frequency : {LowestHz, 100.0, 1000.0, 10000.0, HighestHz}) {
+        const QString text = frequencyLabel(frequency);
+        const double width = metrics.horizontalAdvance(text);
+        const double x = pointFor(frequency, 0).x();
+        const double left = frequency == LowestHz    ? x
+                            : frequency == HighestHz ? x - width
+                                                     : x - width / 2;
+        labels.append({QRectF(left, area.bottom() + 1, width, height), text});
+    }
+    return labels;
 }
 
 void ResponseDrawing::print(QPainter &painter, const QRectF &bounds, const BandLevels &gains,

@@ -4,6 +4,8 @@
 #include "config/configmodel.h"
 
 #include <QColor>
+#include <QFontMetricsF>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -37,8 +39,23 @@ public:
     QPointF pointFor(double frequency, double gain) const;
     void draw(QPainter &painter, const BandLevels &gains, const QString &caption,
               const Colors &colors) const;
+    /// The drawing of an EQ that is not in use: the grid, a flat line in the grid's colour
+    /// at 0 dB, and `note` above it.
+    void drawUnused(QPainter &painter, const QString &caption, const QString &note,
+                    const Colors &colors) const;
     /// The background, the caption, the axes and the band marks, without a curve.
     void drawGrid(QPainter &painter, const QString &caption, const Colors &colors) const;
+    /// An axis label: its text and where it sits, as wide and high as the text.
+    struct Label
+    {
+        QRectF rect;
+        QString text;
+    };
+    /// The gain labels left of the plot and the frequency labels under it, in `metrics`.
+    /// The outer frequency labels start and end at their ticks, so that "20" stays clear of
+    /// "-15 dB" and "20k" inside the drawing.
+    QList<Label> axisLabels(const QFontMetricsF &metrics) const;
+
     /// A curve through (frequency, gain) points, in `colour`, clipped to the plot.
     void drawCurve(QPainter &painter, const QList<QPointF> &points, const QColor &colour) const;
 

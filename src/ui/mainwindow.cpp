@@ -5,10 +5,10 @@
 #include "copyzonesdialog.h"
 #include "enablecontrols.h"
 #include "eqpresetpage.h"
-#include "focusframestyle.h"
 #include "favoritesmatrix.h"
 #include "favoritespage.h"
 #include "fiteqdialog.h"
+#include "focusframestyle.h"
 #include "groupsmatrix.h"
 #include "groupspage.h"
 #include "latin1.h"
@@ -36,6 +36,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -456,6 +457,8 @@ void MainWindow::createPages()
     }
     connect(m_zoneAudioPage->zoneList(), &SelectionList::userSelected, this,
             &MainWindow::refreshResponse);
+    // A DSP mode that does not use the bands has the panel say so.
+    connect(m_zoneAudioPage->modeList(), &QComboBox::activated, this, &MainWindow::refreshResponse);
     connect(m_eqPresetPage->presetList(), &SelectionList::userSelected, this,
             &MainWindow::refreshResponse);
     connect(m_eqPresetPage, &EqPresetPage::presetNamesChanged, m_zoneAudioPage,
@@ -741,7 +744,9 @@ void MainWindow::refreshResponse()
                                 : tr("zone %1: %2")
                                       .arg(model().currentZone)
                                       .arg(fromBytes(model().zoneNames[model().currentZone - 1]));
-    m_response->showResponse(caption, gainsOfCurve(bank->positions()));
+    const bool eqInUse =
+        preset || m_zoneAudioPage->modeList()->currentIndex() == int(DspMode::ZqMode);
+    m_response->showResponse(caption, gainsOfCurve(bank->positions()), eqInUse);
 }
 
 QStringList MainWindow::zoneNames() const

@@ -13,12 +13,13 @@ ResponseView::ResponseView(QWidget *parent) : QWidget(parent)
     setMinimumSize(300, 120);
 }
 
-void ResponseView::showResponse(const QString &caption, const BandLevels &gains)
+void ResponseView::showResponse(const QString &caption, const BandLevels &gains, bool eqInUse)
 {
-    if (caption == m_caption && gains == m_gains)
+    if (caption == m_caption && gains == m_gains && eqInUse == m_eqInUse)
         return;
     m_caption = caption;
     m_gains = gains;
+    m_eqInUse = eqInUse;
     update();
 }
 
@@ -34,7 +35,11 @@ void ResponseView::paintEvent(QPaintEvent *)
     colors.background = palette().color(QPalette::Base);
     colors.grid = palette().color(QPalette::Mid);
     colors.text = palette().color(QPalette::Text);
-    ResponseDrawing(rect()).draw(painter, m_gains, m_caption, colors);
+    if (m_eqInUse)
+        ResponseDrawing(rect()).draw(painter, m_gains, m_caption, colors);
+    else
+        ResponseDrawing(rect()).drawUnused(painter, m_caption, tr("EQ not in use in this mode"),
+                                           colors);
 }
 
 } // namespace kez

@@ -16,9 +16,11 @@ class ResponseView : public QWidget
 public:
     explicit ResponseView(QWidget *parent = nullptr);
 
-    /// What is drawn: the response of `gains`, under `caption` ("zone 3: Kitchen").
-    void showResponse(const QString &caption, const BandLevels &gains);
+    /// What is drawn: the response of `gains`, under `caption` ("zone 3: Kitchen"); with
+    /// `eqInUse` false, a flat line and a note that the DSP mode does not use the EQ.
+    void showResponse(const QString &caption, const BandLevels &gains, bool eqInUse);
     const BandLevels &gains() const { return m_gains; }
+    bool eqInUse() const { return m_eqInUse; }
     QString caption() const { return m_caption; }
     /// Where a frequency and gain are drawn, in the widget's coordinates.
     QPointF pointFor(double frequency, double gain) const;
@@ -29,6 +31,7 @@ protected:
 private:
     BandLevels m_gains{};
     QString m_caption;
+    bool m_eqInUse = true;
 };
 
 } // namespace kez

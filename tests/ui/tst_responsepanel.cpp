@@ -9,6 +9,9 @@
 #include "ui/selectionlist.h"
 #include "ui/zoneaudiopage.h"
 
+#include "report/responsedrawing.h"
+
+#include <QComboBox>
 #include <QSettings>
 
 using namespace kez;
@@ -24,6 +27,8 @@ private slots:
     void followsABandSliderWhileItIsDragged();
     void showsThePresetOnThePresetsPage();
     void marksAPeakAboveWhatABandOffers();
+    void saysWhenTheEqIsNotInUse();
+    void axisLabelsStayApart();
 };
 
 // Hidden at first; "View" / "EQ Response" shows it below the pages, and the next window
@@ -111,6 +116,94 @@ void TestResponsePanel::marksAPeakAboveWhatABandOffers()
     clickTab(*tame, MainWindow::ZoneAudioControls);
     QVERIFY(darkPixelsTopRight(boomy->responseView()) > 20);
     QCOMPARE(darkPixelsTopRight(tame->responseView()), 0);
+}
+
+namespace {
+
+/// The pixels of the drawing in the curve's blue.
+int curvePixels(ResponseView *view)
+{
+    const QImage picture = view->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            count += colour.blue() > 150 && colour.red() < 60;
+        }
+    }
+    return count;
+}
+
+/// The dark pixels in the plot's upper half, between 50 Hz and 5 kHz, where the note goes.
+int darkPixelsInThePlot(ResponseView *view)
+{
+    const QImage picture = view->grab().toImage();
+    const QPoint topLeft = view->pointFor(50, 15).toPoint();
+    const QPoint bottomRight = view->pointFor(5000, 3).toPoint();
+    int dark = 0;
+    for (int y = topLeft.y(); y < bottomRight.y(); ++y) {
+        for (int x = topLeft.x(); x < bottomRight.x(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 100;
+    }
+    return dark;
+}
+
+} // namespace
+
+// In a DSP mode that does not use the bands, the panel shows a flat grey line and a note
+// instead of the curve; back in ZQ Mode the curve returns. The mode is changed with keys.
+void TestResponsePanel::saysWhenTheEqIsNotInUse()
+{
+    QSettings().setValue("view/eqResponse", true);
+    auto window = loadedWindow(kez8With({"[EO1M1]", "[EO1B5L10]"}));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    ResponseView *view = window->responseView();
+    QVERIFY(view->eqInUse());
+    QVERIFY(curvePixels(view) > 100);
+    const int darkWithCurve = darkPixelsInThePlot(view);
+
+    QComboBox *modes = window->zoneAudioPage()->modeList();
+    window->pages()->tabBar()->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 30 && !modes->hasFocus(); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(modes->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // past ZQ Mode
+    QVERIFY(!view->eqInUse());
+    QCOMPARE(curvePixels(view), 0);
+    QVERIFY(darkPixelsInThePlot(view) > darkWithCurve + 50); // the note's letters
+    const QImage picture = view->grab().toImage();
+    // Over the black 0 dB line: grey, give or take the smoothing of its edges.
+    const int grey = qGray(view->palette().color(QPalette::Mid).rgb());
+    bool flatLine = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const QRgb shown = picture.pixel(view->pointFor(700, 0).toPoint() + QPoint(0, dy));
+        flatLine = flatLine || std::abs(qGray(shown) - grey) < 30;
+    }
+    QVERIFY2(flatLine, "no grey line at 0 dB");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QVERIFY(view->eqInUse());
+    QVERIFY(curvePixels(view) > 100);
+}
+
+// No two axis labels of the panel touch ("-15 dB" and "20" once did), and each lies
+// inside the drawing.
+void TestResponsePanel::axisLabelsStayApart()
+{
+    QSettings().setValue("view/eqResponse", true);
+    auto window = loadedWindow(kez8With());
+    ResponseView *view = window->responseView();
+    const QList<ResponseDrawing::Label> labels =
+        ResponseDrawing(view->rect()).axisLabels(QFontMetricsF(view->font()));
+    QCOMPARE(labels.size(), 12);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        QVERIFY2(QRectF(view->rect()).contains(labels[i].rect), qPrintable(labels[i].text));
+        for (qsizetype j = 0; j < i; ++j)
+            QVERIFY2(!labels[i].rect.intersects(labels[j].rect),
+                     qPrintable(labels[i].text + " touches " + labels[j].text));
+    }
 }
 
 QTEST_MAIN(TestResponsePanel)
