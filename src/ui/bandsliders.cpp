@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace kez {
 
 namespace {
@@ -36,7 +38,9 @@ QList<QLabel *> scaleCaptions(const QString &top, const QString &bottom, int lef
     const QString texts[] = {top, QStringLiteral("+0db"), bottom};
     for (int i = 0; i < 3; ++i) {
         auto *caption = new QLabel(texts[i], parent);
-        caption->setGeometry(left, tops[i], ScaleWidth, TextHeight);
+        // A font a little wider than the layout's runs into the sliders' margin, not off.
+        caption->setGeometry(left, tops[i], std::max(ScaleWidth, caption->sizeHint().width()),
+                             TextHeight);
         captions << caption;
     }
     return captions;

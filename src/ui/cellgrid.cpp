@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QToolTip>
 
@@ -52,6 +53,13 @@ void CellGrid::setSelectedCell(QPoint cell)
 {
     m_anchor = m_current = cell;
     viewport()->update();
+}
+
+int CellGrid::fittingWidth() const
+{
+    constexpr int Beside = 4;
+    return columnLeft(columnCount()) + Beside + 2 * frameWidth() +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 int CellGrid::columnLeft(int column) const

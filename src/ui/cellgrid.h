@@ -31,6 +31,9 @@ public:
     int rowCount() const { return m_rows; }
     void setColumnWidth(int column, int width);
     int columnWidth(int column) const { return m_columnWidths[size_t(column)]; }
+    /// The width that shows every column whole, with the frame, the vertical scroll bar
+    /// and a little room beside the last column.
+    int fittingWidth() const;
 
     /// The top-left cell of the selection; (1, 1) until something else is selected.
     QPoint selectedCell() const;

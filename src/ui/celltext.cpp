@@ -26,6 +26,16 @@ int roomIn(const QRect &cell, bool centred)
 
 } // namespace
 
+int cellWidthFor(int textWidth, bool centred)
+{
+    return textWidth + indentOf(centred) + Margin;
+}
+
+int nameWidth(const QFontMetrics &metrics)
+{
+    return metrics.horizontalAdvance(QString(16, u'0'));
+}
+
 bool isCellTextCut(const QFontMetrics &metrics, const QRect &cell, const QString &text,
                    bool centred)
 {

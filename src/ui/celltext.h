@@ -15,6 +15,11 @@ namespace kez {
 /// left with `centred` false. Text wider than the cell starts at its left edge and is cut
 /// short with an ellipsis on the right, so its beginning always shows.
 void drawCellText(QPainter &painter, const QRect &cell, const QString &text, bool centred);
+/// The width of a cell that shows a text `textWidth` pixels wide whole.
+int cellWidthFor(int textWidth, bool centred);
+/// How wide a name of 16 characters is in `metrics`, counted as sixteen digits: most
+/// letters are as wide or narrower.
+int nameWidth(const QFontMetrics &metrics);
 /// Whether drawCellText() cuts `text` short in `cell`.
 bool isCellTextCut(const QFontMetrics &metrics, const QRect &cell, const QString &text,
                    bool centred);

@@ -8,9 +8,24 @@
 
 namespace kez {
 
+namespace {
+
+/// A text to wrap with its arrows whole: "this window -> 10.0.0.5" breaks before or after
+/// "this window ->", never between "-" and ">", and no line starts with the arrow.
+QString keepArrowsWhole(QString text)
+{
+    const QChar noBreakSpace(0xA0);
+    const QChar wordJoiner(0x2060);
+    return text.replace(QStringLiteral(" -> "),
+                        QString(noBreakSpace) + u'-' + wordJoiner + u'>' + u' ');
+}
+
+} // namespace
+
 DifferencesDialog::DifferencesDialog(const QString &heading,
                                      const QList<SettingDifference> &differences, QWidget *parent)
-    : QDialog(parent), m_heading(new QLabel(heading, this)), m_list(new QListWidget(this))
+    : QDialog(parent), m_heading(new QLabel(keepArrowsWhole(heading), this)),
+      m_list(new QListWidget(this))
 {
     setWindowTitle(tr("Differences"));
     auto *layout = new QVBoxLayout(this);
@@ -32,7 +47,7 @@ DifferencesDialog::DifferencesDialog(const QString &heading,
 
 void DifferencesDialog::setNote(const QString &text)
 {
-    m_note->setText(text);
+    m_note->setText(keepArrowsWhole(text));
     m_note->setVisible(!text.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "favoritesmatrix.h"
 
 #include "captions.h"
+#include "celltext.h"
 #include "cuttexttips.h"
 #include "latin1.h"
 #include "uicolors.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QStyle>
 
 namespace kez {
 
@@ -19,17 +21,24 @@ FavoritesPage::FavoritesPage(ConfigModel &model, QWidget *parent)
       m_list(new QListWidget(this)), m_routing(new QLabel(this)), m_contextMenu(new QMenu(this))
 {
     boldCaption(tr("Zones"), this)->move(8, 8);
-    boldCaption(tr("Sources"), this)->move(120, 8);
-    m_matrix->setGeometry(8, 28, 538, 329);
+    m_matrix->setGeometry(8, 28, m_matrix->fittingWidth(), 329);
+    boldCaption(tr("Sources"), this)->move(m_matrix->x() + m_matrix->columnWidth(0) + 12, 8);
     m_matrix->setAccessibleName(tr("Favorite routing, zones by sources"));
-    boldCaption(tr("Favorites"), this)->move(560, 8);
+    // As wide as a name of 16 characters with the list's margins, frame and scroll bar.
+    const int listWidth =
+        nameWidth(fontMetrics()) +
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) +
+        2 * m_list->frameWidth() +
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    const int listLeft = m_matrix->geometry().right() + 6;
+    boldCaption(tr("Favorites"), this)->move(listLeft, 8);
     m_list->setAccessibleName(tr("Favorites"));
-    m_list->setGeometry(560, 28, 93, 137);
+    m_list->setGeometry(listLeft, 28, listWidth, 137);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setItemDelegate(new CutTextTips(m_list));
     // The list cuts names short; the free space above the matrix names the favorite being
     // routed whole.
-    m_routing->setGeometry(200, 8, 340, 17);
+    m_routing->setGeometry(200, 8, m_matrix->geometry().right() - 200, 17);
     m_routing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_routing->setAccessibleName(tr("Favorite being routed"));
 

@@ -13,8 +13,8 @@ GroupsPage::GroupsPage(ConfigModel &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_matrix(new GroupsMatrix(model, this))
 {
     boldCaption(tr("Zones"), this)->move(8, 8);
-    boldCaption(tr("Groups"), this)->move(120, 8);
     m_matrix->setGeometry(8, 28, 383, 329);
+    boldCaption(tr("Groups"), this)->move(m_matrix->x() + m_matrix->columnWidth(0) + 12, 8);
     m_matrix->setAccessibleName(tr("Group membership, zones by groups"));
 
     connect(m_matrix, &CellGrid::cellClicked, this, &GroupsPage::onMatrixClicked);

@@ -19,6 +19,7 @@
 #include "reportdetailsdialog.h"
 #include "responseview.h"
 #include "selectionlist.h"
+#include "statuslabel.h"
 #include "zoneaudiopage.h"
 
 #include "dialogs.h"
@@ -93,7 +94,7 @@ MainWindow::MainWindow(QWidget *parent)
     createMenus();
     createPages();
 
-    m_status = new QLabel(this);
+    m_status = new StatusLabel(this);
     statusBar()->addWidget(m_status, 1);
     m_progress = new QProgressBar(this);
     m_progress->setFixedSize(180, StatusBarHeight - 4);
@@ -495,12 +496,15 @@ QWidget *MainWindow::page(Page page) const
 
 QString MainWindow::statusText() const
 {
-    return m_status->text();
+    return m_status->fullText();
 }
 
 void MainWindow::setStatusText(const QString &text)
 {
-    m_status->setText(text);
+    m_status->setFullText(text);
+    // What the bar cannot show whole stays whole in the Output pane.
+    if (m_status->isVisible() && m_status->isCut())
+        appendOutputLine(text.trimmed());
 }
 
 QAction *MainWindow::action(const QString &caption) const

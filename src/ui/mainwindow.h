@@ -32,6 +32,7 @@ class QuickEqFiles;
 class ZoneAudioPage;
 class EqPresetPage;
 class ResponseView;
+class StatusLabel;
 
 /// The program's working window: the menu, the eight pages and the status bar. The pages
 /// show and edit the open configuration's model, which the document holds; the link
@@ -166,7 +167,7 @@ private:
     ZoneAudioPage *m_zoneAudioPage;
     EqPresetPage *m_eqPresetPage;
     QuickEqFiles *m_quickEqFiles;
-    QLabel *m_status;
+    StatusLabel *m_status;
     QActionGroup *m_linkModes;
     /// The commands that start a transfer or replace the configuration, disabled while
     /// a transfer runs.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "matrixgrid.h"
 
+#include "celltext.h"
+
 namespace kez {
 
 MatrixGrid::MatrixGrid(int bodyColumns, int bodyRows, QWidget *parent)
     : CellGrid(bodyColumns + 1, bodyRows + 1, parent)
 {
-    setColumnWidth(0, LabelWidth);
+    setColumnWidth(0, cellWidthFor(nameWidth(fontMetrics()), true)); // the zone names
     for (int c = 1; c <= bodyColumns; ++c)
         setColumnWidth(c, BodyWidth);
     for (int c = 0; c <= bodyColumns; ++c)

@@ -14,8 +14,7 @@ class MatrixGrid : public CellGrid
     Q_OBJECT
 
 public:
-    static constexpr int LabelWidth = 100;
-    static constexpr int BodyWidth = 25;
+    static constexpr int BodyWidth = 23;
 
     MatrixGrid(int bodyColumns, int bodyRows, QWidget *parent = nullptr);
 

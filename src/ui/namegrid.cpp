@@ -2,6 +2,7 @@
 #include "namegrid.h"
 #include "nametablemodel.h"
 
+#include "celltext.h"
 #include "namedelegate.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,7 @@
 
 namespace kez {
 
-NameGrid::NameGrid(NameTableModel *model, int nameWidth, QWidget *parent)
-    : QTableView(parent), m_model(model)
+NameGrid::NameGrid(NameTableModel *model, QWidget *parent) : QTableView(parent), m_model(model)
 {
     setModel(model);
     setItemDelegate(new NameDelegate(this));
@@ -21,8 +21,11 @@ NameGrid::NameGrid(NameTableModel *model, int nameWidth, QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(RowHeight);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setColumnWidth(0, LabelWidth);
-    setColumnWidth(1, nameWidth);
+    // The cell a view paints is a grid line narrower than its column.
+    int widest = 0;
+    for (int number = 1; number <= model->nameCount(); ++number)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(model->label(number)));
+    setColumnWidth(0, cellWidthFor(widest, true) + 1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -30,6 +33,12 @@ NameGrid::NameGrid(NameTableModel *model, int nameWidth, QWidget *parent)
     // Tab and Shift+Tab move between controls; Return and the arrows move between rows.
     setTabKeyNavigation(false);
     installEventFilter(this);
+}
+
+void NameGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    setColumnWidth(1, viewport()->width() - columnWidth(0));
 }
 
 bool NameGrid::refusesKey(const QKeyEvent *event) const

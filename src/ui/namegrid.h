@@ -7,7 +7,8 @@
 
 namespace kez {
 
-/// A name grid: rows 20 pixels, label column 64 pixels, names edited in place. Names are kept
+/// A name grid: rows 20 pixels, a label column as wide as its widest label and the names
+/// in the rest, edited in place. Names are kept
 /// at 16 characters by the key filter: once the current cell holds 16 characters, every typed
 /// character but Backspace and Return is refused, whether or not the editor is open.
 class NameGrid : public QTableView
@@ -16,10 +17,9 @@ class NameGrid : public QTableView
 
 public:
     static constexpr int RowHeight = 20;
-    static constexpr int LabelWidth = 64;
     static constexpr int MaxTypedLength = 16;
 
-    NameGrid(NameTableModel *model, int nameWidth, QWidget *parent = nullptr);
+    explicit NameGrid(NameTableModel *model, QWidget *parent = nullptr);
 
     NameTableModel *nameModel() const { return m_model; }
 
@@ -31,6 +31,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     /// Typing always edits the selected cell, so no key searches for another row.
     void keyboardSearch(const QString &) override {}

@@ -36,7 +36,7 @@ QVariant NameTableModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (index.column() == 0)
-        return m_labelFormat.arg(index.row() + 1);
+        return label(index.row() + 1);
     return fromBytes(m_names[size_t(index.row())]);
 }
 

@@ -22,6 +22,10 @@ public:
 
     /// How many rows the grid shows (at least 1); the table keeps all its entries.
     void setShownRows(int rows);
+    /// The label of row `number` (1 on): "Zone 3".
+    QString label(int number) const { return m_labelFormat.arg(number); }
+    /// How many names the table can show.
+    int nameCount() const { return int(m_names.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -10,20 +10,18 @@ namespace {
 
 constexpr int GridWidth = 297;
 constexpr int GridHeight = 340;
-constexpr int WideNames = 227;
-constexpr int ZoneNames = 208;
 
 /// A grid of names on `page`, whose edits the page tells as edits of `setting`.
 template<typename Page>
 NameGrid *addGrid(Page *page, const QString &caption, int left, NameTableModel *model,
-                  int nameWidth, SettingEdit::Setting setting)
+                  SettingEdit::Setting setting)
 {
     QObject::connect(model, &NameTableModel::nameEdited, page,
                      [page, setting](int number, const QByteArray &name, SettingEdit::Hold hold) {
                          emit page->settingEdited({setting, number, 0, name, hold});
                      });
     boldCaption(caption, page)->move(left, 8);
-    auto *grid = new NameGrid(model, nameWidth, page);
+    auto *grid = new NameGrid(model, page);
     grid->setAccessibleName(caption);
     grid->setGeometry(left, 28, GridWidth, GridHeight);
     return grid;
@@ -35,9 +33,9 @@ SourceZoneNamingPage::SourceZoneNamingPage(ConfigModel &model, QWidget *parent) 
 {
     m_zones =
         addGrid(this, tr("Zone Names"), 8, new NameTableModel(model.zoneNames, tr("Zone %1"), this),
-                ZoneNames, SettingEdit::Setting::ZoneName);
+                SettingEdit::Setting::ZoneName);
     m_sources = addGrid(this, tr("Source Names"), 330,
-                        new NameTableModel(model.sourceNames, tr("Source %1"), this), WideNames,
+                        new NameTableModel(model.sourceNames, tr("Source %1"), this),
                         SettingEdit::Setting::SourceName);
 }
 
@@ -54,9 +52,9 @@ FavoriteGroupNamingPage::FavoriteGroupNamingPage(ConfigModel &model, QWidget *pa
 {
     m_favorites = addGrid(this, tr("Favorite Names"), 8,
                           new NameTableModel(model.favoriteNames, tr("Favorite %1"), this),
-                          WideNames, SettingEdit::Setting::FavoriteName);
+                          SettingEdit::Setting::FavoriteName);
     m_groups = addGrid(this, tr("Group Names"), 330,
-                       new NameTableModel(model.groupNames, tr("Group %1"), this), WideNames,
+                       new NameTableModel(model.groupNames, tr("Group %1"), this),
                        SettingEdit::Setting::GroupName);
 }
 

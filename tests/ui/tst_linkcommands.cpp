@@ -807,7 +807,7 @@ void TestLinkCommands::compareWithUnitLeavesTheOpenConfiguration()
     const auto readDialog = [&] {
         whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
             shown = itemsOf(dialog->list());
-            heading = dialog->heading()->text();
+            heading = readText(dialog->heading());
             dialog->accept();
         });
     };

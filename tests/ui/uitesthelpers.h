@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -157,6 +158,13 @@ inline void pressKeys(MainWindow *window, QKeySequence keys)
     QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QTest::keySequence(focus, keys);
     QApplication::processEvents();
+}
+
+/// A label's text as it reads: no-break spaces as spaces, and no word joiners (which keep
+/// "->" whole where the label wraps).
+inline QString readText(const QLabel *label)
+{
+    return QString(label->text()).remove(QChar(0x2060)).replace(QChar(0xA0), u' ');
 }
 
 /// A menu item's caption as the menu shows it, without the "&" that marks its mnemonic.
