@@ -124,7 +124,7 @@ void LinkController::saveReport()
     details.technician = people->technician;
     QString error;
     if (!writeReportFile(ConfigurationReport(m_document.model(), details), path, error))
-        m_frontEnd.showError(tr("Cannot save %1: %2").arg(path, error));
+        showFailure(tr("Cannot save %1: %2").arg(path, error));
     else
         emit statusChanged(tr(" Report saved to %1").arg(QFileInfo(path).absoluteFilePath()));
     emit commandFinished();
@@ -323,7 +323,9 @@ void LinkController::readFile(const QString &path,
     QByteArray text;
     QString error;
     if (!readWholeFile(path, text, error)) {
-        abandonImport(previous, tr("Cannot read %1: %2").arg(path, error));
+        const QString failure = tr("Cannot read %1: %2").arg(path, error);
+        emit statusChanged(u' ' + failure);
+        abandonImport(previous, failure);
         return;
     }
     m_document.setText(text);
@@ -414,10 +416,11 @@ bool LinkController::writeFile(const QString &path, const QByteArrayList &lines)
 {
     QString error;
     if (!writeKezFile(path, lines, error)) {
-        m_frontEnd.showError(tr("Cannot save %1: %2").arg(path, error));
+        showFailure(tr("Cannot save %1: %2").arg(path, error));
         return false;
     }
     m_document.markSavedToFile(path);
+    emit statusChanged(tr(" Saved to %1").arg(QFileInfo(path).absoluteFilePath()));
     return true;
 }
 
@@ -466,6 +469,12 @@ QString LinkController::dialogFolder() const
     if (!m_lastImportFile.isEmpty())
         return QFileInfo(m_lastImportFile).path();
     return QSettings().value(SettingsKeys::LastFolder).toString();
+}
+
+void LinkController::showFailure(const QString &message)
+{
+    emit statusChanged(u' ' + message);
+    m_frontEnd.showError(message);
 }
 
 void LinkController::rememberFolder(const QString &path)

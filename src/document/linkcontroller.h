@@ -130,6 +130,8 @@ private:
     /// A file to export to, asked for; empty when cancelled.
     QString chooseExportFile();
     bool writeFile(const QString &path, const QByteArrayList &lines);
+    /// Says why a command failed, in the status line and in a message.
+    void showFailure(const QString &message);
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);
     void run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoText = true);
     /// Reads the unit of the current mode without touching the document, then hands its

@@ -298,11 +298,15 @@ void MainWindow::createEditMenu()
     // A change the pages' limits made is recorded first, so it can be taken back too.
     connect(m_undo, &QAction::triggered, this, [this, history] {
         m_document.recordEdit();
+        const QString step = history->undoText();
         history->undo();
+        setStatusText(tr(" Undone: %1").arg(step));
     });
     connect(m_redo, &QAction::triggered, this, [this, history] {
         m_document.recordEdit();
+        const QString step = history->redoText();
         history->redo();
+        setStatusText(tr(" Redone: %1").arg(step));
     });
 }
 
@@ -669,7 +673,7 @@ void MainWindow::fitEqToMeasurement()
             zone.present = true;
         }
     }
-    m_document.adoptModel(fitted, tr("Fit %1 EQ").arg(what));
+    adoptAsOneStep(fitted, tr("Fit %1 EQ").arg(what));
 }
 
 void MainWindow::copyZoneAudio()
@@ -683,9 +687,9 @@ void MainWindow::copyZoneAudio()
     ConfigModel copied = model();
     const QList<int> targets = dialog.targets();
     copyZoneSound(copied, from, targets, dialog.withLevel());
-    m_document.adoptModel(copied, tr("Copy Zone %1 audio to %2")
-                                      .arg(from)
-                                      .arg(counted(targets.size(), tr("zone"), tr("zones"))));
+    adoptAsOneStep(copied, tr("Copy Zone %1 audio to %2")
+                               .arg(from)
+                               .arg(counted(targets.size(), tr("zone"), tr("zones"))));
 }
 
 // Names from a spreadsheet, as one step of the history; a CSV with a wrong row changes
@@ -707,7 +711,7 @@ void MainWindow::importNames()
     if (readWholeFile(path, csv, error))
         names = readNamesCsv(csv, model(), error);
     if (!names) {
-        showError(this, tr("%1: %2. No name was changed.").arg(file, error));
+        showFailure(tr("%1: %2. No name was changed.").arg(file, error));
         return;
     }
     ConfigModel named = model();
@@ -730,7 +734,7 @@ void MainWindow::exportNames()
     QString error;
     // With a byte-order mark, so that spreadsheet programs read accents right.
     if (!writeWholeFile(path, "\xEF\xBB\xBF" + namesCsv(model()), error))
-        showError(this, tr("Cannot save %1: %2").arg(path, error));
+        showFailure(tr("Cannot save %1: %2").arg(path, error));
     else
         setStatusText(tr(" Names exported to %1").arg(QFileInfo(path).absoluteFilePath()));
 }
@@ -751,6 +755,18 @@ void MainWindow::refreshResponse()
     const bool eqInUse =
         preset || m_zoneAudioPage->modeList()->currentIndex() == int(DspMode::ZqMode);
     m_response->showResponse(caption, gainsOfCurve(bank->positions()), eqInUse);
+}
+
+void MainWindow::adoptAsOneStep(const ConfigModel &changed, const QString &caption)
+{
+    m_document.adoptModel(changed, caption);
+    setStatusText(u' ' + caption);
+}
+
+void MainWindow::showFailure(const QString &message)
+{
+    setStatusText(u' ' + message);
+    showError(this, message);
 }
 
 QStringList MainWindow::zoneNames() const

@@ -150,6 +150,10 @@ private:
     void copyZoneAudio();
     void importNames();
     void exportNames();
+    /// Makes `changed` the configuration as one undo step, and says so in the status line.
+    void adoptAsOneStep(const ConfigModel &changed, const QString &caption);
+    /// Says why a command failed, in the status line and in a message.
+    void showFailure(const QString &message);
 
     ConfigDocument m_document;
     LinkDialogs m_linkDialogs{*this};

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 using namespace kez;
 using namespace kez::test;
@@ -89,6 +90,8 @@ private slots:
     void saveWritesTheOpenFileInPlace();
     void saveWithoutAFileExports();
     void ctrlQExits();
+    void statusSaysWhatHappenedLast_data();
+    void statusSaysWhatHappenedLast();
     void spaceActsOnTheSelectedCell_data();
     void spaceActsOnTheSelectedCell();
 };
@@ -426,6 +429,57 @@ void TestKeyboard::ctrlQExits()
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     QVERIFY(!window->isVisible());
+}
+
+void TestKeyboard::statusSaysWhatHappenedLast_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("folderGone");
+    QTest::addColumn<QString>("status"); // with the file and the undo step for FILE and STEP
+
+    const QKeySequence redo(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QTest::newRow("Ctrl+S saves") << QKeySequence(QKeySequence::Save) << false << " Saved to FILE";
+    QTest::newRow("Ctrl+S fails")
+        << QKeySequence(QKeySequence::Save) << true << " Cannot save FILE: ";
+    QTest::newRow("Ctrl+Z undoes") << QKeySequence(QKeySequence::Undo) << false << " Undone: STEP";
+    QTest::newRow("Ctrl+Shift+Z redoes") << redo << false << " Redone: STEP";
+}
+
+// Each command says in the status line how it ended, so an earlier command's words do not
+// stay behind: here a report saved before.
+void TestKeyboard::statusSaysWhatHappenedLast()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, folderGone);
+    QFETCH(QString, status);
+
+    QTemporaryDir folder;
+    const QString path = QFileInfo(folder.filePath(QStringLiteral("site.kez"))).absoluteFilePath();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(joinKezLines(templateLines(UnitModel::Kez8)));
+    file.close();
+    auto window = activeWindow();
+    window->linkController()->importFile(path);
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    QTest::keyClick(window->zoneAudioPage()->volumeSlider(), Qt::Key_Left);
+    const QString step = window->document().undoStack()->undoText();
+    QVERIFY(!step.isEmpty());
+    if (keys == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))
+        pressKeys(window.get(), QKeySequence::Undo);
+    if (folderGone)
+        QVERIFY(folder.remove());
+    window->setStatusText(QStringLiteral(" Report saved to /home/me/report2.pdf"));
+
+    if (folderGone) {
+        whenModalShows<QMessageBox>([](QMessageBox *box) { // the failure, told
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+    }
+    pressKeys(window.get(), keys);
+    const QString expected = QString(status).replace("FILE", path).replace("STEP", step);
+    QTRY_VERIFY2(window->statusText().startsWith(expected), qPrintable(window->statusText()));
 }
 
 void TestKeyboard::spaceActsOnTheSelectedCell_data()
