@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "celltext.h"
 
+#include "config/configmodel.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
@@ -33,7 +35,7 @@ int cellWidthFor(int textWidth, bool centred)
 
 int nameWidth(const QFontMetrics &metrics)
 {
-    return metrics.horizontalAdvance(QString(16, u'0'));
+    return metrics.horizontalAdvance(QString(NameLength, u'0'));
 }
 
 bool isCellTextCut(const QFontMetrics &metrics, const QRect &cell, const QString &text,

@@ -17,7 +17,7 @@ namespace kez {
 void drawCellText(QPainter &painter, const QRect &cell, const QString &text, bool centred);
 /// The width of a cell that shows a text `textWidth` pixels wide whole.
 int cellWidthFor(int textWidth, bool centred);
-/// How wide a name of 16 characters is in `metrics`, counted as sixteen digits: most
+/// How wide a name as long as a unit keeps is in `metrics`, counted in digits: most
 /// letters are as wide or narrower.
 int nameWidth(const QFontMetrics &metrics);
 /// Whether drawCellText() cuts `text` short in `cell`.
