@@ -32,6 +32,9 @@ std::optional<int> itemNumber(QByteArrayView text, int count)
     return *value;
 }
 
+constexpr CommandText NoText = CommandText::NoText;
+constexpr CommandText CarriesText = CommandText::CarriesText;
+
 bool isOn(QByteArrayView flag)
 {
     return flag == QByteArrayView("1");
@@ -260,31 +263,31 @@ bool storeGateway(ConfigModel &model, const CommandFields &f)
 
 // clang-format off
 const std::array<CommandPattern, 25> patterns = {{
-    {R"re(\[VO(\d+)R(-?\d+)\])re",         {"Zone: ", " Volume: ", nullptr},            storeVolume},
-    {R"re(\[EO(\d+)B(\d+)L(-?\d+)\])re",   {"Zone: ", " EQ: ", " Level: "},             storeZoneBand},
-    {R"re(\[TO(\d+)B(-?\d+)T(-?\d+)\])re", {"Zone: ", " Bass: ", " Treble: "},          storeTone},
-    {R"re(\[BO(\d+)L(-?\d+)\])re",         {"Zone: ", " Left Balance: ", nullptr},      storeLeftBalance},
-    {R"re(\[BO(\d+)R(-?\d+)\])re",         {"Zone: ", " Right Balance: ", nullptr},     storeRightBalance},
-    {R"re(\[EO(\d+)M(\d+)\])re",           {"Zone: ", " Mode: ", nullptr},              storeDspMode},
-    {R"re(\[EO(\d+)P(\d+)\])re",           {"Zone: ", " System EQ: ", nullptr},         storeSystemEq},
-    {R"re(\[NEP(\d+)"(.*)"\])re",          {"EQ Preset: ", " Name: ", nullptr},         storePresetName},
-    {R"re(\[EP(\d+)B(\d+)L(-?\d+)\])re",   {"EQ: ", " Band: ", " Level: "},             storePresetBand},
-    {R"re(\[NF(\d+)"(.*)"\])re",           {"Favorite: ", " Name: ", nullptr},          storeFavoriteName},
-    {R"re(\[NG(\d+)"(.*)"\])re",           {"Group: ", " Name: ", nullptr},             storeGroupName},
-    {R"re(\[NO(\d+)"(.*)"\])re",           {"Zone: ", " Name: ", nullptr},              storeZoneName},
-    {R"re(\[NI(\d+)"(.*)"\])re",           {"Source: ", " Name: ", nullptr},            storeSourceName},
-    {R"re(\[RPO(\d+)I(\d+)\])re",          {"Restrict - Zone: ", " Source: ", nullptr}, nullptr},
-    {R"re(\[G(\d+)AO(\d+)\])re",           {"Group: ", " Zone: ", nullptr},             storeGroupMember},
-    {R"re(\[F(\d+)AO(\d+)I(\d+)\])re",     {"Favorite: ", " - Zone: ", " Source: "},    storeRoute},
-    {R"re(\[FPL(\d+)\])re",                {"Front Panel: ", nullptr, nullptr},         storeFrontPanelLock},
-    {R"re(\[IRL(\d+)\])re",                {"IR Lockout: ", nullptr, nullptr},          storeIrLock},
-    {R"re(\[SD(\d+)\])re",                 {"Display: ", nullptr, nullptr},             storeDisplayLevel},
-    {R"re(\[DHCP(\d+)\])re",               {"DHCP: ", nullptr, nullptr},                storeDhcp},
-    {R"re(\[IP(.*)\])re",                  {"IP: ", nullptr, nullptr},                  storeIp},
-    {R"re(\[NM(.*)\])re",                  {"Netmask: ", nullptr, nullptr},             storeNetmask},
-    {R"re(\[GW(.*)\])re",                  {"Gateway: ", nullptr, nullptr},             storeGateway},
-    {R"re(\[QXSB\])re",                    {nullptr, nullptr, nullptr},                 nullptr},
-    {R"re(\[CO(.*)\])re",                  {nullptr, nullptr, nullptr},                 nullptr},
+    {R"re(\[VO(\d+)R(-?\d+)\])re",         {"Zone: ", " Volume: ", nullptr},            storeVolume,         NoText},
+    {R"re(\[EO(\d+)B(\d+)L(-?\d+)\])re",   {"Zone: ", " EQ: ", " Level: "},             storeZoneBand,       NoText},
+    {R"re(\[TO(\d+)B(-?\d+)T(-?\d+)\])re", {"Zone: ", " Bass: ", " Treble: "},          storeTone,           NoText},
+    {R"re(\[BO(\d+)L(-?\d+)\])re",         {"Zone: ", " Left Balance: ", nullptr},      storeLeftBalance,    NoText},
+    {R"re(\[BO(\d+)R(-?\d+)\])re",         {"Zone: ", " Right Balance: ", nullptr},     storeRightBalance,   NoText},
+    {R"re(\[EO(\d+)M(\d+)\])re",           {"Zone: ", " Mode: ", nullptr},              storeDspMode,        NoText},
+    {R"re(\[EO(\d+)P(\d+)\])re",           {"Zone: ", " System EQ: ", nullptr},         storeSystemEq,       NoText},
+    {R"re(\[NEP(\d+)"(.*)"\])re",          {"EQ Preset: ", " Name: ", nullptr},         storePresetName,     CarriesText},
+    {R"re(\[EP(\d+)B(\d+)L(-?\d+)\])re",   {"EQ: ", " Band: ", " Level: "},             storePresetBand,     NoText},
+    {R"re(\[NF(\d+)"(.*)"\])re",           {"Favorite: ", " Name: ", nullptr},          storeFavoriteName,   CarriesText},
+    {R"re(\[NG(\d+)"(.*)"\])re",           {"Group: ", " Name: ", nullptr},             storeGroupName,      CarriesText},
+    {R"re(\[NO(\d+)"(.*)"\])re",           {"Zone: ", " Name: ", nullptr},              storeZoneName,       CarriesText},
+    {R"re(\[NI(\d+)"(.*)"\])re",           {"Source: ", " Name: ", nullptr},            storeSourceName,     CarriesText},
+    {R"re(\[RPO(\d+)I(\d+)\])re",          {"Restrict - Zone: ", " Source: ", nullptr}, nullptr,             NoText},
+    {R"re(\[G(\d+)AO(\d+)\])re",           {"Group: ", " Zone: ", nullptr},             storeGroupMember,    NoText},
+    {R"re(\[F(\d+)AO(\d+)I(\d+)\])re",     {"Favorite: ", " - Zone: ", " Source: "},    storeRoute,          NoText},
+    {R"re(\[FPL(\d+)\])re",                {"Front Panel: ", nullptr, nullptr},         storeFrontPanelLock, NoText},
+    {R"re(\[IRL(\d+)\])re",                {"IR Lockout: ", nullptr, nullptr},          storeIrLock,         NoText},
+    {R"re(\[SD(\d+)\])re",                 {"Display: ", nullptr, nullptr},             storeDisplayLevel,   NoText},
+    {R"re(\[DHCP(\d+)\])re",               {"DHCP: ", nullptr, nullptr},                storeDhcp,           NoText},
+    {R"re(\[IP(.*)\])re",                  {"IP: ", nullptr, nullptr},                  storeIp,             CarriesText},
+    {R"re(\[NM(.*)\])re",                  {"Netmask: ", nullptr, nullptr},             storeNetmask,        CarriesText},
+    {R"re(\[GW(.*)\])re",                  {"Gateway: ", nullptr, nullptr},             storeGateway,        CarriesText},
+    {R"re(\[QXSB\])re",                    {nullptr, nullptr, nullptr},                 nullptr,             NoText},
+    {R"re(\[CO(.*)\])re",                  {nullptr, nullptr, nullptr},                 nullptr,             CarriesText},
 }};
 // clang-format on
 
@@ -309,8 +312,25 @@ CompiledCommandTable::EntrySet CompiledCommandTable::candidatesFor(QByteArrayVie
     return candidates;
 }
 
+int CompiledCommandTable::textEntryAtStart(QByteArrayView line) const
+{
+    if (line.size() < 2 || line[0] != '[')
+        return -1;
+    const EntrySet candidates = entriesAfterBracket[std::uint8_t(line[1])] & textEntries;
+    for (size_t entry = 0; entry < matchers.size(); ++entry) {
+        const QByteArrayView prefix = matchers[entry].requiredPrefix();
+        if ((candidates >> entry & 1) && line.size() >= prefix.size() &&
+            line.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0)
+            return int(entry);
+    }
+    return -1;
+}
+
 int CompiledCommandTable::findEntry(QByteArrayView line, MatchGroups &groups) const
 {
+    const int textEntry = textEntryAtStart(line);
+    if (textEntry >= 0)
+        return matchers[size_t(textEntry)].search(line, groups) ? textEntry : -1;
     const EntrySet candidates = candidatesFor(line);
     for (size_t entry = 0; entry < matchers.size(); ++entry) {
         if ((candidates >> entry & 1) && matchers[entry].search(line, groups))
@@ -329,6 +349,8 @@ const CompiledCommandTable &compiledCommandTable()
             const auto bit = CompiledCommandTable::EntrySet(1) << entry;
             const PatternMatcher &matcher =
                 compiled.matchers.emplace_back(patterns[entry].expression);
+            if (patterns[entry].text == CarriesText)
+                compiled.textEntries |= bit;
             const QByteArrayView prefix = matcher.requiredPrefix();
             if (prefix.size() < 2 || prefix[0] != '[') {
                 compiled.entriesAnywhere |= bit;

@@ -10,6 +10,14 @@
 
 namespace kez {
 
+/// Whether a command carries a text (a name, an address, a comment) that may hold any
+/// printable byte, other commands and the end marker included.
+enum class CommandText : bool
+{
+    NoText,
+    CarriesText,
+};
+
 /// One entry of the reader's ordered table: the expression that recognises a command, the
 /// labels of its log line and the action that stores its fields into the model.
 struct CommandPattern
@@ -22,6 +30,7 @@ struct CommandPattern
     /// outside its table); what it stored before failing stays stored. Null for a line
     /// that is read and ignored (the end marker, a comment, a restriction).
     bool (*store)(ConfigModel &model, const CommandFields &fields);
+    CommandText text;
 };
 
 /// The entries in the order that decides which one handles a line.
@@ -38,12 +47,20 @@ struct CompiledCommandTable
     std::array<EntrySet, 256> entriesAfterBracket{};
     /// Entries that do not begin with "[" and a literal: always searched.
     EntrySet entriesAnywhere = 0;
+    /// The entries of the commands that carry a text.
+    EntrySet textEntries = 0;
 
     /// The entries that can match somewhere in `line`.
     EntrySet candidatesFor(QByteArrayView line) const;
 
-    /// The first entry, in table order, that matches somewhere in `line`, with its groups;
-    /// -1 when none does.
+    /// The entry of the command carrying a text with which `line` begins ("[NO", "[IP", in
+    /// either case); -1 when it begins with no such command.
+    int textEntryAtStart(QByteArrayView line) const;
+
+    /// The entry that handles `line`, with its groups; -1 when none does. A line that begins
+    /// with a command carrying a text is that command's alone, so a name that holds a
+    /// command stays a name; any other line goes to the first entry, in table order, that
+    /// matches somewhere in it.
     int findEntry(QByteArrayView line, MatchGroups &groups) const;
 };
 

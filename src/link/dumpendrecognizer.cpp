@@ -4,8 +4,7 @@
 #include "linkrules.h"
 
 #include "config/commandreader.h"
-
-#include <array>
+#include "config/commandtable.h"
 
 namespace kez {
 
@@ -14,18 +13,13 @@ namespace {
 /// Longer lines are no command a unit sends, so only this much of a line is kept.
 constexpr qsizetype MaxKeptLine = 256;
 
-/// The commands whose text (a name, an address, a comment) may hold any printable byte.
-constexpr std::array<QByteArrayView, 9> TextCommands = {"[NO", "[NI", "[NF", "[NG", "[NEP",
-                                                        "[IP", "[NM", "[GW", "[CO"};
-
+/// Whether the line, from its first "[" on (blanks and noise bytes may come before it),
+/// begins with a command that carries a text: a name, an address or a comment may hold
+/// the marker.
 bool beginsWithTextCommand(QByteArrayView line)
 {
-    for (QByteArrayView command : TextCommands) {
-        if (line.size() >= command.size() &&
-            line.first(command.size()).compare(command, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const qsizetype bracket = line.indexOf('[');
+    return bracket >= 0 && compiledCommandTable().textEntryAtStart(line.sliced(bracket)) >= 0;
 }
 
 } // namespace

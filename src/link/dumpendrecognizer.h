@@ -15,8 +15,8 @@ namespace kez {
 /// marker is passed over: the unit may still answer.
 ///
 /// A name or an address may hold the marker ([NF1"Night "[QXSB]"]), quotes and brackets
-/// included, so on a line that begins with a command that carries text the marker does
-/// not end the dump while the line goes on: a line end means it was part of the text. A
+/// included, so on a line whose first "[" begins a command that carries text the marker
+/// does not end the dump while the line goes on: a line end means it was part of the text. A
 /// unit puts its marker on a line of its own; should one send no line end after the text
 /// line, the marker in that open line ends the dump when the unit falls silent (see
 /// endsAtSilence()).

@@ -104,8 +104,10 @@ void TestCommandReader::logLines_data()
         << QByteArray("[VO1R-12] kitchen, lowered") << QByteArrayList{"Zone: 1 Volume: -12"};
     QTest::newRow("command inside the line")
         << QByteArray("[xx [VO1R-12]") << QByteArrayList{"Zone: 1 Volume: -12"};
-    QTest::newRow("earlier entry wins over the line's own command")
-        << QByteArray("[NO1\"[VO2R-5]\"]") << QByteArrayList{"Zone: 2 Volume: -5"};
+    QTest::newRow("a line that begins with a name is the name's")
+        << QByteArray("[NO1\"[VO2R-5]\"]") << QByteArrayList{"Zone: 1 Name: [VO2R-5]"};
+    QTest::newRow("elsewhere the earlier entry wins")
+        << QByteArray("[x [NO1\"[VO2R-5]\"]") << QByteArrayList{"Zone: 2 Volume: -5"};
     QTest::newRow("numbers logged as written")
         << QByteArray("[VO007R-0012]") << QByteArrayList{"Zone: 007 Volume: -0012"};
     QTest::newRow("name ends at the last quote before ]")
@@ -441,6 +443,16 @@ void TestCommandReader::agreesWithRegularExpressions()
             line += pieces[random.bounded(int(std::size(pieces)))];
         const QString latin1 = QString::fromLatin1(line);
 
+        // A line that begins with a command carrying a text is matched by its entry alone.
+        int textEntry = -1;
+        for (size_t entry = 0; entry < patterns.size(); ++entry) {
+            const QByteArray expression = patterns[entry].expression;
+            for (const QByteArray keyword : {"NO", "NI", "NF", "NG", "NEP", "IP", "NM", "GW", "CO"}) {
+                if (expression.startsWith("\\[" + keyword + "(") &&
+                    line.toUpper().startsWith('[' + keyword))
+                    textEntry = int(entry);
+            }
+        }
         int firstMatch = -1;
         for (size_t entry = 0; entry < patterns.size(); ++entry) {
             MatchGroups groups;
@@ -450,13 +462,15 @@ void TestCommandReader::agreesWithRegularExpressions()
             QVERIFY2(matched == reference.hasMatch(), where.constData());
             if (!matched)
                 continue;
-            if (firstMatch < 0)
+            if (firstMatch < 0 && (textEntry < 0 || textEntry == int(entry)))
                 firstMatch = int(entry);
             for (int g = 0; g < 3; ++g) {
                 const QByteArray expected = reference.captured(g + 1).toLatin1();
                 QVERIFY2(groups[size_t(g)].toByteArray() == expected, where.constData());
             }
         }
+        if (textEntry >= 0 && firstMatch != textEntry)
+            firstMatch = -1;
         // The reader's shortcut past entries that cannot match picks the same entry.
         MatchGroups groups;
         QVERIFY2(compiledCommandTable().findEntry(line, groups) == firstMatch,

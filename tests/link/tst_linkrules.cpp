@@ -7,6 +7,12 @@
 #include "link/receivefilter.h"
 #include "link/telnetreply.h"
 
+#include "config/configurationreader.h"
+#include "config/configwriter.h"
+#include "config/templates.h"
+#include "config/modeldump.h"
+#include "unitsettings.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -22,6 +28,9 @@ private slots:
     void dumpEnd_data();
     void dumpEnd();
     void dumpEndProperty();
+    void lineStart_data();
+    void lineStart();
+    void namesSurviveAUnit();
     void characterRule_data();
     void characterRule();
     void bytesAfterTheMarkerAreLeft();
@@ -238,6 +247,127 @@ void TestLinkRules::dumpEndProperty()
         });
         QVERIFY2(fed.end == dump.size() - 1, stream.constData());
         QCOMPARE(fed.shown, dump);
+    }
+}
+
+// How a line's start decides what it is, for the reader and for the end of a dump alike: a
+// line that begins with a command carrying a text is that command's, whatever the text
+// holds; a line that begins otherwise is read as before, and one led by a blank is skipped.
+void TestLinkRules::lineStart_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArrayList>("read"); // the reader's log for the line
+    QTest::addColumn<bool>("endsInLine");    // the marker in the line ends the dump
+
+    const auto row = [](const char *name, QByteArray line, QByteArrayList read, bool ends = false) {
+        QTest::newRow(name) << line << read << ends;
+    };
+    row("a name that is a volume", "[NO2\"[VO1R0]\"]", {"Zone: 2 Name: [VO1R0]"});
+    row("a mode inside a name", "[NO2\"Kitche[EO1M0]n\"]", {"Zone: 2 Name: Kitche[EO1M0]n"});
+    row("lower case", "[no2\"[vo1r0]\"]", {"Zone: 2 Name: [vo1r0]"});
+    row("source", "[NI3\"[EO1B1L10]\"]", {"Source: 3 Name: [EO1B1L10]"});
+    row("favorite", "[NF1\"[SD4]\"]", {"Favorite: 1 Name: [SD4]"});
+    row("group", "[Ng1\"[DHCP1]\"]", {"Group: 1 Name: [DHCP1]"});
+    row("preset", "[NEP1\"[EP1B1L10]\"]", {"EQ Preset: 1 Name: [EP1B1L10]"});
+    row("address", "[IP[BO1R80]]", {"IP: [BO1R80]"});
+    row("netmask", "[nm[TO1B-12T-12]]", {"Netmask: [TO1B-12T-12]"});
+    row("gateway", "[GW[FPL1]]", {"Gateway: [FPL1]"});
+    row("comment", "[CO[VO1R0]]", {});
+    row("a command after the name", "[NO2\"a\"] [VO1R0]", {"Zone: 2 Name: a"});
+    row("a name command that is not one", "[NOx\"a\"][VO1R0]",
+        {"Didn't Handle: [NOx\"a\"][VO1R0]"});
+    row("the marker in a name", "[NO2\"Bar [QXSB] 2\"]", {"Zone: 2 Name: Bar [QXSB] 2"});
+    row("the marker in a name after a blank", " [NO2\"Bar [QXSB] 2\"]", {});
+    row("the marker in a name after control bytes", "\x07\x01[NO2\"Bar [QXSB] 2\"]",
+        {"Zone: 2 Name: Bar [QXSB] 2"}); // they are never shown, so the line begins with "["
+    row("the marker in a name after a high byte", "\x80[NO2\"Bar [QXSB] 2\"]", {});
+    row("the marker in a name after a blank and noise", " \x01\xfe[NG3\"[QXSB]\"]", {});
+    row("the marker in a name after text", "x[NO2\"Bar [QXSB] 2\"]", {});
+    row("the marker after a command", "[VO1R-20] [NO2\"[QXSB]\"]", {"Zone: 1 Volume: -20"}, true);
+}
+
+namespace {
+
+/// The reader's log of a text given in pieces of the sizes `nextSize` gives.
+template<typename NextSize> QByteArrayList readInPieces(const QByteArray &text, NextSize nextSize)
+{
+    ConfigModel model = programStartModel();
+    QByteArrayList log;
+    ConfigurationReader reader(model, [&log](const QByteArray &line) { log << line; });
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype size = std::min(qsizetype(nextSize()), text.size() - at);
+        reader.feed(QByteArrayView(text).sliced(at, size));
+        at += size;
+    }
+    reader.finish();
+    return log;
+}
+
+} // namespace
+
+void TestLinkRules::lineStart()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArrayList, read);
+    QFETCH(bool, endsInLine);
+
+    const QByteArray head = "[SD0]\r\n";
+    const QByteArray tail = "\r\n[NO1\"after\"]\r\n";
+    const QByteArray stream = head + line + tail + "[QXSB]\r\n";
+    QRandomGenerator random(44);
+    const QList<std::function<qsizetype()>> pieces{[&] { return stream.size(); }, [] { return 1; },
+                                                   [&] { return random.bounded(1, 8); },
+                                                   [&] { return random.bounded(1, 8); }};
+    for (const auto &nextSize : pieces) {
+        const Fed fed = feed(stream, nextSize);
+        const int markerEnd = int(endsInLine ? head.size() + line.indexOf("[QXSB]") + 5
+                                             : stream.size() - 3);
+        QCOMPARE(fed.end, markerEnd);
+        QVERIFY(!fed.endsAtSilence);
+        QByteArrayList log = readInPieces(fed.shown, nextSize);
+        QCOMPARE(log.takeFirst(), QByteArray("Display: 0"));
+        if (!endsInLine)
+            QCOMPARE(log.takeLast(), QByteArray("Zone: 1 Name: after"));
+        QCOMPARE(log, read);
+    }
+}
+
+// Names full of commands, quotes and the marker go to a unit, come back in its dump in
+// whatever pieces, and read as they were, every other setting with them.
+void TestLinkRules::namesSurviveAUnit()
+{
+    QRandomGenerator random(4401);
+    const QList<QByteArray> pieces{"[VO1R0]", "[EO1M2]", "[QXSB]", "\"", "\"]", "[", "]", "a",
+                                   " ",       "[GAR]",   "[SD4]",  "\xe9", "[NO3\"x\"]"};
+    const auto randomName = [&](int longest) {
+        QByteArray name;
+        while (name.size() < longest && random.bounded(5) > 0)
+            name += pieces[random.bounded(int(pieces.size()))];
+        name = name.left(longest);
+        return name.isEmpty() ? QByteArray("n") : name; // an empty name is written as " "
+    };
+    for (int run = 0; run < 300; ++run) {
+        ConfigModel model = readConfiguration(joinKezLines(templateLines(UnitModel::Kez16)));
+        model.network.dhcpEnabled = false;
+        model.network.ipText = randomName(20);
+        model.network.netmaskText = randomName(20);
+        model.network.gatewayText = randomName(20);
+        for (int n = 1; n <= MaxZones; ++n) {
+            model.zoneNames[n - 1] = randomName(NameLength);
+            model.sourceNames[n - 1] = randomName(NameLength);
+            model.zone(n).volume = std::int8_t(-random.bounded(81));
+        }
+        for (int n = 1; n <= GroupCount; ++n) {
+            model.favoriteNames[n - 1] = randomName(NameLength);
+            model.groupNames[n - 1] = randomName(NameLength);
+            model.preset(n).name = randomName(40);
+        }
+        sim::UnitSettings unit;
+        unit.applyText(writeConfigurationText(model));
+        const QByteArray dump = joinKezLines(unit.lines() << "[QXSB]") + "[NO1\"late\"]\r\n";
+        const Fed fed = feed(dump, [&] { return random.bounded(1, 64); });
+        QCOMPARE(fed.end, int(dump.indexOf("[NO1\"late\"]") - 3));
+        QCOMPARE(dumpModel(readConfiguration(fed.shown)), dumpModel(model));
     }
 }
 
