@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -107,8 +108,9 @@ void writeZoneAudio(int z, const ZoneAudio &zone, TextWriter &out)
     out.line("[TO", z, "B", -int(zone.bass), "T", -int(zone.treble), "]");
     if (zone.systemEq > 0)
         out.line("[EO", z, "P", int(zone.systemEq), "]");
-    if (zone.dspMode >= 0)
-        out.line("[EO", z, "M", int(zone.dspMode), "]");
+    // A unit's mode is a byte: one that reads back as negative is written as it came, or
+    // the zone would lose its audio at the next read.
+    out.line("[EO", z, "M", int(std::uint8_t(zone.dspMode)), "]");
 }
 
 void writeSection(ConfigSection section, const ConfigModel &model, TextWriter &out)

@@ -23,13 +23,14 @@ struct RangedField
 
 // A balance line carries the size of the shift to one side.
 // clang-format off
-constexpr std::array<RangedField, 8> RangedFields = {{
+constexpr std::array<RangedField, 9> RangedFields = {{
     {R"re(\[VO(\d+)R(-?\d+)\])re",         1, Ranges::Volume,       "Zone %1 volume"},
     {R"re(\[EO(\d+)B(\d+)L(-?\d+)\])re",   2, Ranges::Band,         "Zone %1 band %2"},
     {R"re(\[TO(\d+)B(-?\d+)T(-?\d+)\])re", 1, Ranges::Tone,         "Zone %1 bass"},
     {R"re(\[TO(\d+)B(-?\d+)T(-?\d+)\])re", 2, Ranges::Tone,         "Zone %1 treble"},
     {R"re(\[BO(\d+)L(-?\d+)\])re",         1, {0, Ranges::Balance.maximum}, "Zone %1 left balance"},
     {R"re(\[BO(\d+)R(-?\d+)\])re",         1, {0, Ranges::Balance.maximum}, "Zone %1 right balance"},
+    {R"re(\[EO(\d+)M(\d+)\])re",           1, Ranges::DspModeNumber, "Zone %1 DSP mode"},
     {R"re(\[EP(\d+)B(\d+)L(-?\d+)\])re",   2, Ranges::Band,         "EQ preset %1 band %2"},
     {R"re(\[SD(\d+)\])re",                 0, Ranges::DisplayLevel, "Display level"},
 }};

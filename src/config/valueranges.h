@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dspmode.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,7 @@ inline constexpr ValueRange Tone{-12, 12}; ///< bass and treble
 inline constexpr ValueRange Volume{-80, 0};
 inline constexpr ValueRange Balance{-80, 80};
 inline constexpr ValueRange DisplayLevel{0, 4};
+inline constexpr ValueRange DspModeNumber{0, DspModeCount - 1};
 } // namespace Ranges
 
 /// The values `line` sets outside their ranges, each as "Zone 1 volume 20 is outside

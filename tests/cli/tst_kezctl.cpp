@@ -207,6 +207,8 @@ void TestKezctl::format_data()
     QTest::newRow("LF line ends") << QByteArray(kez16()).replace("\r\n", "\n")
                                   << formatted(kez16());
     QTest::newRow("hostile") << hostileText() << formatted(hostileText());
+    const QByteArray modes = "[NO2\"a\"]\r\n[VO1R-40]\r\n[EO1M200]\r\n[TO2B3T3]\r\n[EO2M255]\r\n";
+    QTest::newRow("modes beyond 127") << modes << formatted(modes);
 }
 
 void TestKezctl::format()
@@ -219,6 +221,8 @@ void TestKezctl::format()
     QCOMPARE(run.err, QByteArray());
     QVERIFY(run.out.startsWith("[SD0]\r\n"));
     QCOMPARE(run.out, output);
+    // What format writes, formatted again, stays the same: nothing is lost on the way.
+    QCOMPARE(runKezctl({QStringLiteral("format"), QStringLiteral("-")}, run.out).out, run.out);
 }
 
 void TestKezctl::templates()

@@ -149,13 +149,17 @@ void TestConfigWriter::zoneBlocks_data()
            })
         << (QByteArrayList{"[NO1\" \"]", "[VO1R0]"} + zoneBands(1) +
             QByteArrayList{"[BO1R0]", "[TO1B0T0]", "[EO1P3]", "[EO1M2]"});
-    QTest::newRow("no mode, negative system eq")
+    // A unit's mode is a byte: what reads back as negative is written as it was read.
+    QTest::newRow("mode -1, negative system eq")
         << ModelChange([](ConfigModel &m) {
                m.zone(1).systemEq = -1;
                m.zone(1).dspMode = -1;
            })
         << (QByteArrayList{"[NO1\" \"]", "[VO1R0]"} + zoneBands(1) +
-            QByteArrayList{"[BO1R0]", "[TO1B0T0]"});
+            QByteArrayList{"[BO1R0]", "[TO1B0T0]", "[EO1M255]"});
+    QTest::newRow("mode -56") << ModelChange([](ConfigModel &m) { m.zone(1).dspMode = -56; })
+                              << (QByteArrayList{"[NO1\" \"]", "[VO1R0]"} + zoneBands(1) +
+                                  QByteArrayList{"[BO1R0]", "[TO1B0T0]", "[EO1M200]"});
     QTest::newRow("name cut to 16, quotes kept") << ModelChange([](ConfigModel &m) {
         m.zone(1).present = false;
         m.zoneNames[0] = "\"Big\" room\xE9\xFF 1234567890";
@@ -260,6 +264,9 @@ void TestConfigWriter::readWriteFixedPoint_data()
                                                   "[CO1I1]",
                                                   "[RPO1I2]",
                                                   "[QXSB]"};
+    QTest::newRow("modes beyond 127")
+        << QByteArrayList{"[NO3\"a\"]", "[VO1R-40]", "[EO1M200]", "[TO2B3T3]", "[EO2M255]",
+                          "[EO3M128]", "[EO3B1L4]"};
 }
 
 void TestConfigWriter::readWriteFixedPoint()
