@@ -69,13 +69,14 @@ QList<CommandEntry> makeTable()
          QStringLiteral("FILE [--json] [--strict]"),
          QStringLiteral("print the reader's log for FILE, one line per log line, and each value "
                         "outside its range; exit 1 if any line could not be parsed (--strict: or "
-                        "was not handled, or holds such a value); --json lists those lines with "
-                        "their numbers"),
+                        "was not handled, or holds such a value); the writer's markers [GAR] "
+                        "and [FAR] are counted apart and are no problem; --json lists those "
+                        "lines with their numbers"),
          QStringLiteral("Prints the reader's log for FILE; exits 1 if a line could not be "
                         "parsed."),
-         {toggle(QStringLiteral("json"), QStringLiteral("Print the lines not handled and those "
-                                                        "that failed, with their numbers, as "
-                                                        "JSON.")),
+         {toggle(QStringLiteral("json"), QStringLiteral("Print the lines not handled, the "
+                                                        "markers and the lines that failed, "
+                                                        "with their numbers, as JSON.")),
           toggle(QStringLiteral("strict"), QStringLiteral("Exit 1 when a line was not handled, or "
                                                           "holds a value outside its range, "
                                                           "too."))},

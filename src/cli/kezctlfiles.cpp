@@ -37,9 +37,10 @@ namespace kezctl {
 namespace {
 
 /// "checked unit.kez: no problems", or what check found: "checked unit.kez: 2 lines not
-/// handled, 1 value out of range, 1 warning".
+/// handled, 1 value out of range, 1 warning"; the writer's block markers, which are no
+/// problem, apart: "checked unit.kez: no problems; 2 markers".
 QString checkedLine(const QString &name, qint64 notHandled, qsizetype outOfRange,
-                    qsizetype warnings)
+                    qsizetype warnings, qint64 markers)
 {
     QStringList found;
     if (notHandled > 0)
@@ -49,8 +50,12 @@ QString checkedLine(const QString &name, qint64 notHandled, qsizetype outOfRange
                      QStringLiteral(" out of range");
     if (warnings > 0)
         found << kez::counted(warnings, QStringLiteral("warning"), QStringLiteral("warnings"));
-    return QStringLiteral("checked %1: %2")
-        .arg(name, found.isEmpty() ? QStringLiteral("no problems") : found.join(u", "));
+    QString line = QStringLiteral("checked %1: %2")
+                       .arg(name, found.isEmpty() ? QStringLiteral("no problems") : found.join(u", "));
+    if (markers > 0)
+        line += QStringLiteral("; ") +
+                kez::counted(markers, QStringLiteral("marker"), QStringLiteral("markers"));
+    return line;
 }
 
 } // namespace
@@ -89,6 +94,7 @@ int check(CommandParser &command)
     });
     // For --json: the lines the reader did not handle and those that failed, by number.
     QJsonArray notHandled;
+    QJsonArray markers;
     QJsonArray failed;
     // A value no page offers and no unit takes: "line 12: Zone 1 volume 20 is outside -80..0".
     QJsonArray outOfRange;
@@ -96,7 +102,7 @@ int check(CommandParser &command)
         const QJsonObject entry{{QStringLiteral("line"), number},
                                 {QStringLiteral("text"), QString::fromLatin1(line)}};
         if (outcome == kez::LineOutcome::NotHandled && json)
-            notHandled.append(entry);
+            (kez::isBlockMarker(line) ? markers : notHandled).append(entry);
         else if (outcome == kez::LineOutcome::Failed && json)
             failed.append(entry);
         if (outcome != kez::LineOutcome::Handled)
@@ -146,6 +152,7 @@ int check(CommandParser &command)
     const int exitCode = summary.failed > 0 || (strict && problems) ? Failed : Success;
     if (json)
         out = QJsonDocument(QJsonObject{{QStringLiteral("not_handled"), notHandled},
+                                        {QStringLiteral("markers"), markers},
                                         {QStringLiteral("failed"), failed},
                                         {QStringLiteral("out_of_range"), outOfRange},
                                         {QStringLiteral("warnings"), warnings}})
@@ -153,7 +160,8 @@ int check(CommandParser &command)
     if (writeOut(out, exitCode) != exitCode)
         return UsageError;
     if (exitCode == Success)
-        tellDone(checkedLine(name, summary.notHandled, outOfRange.size(), warnings.size()));
+        tellDone(checkedLine(name, summary.notHandled, outOfRange.size(), warnings.size(),
+                             summary.markers));
     return exitCode;
 }
 

@@ -109,7 +109,7 @@ bool isUnitCommand(QByteArrayView line)
     // A line end inside would end the line on the way to the unit.
     if (line.contains('\r') || line.contains('\n'))
         return false;
-    return line == "[GAR]" || line == "[FAR]" || isWholeCommand(line);
+    return isBlockMarker(line) || isWholeCommand(line);
 }
 
 void applyUnitCommand(ConfigModel &model, QByteArrayView line)

@@ -110,6 +110,11 @@ LineOutcome readCommandLine(ConfigModel &model, QByteArrayView line, QByteArrayL
     return LineOutcome::Handled;
 }
 
+bool isBlockMarker(QByteArrayView line)
+{
+    return line == "[GAR]" || line == "[FAR]";
+}
+
 bool storesSetting(QByteArrayView line)
 {
     if (!line.startsWith('['))

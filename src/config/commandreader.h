@@ -39,13 +39,18 @@ bool storesSetting(QByteArrayView line);
 /// handles it matches the whole line, so no second command rides along with it.
 bool isWholeCommand(QByteArrayView line);
 
+/// Whether `line` is one of the markers the writer puts before the group membership and
+/// the routing block, "[GAR]" and "[FAR]": no entry handles them, but they are no fault.
+bool isBlockMarker(QByteArrayView line);
+
 /// Counts of what reading a whole text did.
 struct ReadSummary
 {
     int commandLines = 0; ///< lines given to readCommandLine
     int settingLines = 0; ///< lines that stored a setting (Handled)
     int failed = 0;
-    int notHandled = 0; ///< failed lines included
+    int notHandled = 0; ///< failed lines included, block markers not
+    int markers = 0;    ///< block markers (isBlockMarker), logged as not handled
 };
 
 /// Reads a whole text: every non-empty line that begins with "[" goes to readCommandLine,

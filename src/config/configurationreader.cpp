@@ -36,7 +36,7 @@ void ConfigurationReader::readLine(QByteArrayView line)
         ++m_summary.notHandled;
         break;
     case LineOutcome::NotHandled:
-        ++m_summary.notHandled;
+        ++(isBlockMarker(line) ? m_summary.markers : m_summary.notHandled);
         break;
     }
     for (const QByteArray &entry : std::as_const(m_log))

@@ -57,6 +57,7 @@ private slots:
     void informationOptions();
     void check_data();
     void check();
+    void checkPassesWhatToolsWrite();
     void format_data();
     void format();
     void templates();
@@ -163,19 +164,26 @@ void TestKezctl::check_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("strictExitCode");
     QTest::addColumn<QByteArray>("log");
 
     // A value outside its range is told after its line, and fails only --strict.
-    QTest::newRow("clean") << QByteArray("[VO1R-12]\r\n[QXSB]\r\n[SD9]") << 0
+    QTest::newRow("clean") << QByteArray("[VO1R-12]\r\n[QXSB]\r\n[SD9]") << 0 << 1
                            << QByteArray("Zone: 1 Volume: -12\nDisplay: 9\n"
                                          "line 3: Display level 9 is outside 0..4\n");
+    QTest::newRow("a mode outside the list")
+        << QByteArray("[EO1M200]\n") << 0 << 1
+        << QByteArray("Zone: 1 Mode: 200\nline 1: Zone 1 DSP mode 200 is outside 0..3\n");
     QTest::newRow("not handled is no error")
-        << QByteArray("[GAR]\n") << 0 << QByteArray("Didn't Handle: [GAR]\n");
-    QTest::newRow("a failed line") << QByteArray("[VO2R123456789012]\n") << 1
+        << QByteArray("[XYZ]\n") << 0 << 1 << QByteArray("Didn't Handle: [XYZ]\n");
+    // The markers an export writes are listed, but are no problem.
+    QTest::newRow("markers") << QByteArray("[GAR]\n[FAR]\n") << 0 << 0
+                             << QByteArray("Didn't Handle: [GAR]\nDidn't Handle: [FAR]\n");
+    QTest::newRow("a failed line") << QByteArray("[VO2R123456789012]\n") << 1 << 1
                                    << QByteArray("Zone: 2 Volume: 123456789012\n"
                                                  "Error parsing: [VO2R123456789012]\n"
                                                  "Didn't Handle: [VO2R123456789012]\n");
-    QTest::newRow("empty") << QByteArray() << 0 << QByteArray();
+    QTest::newRow("empty") << QByteArray() << 0 << 0 << QByteArray();
 }
 
 void TestKezctl::check()
@@ -196,6 +204,26 @@ void TestKezctl::check()
     const Run fromFile = runKezctl({QStringLiteral("check"), file.fileName()});
     QCOMPARE(fromFile.exitCode, exitCode);
     QCOMPARE(fromFile.out, log);
+
+    QFETCH(int, strictExitCode);
+    QCOMPARE(runKezctl({"check", "--strict", file.fileName()}).exitCode, strictExitCode);
+}
+
+// What the tools write passes --strict: the markers are counted apart.
+void TestKezctl::checkPassesWhatToolsWrite()
+{
+    const Run written = runKezctl({"format", "-"}, runKezctl({"template", "16"}).out);
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(runKezctl({"check", "--strict", "-"}, written.out).exitCode, 0);
+
+    const Run json = runKezctl({"check", "--strict", "--json", "-"}, written.out);
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject found = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(found.value("not_handled").toArray().size(), 0);
+    const QJsonArray markers = found.value("markers").toArray();
+    QCOMPARE(markers.size(), 2);
+    QCOMPARE(markers.at(0).toObject().value("text").toString(), QStringLiteral("[GAR]"));
+    QCOMPARE(markers.at(1).toObject().value("text").toString(), QStringLiteral("[FAR]"));
 }
 
 void TestKezctl::format_data()

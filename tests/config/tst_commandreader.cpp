@@ -408,7 +408,8 @@ void TestCommandReader::onlyBracketLinesAreRead()
     QCOMPARE(log, (QByteArrayList{"Zone: 1 Volume: -4", "Didn't Handle: [GAR]",
                                   "Didn't Handle: [VO1R-5"}));
     QCOMPARE(summary.commandLines, 3);
-    QCOMPARE(summary.notHandled, 2);
+    QCOMPARE(summary.notHandled, 1); // the marker is counted apart
+    QCOMPARE(summary.markers, 1);
     QCOMPARE(summary.failed, 0);
     QCOMPARE(model.zone(1).volume, std::int8_t(-4));
 }
