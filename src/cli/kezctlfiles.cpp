@@ -13,6 +13,7 @@
 #include "config/eqresponse.h"
 #include "config/measuredcurve.h"
 #include "config/namescsv.h"
+#include "config/quotedinput.h"
 #include "config/templates.h"
 #include "config/valueranges.h"
 #include "config/wholefile.h"
@@ -210,7 +211,13 @@ int names(CommandParser &command)
         if (!entries)
             return fail(UsageError, csvPath + QStringLiteral(": ") + error +
                                         QStringLiteral("; nothing was written"));
-        result = kez::setNamesInText(text, *entries);
+        const std::optional<kez::NamedText> named = kez::setNamesInText(text, *entries, error);
+        if (!named)
+            return fail(UsageError, csvPath + QStringLiteral(": ") + error +
+                                        QStringLiteral("; nothing was written"));
+        for (const QString &line : named->notes)
+            note(line);
+        result = named->text;
     } else {
         result = (toFile ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + kez::namesCsv(model);
     }
@@ -267,8 +274,8 @@ int printTemplate(CommandParser &command)
         return writeOut(kez::joinKezLines(kez::templateLines(kez::UnitModel::Kez8)), Success);
     if (size == QLatin1String("16"))
         return writeOut(kez::joinKezLines(kez::templateLines(kez::UnitModel::Kez16)), Success);
-    return fail(UsageError, QLatin1String("template: unknown unit size \"") + size +
-                                QLatin1String("\" (use 8 or 16)"));
+    return fail(UsageError, QStringLiteral("template: unknown unit size %1 (use 8 or 16)")
+                                .arg(kez::quotedInput(size)));
 }
 
 int report(CommandParser &command)

@@ -50,6 +50,12 @@ inline int fail(int exitCode, const QString &message)
     return exitCode;
 }
 
+/// Prints "kezctl: note: MESSAGE" on standard error: something done beyond what was asked.
+inline void note(const QString &message)
+{
+    std::fprintf(stderr, "kezctl: note: %s\n", terminalText(message).constData());
+}
+
 /// Whether a person reads standard error: only then does kezctl show progress and the line
 /// a command ends with, so that scripts and logs get the data and the errors alone.
 inline bool errorsOnTerminal()

@@ -2,9 +2,10 @@
 #include "namescsv.h"
 
 #include "commandreader.h"
+#include "commandtable.h"
+#include "quotedinput.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -154,6 +155,132 @@ std::optional<QList<Record>> records(const QString &text, QString &error)
     return out;
 }
 
+/// A name as its line carries it: an empty one is written as a single space.
+QByteArray nameAsWritten(const QByteArray &name)
+{
+    return name.isEmpty() ? QByteArray(" ") : name;
+}
+
+/// A line of a text with the bytes that end it (CR LF, CR, LF, LF CR or none), as the
+/// reader splits lines.
+struct TextLine
+{
+    QByteArrayView body;
+    QByteArrayView end;
+};
+
+QList<TextLine> linesWithEnds(QByteArrayView text)
+{
+    QList<TextLine> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype at = start;
+        while (at < text.size() && text[at] != '\r' && text[at] != '\n')
+            ++at;
+        qsizetype after = at;
+        if (after < text.size()) {
+            const char first = text[after++];
+            if (after < text.size() && (text[after] == '\r' || text[after] == '\n') &&
+                text[after] != first)
+                ++after;
+        }
+        lines.append({text.sliced(start, at - start), text.sliced(at, after - at)});
+        start = after;
+    }
+    return lines;
+}
+
+/// The name a line sets, as the reader reads it once blanks before it are gone.
+struct NameLine
+{
+    Kind kind;
+    int number;
+    bool blankLed; ///< the reader skips the line as it stands
+};
+
+std::optional<NameLine> nameLineOf(QByteArrayView line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
+    const QByteArrayView command = line.sliced(start);
+    MatchGroups groups;
+    const CompiledCommandTable &table = compiledCommandTable();
+    const int entry = table.textEntryAtStart(command);
+    if (entry < 0 || table.findEntry(command, groups) != entry)
+        return std::nullopt;
+    for (const KindInfo &info : Kinds) {
+        if (table.matchers[size_t(entry)].requiredPrefix().compare(
+                QByteArray('[' + QByteArray(info.keyword)), Qt::CaseInsensitive) != 0)
+            continue;
+        bool isNumber = false;
+        const int number = groups[0].toInt(&isNumber);
+        if (!isNumber)
+            return std::nullopt;
+        return NameLine{info.kind, number, start > 0};
+    }
+    return std::nullopt;
+}
+
+QString lineCountWords(int count)
+{
+    static const char *const words[] = {"no", "one", "two", "three", "four", "five"};
+    return count < 6 ? QLatin1String(words[count]) : QString::number(count);
+}
+
+/// `text` with the lines of the `changed` names rewritten: the first line of each name
+/// carries it, later lines of the same name are dropped, and a name without a line gets
+/// one at the end.
+NamedText rewriteNameLines(const QByteArray &text, const QList<NameEntry> &changed)
+{
+    const auto changeFor = [&changed](const NameLine &line) {
+        return std::find_if(changed.cbegin(), changed.cend(), [&line](const NameEntry &entry) {
+            return entry.kind == line.kind && entry.number == line.number;
+        });
+    };
+    const auto commandFor = [](const NameEntry &entry) {
+        return '[' + QByteArray(infoOf(entry.kind).keyword) + QByteArray::number(entry.number) +
+               '"' + nameAsWritten(entry.name) + "\"]";
+    };
+    NamedText result;
+    QList<int> linesOf(changed.size(), 0);
+    QList<bool> blankLed(changed.size(), false);
+    for (const TextLine &line : linesWithEnds(text)) {
+        const std::optional<NameLine> name = nameLineOf(line.body);
+        const auto entry = name ? changeFor(*name) : changed.cend();
+        if (entry == changed.cend()) {
+            result.text += line.body;
+            result.text += line.end;
+            continue;
+        }
+        const auto index = entry - changed.cbegin();
+        if (linesOf[index]++ > 0)
+            continue; // a later line would take the name back
+        blankLed[index] = name->blankLed;
+        result.text += commandFor(*entry);
+        result.text += line.end;
+    }
+    const QByteArray lineEnd = text.contains("\r\n") || !text.contains('\n') ? "\r\n" : "\n";
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        const NameEntry &entry = changed[i];
+        const QString item =
+            QStringLiteral("%1 %2").arg(QLatin1String(infoOf(entry.kind).word)).arg(entry.number);
+        if (linesOf[i] == 0) {
+            if (!result.text.isEmpty() && !result.text.endsWith('\n') && !result.text.endsWith('\r'))
+                result.text += lineEnd;
+            result.text += commandFor(entry) + lineEnd;
+        }
+        if (linesOf[i] > 1)
+            result.notes << QStringLiteral("%1: the file's %2 lines for this name made one")
+                                .arg(item, lineCountWords(linesOf[i]));
+        if (blankLed[i])
+            result.notes << QStringLiteral("%1: the file's line for this name began with a "
+                                           "blank, so it was not read; it is now")
+                                .arg(item);
+    }
+    return result;
+}
+
 } // namespace
 
 QByteArray namesCsv(const ConfigModel &model)
@@ -210,33 +337,36 @@ std::optional<QList<NameEntry>> readNamesCsv(QByteArrayView csv, const ConfigMod
             return word == QLatin1String(k.word);
         });
         if (info == Kinds.cend())
-            return refuse(1, QStringLiteral("unknown kind \"%1\" (source, zone, favorite, group "
-                                            "or preset)")
-                                 .arg(record.fields[0]));
+            return refuse(1, QStringLiteral("unknown kind %1 (source, zone, favorite, group or "
+                                            "preset)")
+                                 .arg(quotedInput(record.fields[0])));
         bool isNumber = false;
         const int number = record.fields[1].trimmed().toInt(&isNumber);
         const int count = countOf(model, info->kind);
         if (!isNumber || number < 1 || number > count)
             return refuse(2, QStringLiteral("%1 %2 is not one of the file's %1s 1 to %3")
-                                 .arg(QLatin1String(info->word), record.fields[1].trimmed())
+                                 .arg(QLatin1String(info->word), cutInput(record.fields[1].trimmed()))
                                  .arg(count));
         const QString &name = record.fields[2];
         if (name.size() > NameLength)
-            return refuse(
-                3, QStringLiteral("\"%1\" is longer than %2 characters").arg(name).arg(NameLength));
-        for (const QChar c : name) {
-            if (c.unicode() > 0xFF)
-                return refuse(3, QStringLiteral("\"%1\" holds %2, which a unit cannot show "
+            return refuse(3, QStringLiteral("%1 is longer than %2 characters")
+                                 .arg(quotedInput(name))
+                                 .arg(NameLength));
+        for (const char32_t c : name.toUcs4()) {
+            if (c > 0xFF)
+                return refuse(3, QStringLiteral("%1 holds %2 (%3), which a unit cannot show "
                                                 "(outside Latin-1)")
-                                     .arg(name, c));
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-                return refuse(3, QStringLiteral("\"%1\" holds a control character").arg(name));
+                                     .arg(quotedInput(name),
+                                          QString::fromUcs4(&c, 1), codePointName(c)));
+            if (c < 0x20 || c == 0x7F)
+                return refuse(3, QStringLiteral("%1 holds a control character (%2)")
+                                     .arg(quotedInput(name), codePointName(c)));
         }
         const QString key = QStringLiteral("%1 %2").arg(QLatin1String(info->word)).arg(number);
         if (const auto earlier = seen.constFind(key); earlier != seen.cend())
             return refuse(0, QStringLiteral("%1 is set again (row %2)").arg(key).arg(*earlier));
         seen.insert(key, record.row);
-        entries.append({info->kind, number, name.toLatin1()});
+        entries.append({info->kind, number, name.toLatin1(), record.row});
     }
     return entries;
 }
@@ -247,61 +377,33 @@ void applyNames(ConfigModel &model, const QList<NameEntry> &names)
         nameIn(model, entry.kind, entry.number) = entry.name;
 }
 
-QByteArray setNamesInText(const QByteArray &text, const QList<NameEntry> &names)
+std::optional<NamedText> setNamesInText(const QByteArray &text, const QList<NameEntry> &names,
+                                        QString &error)
 {
     // Only the names that change: what the file already holds keeps its bytes.
     const ConfigModel held = readConfiguration(text);
-    QHash<QString, QByteArray> changed; ///< "NO3" and its new name
-    QStringList order;
+    QList<NameEntry> changed;
     for (const NameEntry &entry : names) {
-        if (nameIn(held, entry.kind, entry.number) == entry.name)
-            continue;
-        const QString key =
-            QStringLiteral("%1%2").arg(QLatin1String(infoOf(entry.kind).keyword)).arg(entry.number);
-        if (!changed.contains(key))
-            order << key;
-        changed.insert(key, entry.name);
+        if (nameIn(held, entry.kind, entry.number) != entry.name)
+            changed << entry;
     }
-    if (changed.isEmpty())
-        return text;
-    const auto line = [&changed](const QString &key) {
-        const QByteArray name = changed.value(key);
-        return '[' + key.toLatin1() + '"' + (name.isEmpty() ? QByteArray(" ") : name) + "\"]";
-    };
-    static const QRegularExpression nameLine(
-        QStringLiteral(R"re(^(\s*)\[(NEP|NI|NO|NF|NG)(\d+)"(.*)"\](\s*)$)re"));
-    QByteArray out;
-    QStringList written;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        end = end < 0 ? text.size() : end + 1;
-        QByteArray current = text.mid(start, end - start);
-        qsizetype bodyEnd = current.size();
-        while (bodyEnd > 0 && (current[bodyEnd - 1] == '\n' || current[bodyEnd - 1] == '\r'))
-            --bodyEnd;
-        const QRegularExpressionMatch match =
-            nameLine.match(QString::fromLatin1(current.first(bodyEnd)));
-        if (match.hasMatch()) {
-            const QString key = match.captured(2) + QString::number(match.captured(3).toInt());
-            if (changed.contains(key)) {
-                current = match.captured(1).toLatin1() + line(key) + match.captured(5).toLatin1() +
-                          current.sliced(bodyEnd);
-                written << key;
-            }
+    NamedText result{text, {}};
+    if (!changed.isEmpty())
+        result = rewriteNameLines(text, changed);
+
+    const ConfigModel readBack = readConfiguration(result.text);
+    for (const NameEntry &entry : names) {
+        const QByteArray &read = nameIn(readBack, entry.kind, entry.number);
+        if (read != entry.name && read != nameAsWritten(entry.name)) {
+            error = QStringLiteral("row %1: %2 %3 would read back as %4, not as set")
+                        .arg(entry.row)
+                        .arg(QLatin1String(infoOf(entry.kind).word))
+                        .arg(entry.number)
+                        .arg(quotedInput(QString::fromLatin1(read)));
+            return std::nullopt;
         }
-        out += current;
-        start = end;
     }
-    const QByteArray lineEnd = text.contains("\r\n") || !text.contains('\n') ? "\r\n" : "\n";
-    for (const QString &key : std::as_const(order)) {
-        if (written.contains(key))
-            continue;
-        if (!out.isEmpty() && !out.endsWith('\n'))
-            out += lineEnd;
-        out += line(key) + lineEnd;
-    }
-    return out;
+    return result;
 }
 
 } // namespace kez

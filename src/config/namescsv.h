@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,7 @@ struct NameEntry
     Kind kind;
     int number;      ///< from 1
     QByteArray name; ///< Latin-1, as the configuration holds it
+    int row = 0;     ///< the CSV row that sets it
 };
 
 /// The names of `model` as CSV (RFC 4180) in UTF-8 without a byte-order mark: a header
@@ -45,9 +47,21 @@ std::optional<QList<NameEntry>> readNamesCsv(QByteArrayView csv, const ConfigMod
 /// Stores the names into `model`.
 void applyNames(ConfigModel &model, const QList<NameEntry> &names);
 
+/// A configuration text with names set, and what was done beyond rewriting a line.
+struct NamedText
+{
+    QByteArray text;
+    /// "zone 3: the file's two lines for this name made one"
+    QStringList notes;
+};
+
 /// `text`, a configuration file's bytes, with the names set: the line of each name that
 /// changes is rewritten where it stands, a name without a line gets one at the end, and
-/// every other byte stays as it was.
-QByteArray setNamesInText(const QByteArray &text, const QList<NameEntry> &names);
+/// every other byte stays as it was. Where the file's line would not carry the name (it
+/// begins with blanks, so it is not read; a later line of the same name would win), that
+/// line is rewritten and the later ones dropped, with a note. The result is read back:
+/// when a name does not read as set, returns nothing and names its row in `error`.
+std::optional<NamedText> setNamesInText(const QByteArray &text, const QList<NameEntry> &names,
+                                        QString &error);
 
 } // namespace kez

@@ -66,6 +66,8 @@ private slots:
     void namesFromSpreadsheets();
     void namesRefused_data();
     void namesRefused();
+    void namesSetWhereTheFileCannotCarryThem_data();
+    void namesSetWhereTheFileCannotCarryThem();
     void copyZoneSound();
     void showEveryGoldenFile();
     void showNamesOfAnyBytes();
@@ -360,6 +362,16 @@ void TestKezctl::namesRefused_data()
                                       << QByteArray("row 2: expected 3 fields");
     QTest::newRow("not UTF-8") << QByteArray("kind,number,name\r\nzone,1,Caf\xE9\r\n")
                                << QByteArray("not UTF-8 text");
+    QTest::newRow("beyond the first plane")
+        << QByteArray("kind,number,name\r\nzone,1,Smile \xF0\x9F\x98\x80\r\n")
+        << QByteArray("holds \xF0\x9F\x98\x80 (U+1F600)");
+    QTest::newRow("a long name, cut in the message")
+        << "kind,number,name\r\nzone,1," + QByteArray(100000, 'x') + "\r\n"
+        << "row 2, column 3: \"" + QByteArray(80, 'x') + "...\" is longer than 16 characters";
+    // A unit's name ends at the byte 0xFF: such a name cannot be read back.
+    QTest::newRow("a name that would not read back")
+        << QByteArray("kind,number,name\r\nsource,2,ok\r\nzone,1,Caf\xC3\xBF au lait\r\n")
+        << QByteArray("row 3: zone 1 would read back as \"Caf\", not as set");
 }
 
 void TestKezctl::namesRefused()
@@ -377,7 +389,47 @@ void TestKezctl::namesRefused()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QVERIFY(run.err.contains("nothing was written"));
+    QVERIFY(run.err.size() < 400);
     QVERIFY(!QFile::exists(out));
+}
+
+// Where the file's own line cannot carry a name, that line is made one that can, and said
+// so; the names then read back as set.
+void TestKezctl::namesSetWhereTheFileCannotCarryThem_data()
+{
+    QTest::addColumn<QByteArray>("from"); // in the KEZ-16 template
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QByteArray>("note");
+
+    QTest::newRow("a line led by blanks")
+        << QByteArray("[NO3\"Zone Name 3\"]") << QByteArray("  [NO3\"Old\"]")
+        << QByteArray("kezctl: note: zone 3: the file's line for this name began with a blank");
+    QTest::newRow("a later line in small letters")
+        << QByteArray("[NO4\"Zone Name 4\"]") << QByteArray("[NO4\"Zone Name 4\"]\r\n[no3\"Old\"]")
+        << QByteArray("kezctl: note: zone 3: the file's two lines for this name made one");
+}
+
+void TestKezctl::namesSetWhereTheFileCannotCarryThem()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QByteArray, note);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("site.kez");
+    const QString names = folder.filePath("names.csv");
+    const QString out = folder.filePath("out.kez");
+    QString error;
+    QVERIFY(kez::writeWholeFile(file, kez16().replace(from, to), error));
+    QVERIFY(kez::writeWholeFile(names, "kind,number,name\r\nzone,3,Patio\r\nzone,4,Hall\r\n",
+                                error));
+    const Run run = runKezctl({"names", "--set", names, file, "-o", out});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains(note), run.err.constData());
+    const ConfigModel model = readConfiguration(contentsOf(out));
+    QCOMPARE(model.zoneNames[2], QByteArray("Patio"));
+    QCOMPARE(model.zoneNames[3], QByteArray("Hall"));
+    QCOMPARE(contentsOf(out).count("[NO3\"Patio\"]\r\n"), 1);
+    QCOMPARE(contentsOf(out).toUpper().count("[NO3"), 1);
 }
 
 // One zone's sound given to others: its EQ, tone, mode and preset always, its level only
