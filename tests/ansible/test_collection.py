@@ -151,6 +151,40 @@ class CollectionTest(unittest.TestCase):
         self.assertIn('[XYZ1]', result['msg'])
         self.assertEqual(self.unit.sent(), [])
 
+    def assertFailedCleanly(self, result, failed):
+        """The task failed with a message of the module's own, not a Python traceback."""
+        self.assertTrue(failed, result)
+        self.assertNotIn('Traceback', json.dumps(result))
+        self.assertNotIn('module_stderr', result)
+        self.assertNotEqual(result['msg'], 'MODULE FAILURE')
+
+    def test_merged_refuses_a_character_outside_latin_1(self):
+        result, failed = self.play({'unit': self.unit.unit, 'state': 'merged',
+                                    'lines': ['[VO5R-25]', '[NO2"Bar \U0001F600"]']})
+        self.assertFailedCleanly(result, failed)
+        self.assertEqual(result['msg'], '[NO2"Bar \U0001F600"]: holds "\U0001F600" (U+1F600), '
+                         'a character outside Latin-1, which no unit takes; nothing was sent')
+        self.assertEqual(self.unit.sent(), [])
+
+    def test_a_backup_dir_it_cannot_write_fails_before_anything_is_sent(self):
+        a_file = os.path.join(self.folder, 'a-file')
+        with open(a_file, 'w') as out:
+            out.write('not a folder\n')
+        cases = [(a_file, 'not a folder'),
+                 (os.path.join(a_file, 'backups'), 'Not a directory')]
+        if os.geteuid() != 0:  # root writes into a folder without write bits
+            read_only = os.path.join(self.folder, 'read-only')
+            os.mkdir(read_only, 0o500)
+            cases.append((read_only, 'Permission denied'))
+        for folder, reason in cases:
+            with self.subTest(backup_dir=folder):
+                result, failed = self.play({'unit': self.unit.unit, 'src': self.site_file(-30),
+                                            'backup': True, 'backup_dir': folder})
+                self.assertFailedCleanly(result, failed)
+                self.assertEqual(result['msg'], 'backup_dir %s: cannot save the backup there '
+                                 '(%s); nothing was sent' % (folder, reason))
+                self.assertEqual(self.unit.sent(), [])
+
     def test_gathered_reads_the_names(self):
         result, failed = self.play({'unit': self.unit.unit, 'state': 'gathered'})
         self.assertFalse(failed, result)

@@ -142,6 +142,17 @@ def kezctl(module, arguments, link=True):
     return out
 
 
+def check_latin_1(module):
+    """Fails the task on a line with a character a unit cannot take: a unit's text is
+    Latin-1, one byte for each character."""
+    for line in module.params['lines']:
+        for character in line:
+            if ord(character) > 0xFF:
+                module.fail_json(msg='%s: holds "%s" (U+%04X), a character outside Latin-1, '
+                                 'which no unit takes; nothing was sent'
+                                 % (line, character, ord(character)))
+
+
 def check_lines(module, path):
     """Fails the task unless every line is exactly one command a unit takes, in range."""
     for line in module.params['lines']:
@@ -168,6 +179,32 @@ def backup_name(unit):
     return re.sub(r'[^A-Za-z0-9.-]', '_', unit)
 
 
+def save_backup(module, unit, configuration):
+    """Saves the unit's `configuration` in backup_dir and returns the file's path; a folder
+    that cannot take it fails the task before anything is sent."""
+    folder = module.params['backup_dir'] or os.getcwd()
+    stamp = time.strftime('%Y-%m-%dT%H%M%S')
+    backup = os.path.join(folder, '%s-%s.kez' % (backup_name(unit), stamp))
+    try:
+        if os.path.exists(folder) and not os.path.isdir(folder):
+            reason = 'not a folder'
+        else:
+            if not os.path.isdir(folder):
+                os.makedirs(folder)
+            with open(backup, 'wb') as saved:
+                saved.write(configuration.encode('latin-1'))
+            return backup
+    except (OSError, UnicodeError) as error:
+        reason = getattr(error, 'strerror', None) or str(error)
+        if os.path.isfile(backup):  # no half-written backup stays behind
+            try:
+                os.remove(backup)
+            except OSError:
+                pass
+    module.fail_json(msg='backup_dir %s: cannot save the backup there (%s); nothing was sent'
+                     % (folder, reason))
+
+
 def apply_file(module, path, result):
     """Makes the unit hold the configuration in `path`, or says what would change."""
     unit = module.params['unit']
@@ -180,14 +217,7 @@ def apply_file(module, path, result):
     if not planned['changed'] or check:
         return
     if module.params['backup']:
-        folder = module.params['backup_dir'] or os.getcwd()
-        if not os.path.isdir(folder):
-            os.makedirs(folder)
-        stamp = time.strftime('%Y-%m-%dT%H%M%S')
-        backup = os.path.join(folder, '%s-%s.kez' % (backup_name(unit), stamp))
-        with open(backup, 'wb') as saved:
-            saved.write(planned['before'].encode('latin-1'))
-        result['backup_path'] = backup
+        result['backup_path'] = save_backup(module, unit, planned['before'])
     applied = json.loads(kezctl(module, ['apply', path, unit, '--json']))
     result['commands'] = applied['commands']
     result['changed'] = applied['changed']
@@ -198,6 +228,7 @@ def apply_file(module, path, result):
 def merged_file(module, folder):
     """The unit's configuration with the lines added after it, in a file: applied, it sends
     the lines the unit does not hold yet."""
+    check_latin_1(module)
     lines_file = os.path.join(folder, 'lines.kez')
     with open(lines_file, 'wb') as out:
         out.write(('\r\n'.join(module.params['lines']) + '\r\n').encode('latin-1'))
