@@ -362,11 +362,9 @@ namespace {
 /// Reads a curve for fit, refused with its file name: "room.txt: line 3: ...".
 bool readCurveInput(const QString &path, std::optional<kez::MeasuredCurve> &curve, int &exitCode)
 {
-    QByteArray text;
-    if (!readInput(path, text, exitCode))
-        return false;
+    // Read line by line, not whole: a measurement is refused past 64 MiB, in its own words.
     QString error;
-    curve = kez::readMeasuredCurve(text, error);
+    curve = kez::readMeasuredCurveFile(path, error);
     if (!curve) {
         exitCode = fail(UsageError, inputName(path) + QStringLiteral(": ") + error);
         return false;

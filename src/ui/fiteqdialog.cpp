@@ -5,7 +5,6 @@
 #include "fitplot.h"
 
 #include "config/measuredcurve.h"
-#include "config/wholefile.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -25,12 +24,7 @@ const QString FolderKey = QStringLiteral("fit/folder");
 /// Reads a curve file; nothing, with `error` naming the file and the line, when it cannot.
 std::optional<MeasuredCurve> readCurveFile(const QString &path, QString &error)
 {
-    QByteArray text;
-    if (!readWholeFile(path, text, error)) {
-        error = QFileInfo(path).fileName() + QStringLiteral(": ") + error;
-        return std::nullopt;
-    }
-    std::optional<MeasuredCurve> curve = readMeasuredCurve(text, error);
+    std::optional<MeasuredCurve> curve = readMeasuredCurveFile(path, error);
     if (!curve)
         error = QFileInfo(path).fileName() + QStringLiteral(": ") + error;
     return curve;

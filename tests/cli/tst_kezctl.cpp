@@ -76,6 +76,9 @@ private slots:
     void fitPrintsAndWrites();
     void fitRefusesBadMeasurements_data();
     void fitRefusesBadMeasurements();
+    void fitReadsMeasurementFiles_data();
+    void fitReadsMeasurementFiles();
+    void fitRefusesMeasurementsOver64MiB();
 };
 
 void TestKezctl::wrongCallsAndMissingFiles_data()
@@ -566,6 +569,23 @@ QByteArray exactRoomExport(const BandLevels &gains)
     return text;
 }
 
+/// The same room as a spreadsheet saves it: a header naming the columns, commas.
+QByteArray exactRoomCsv(const BandLevels &gains)
+{
+    QByteArray text = "Frequency,SPL,Phase\r\n";
+    for (const double frequency : responseFrequencies())
+        text += QByteArray::number(frequency, 'f', 4) + ',' +
+                QByteArray::number(75 - nominalResponse(gains, frequency), 'f', 6) + ",0\r\n";
+    return text;
+}
+
+/// Writes `contents` to `path`; false when it cannot.
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
 } // namespace
 
 // The fit of a room that some gains cancel exactly gives those gains, whichever way it is
@@ -653,6 +673,106 @@ void TestKezctl::fitRefusesBadMeasurements()
     QVERIFY2(run.err.contains(message), run.err.constData());
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(contentsOf(eq), QByteArray("1\n2\n"));
+}
+
+void TestKezctl::fitReadsMeasurementFiles_data()
+{
+    QTest::addColumn<QByteArray>("measurement");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("said"); // in standard error, or how standard output begins
+
+    const BandLevels gains{3, -2, 0, 5, -7, 1, 0, 0, -4, 2};
+    const QByteArray fitted = "32: +3 dB\n64: -2 dB\n125: 0 dB\n250: +5 dB\n";
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("a level of 1e308")
+        << QByteArray("* x\n50 70 0\n1000 1e308 0\n10000 70 0\n") << 2
+        << QByteArray("room.txt: line 3: the level \"1e308\" is outside -300..300 dB\n");
+    QTest::newRow("a level of -1e300 in a CSV")
+        << QByteArray("Frequency,SPL\n50,70\n1000,-1e300\n10000,70\n") << 2
+        << QByteArray("room.txt: line 3: the level \"-1e300\" is outside -300..300 dB\n");
+    QTest::newRow("a level of 301 dB in a GraphicEQ line")
+        << QByteArray("GraphicEQ: 20 0; 1000 301; 20000 0\n") << 2
+        << QByteArray("room.txt: line 1: the level \"301\" is outside -300..300 dB\n");
+    QTest::newRow("300 dB either way is still a level")
+        << QByteArray("50 300\n1000 -300\n10000 300\n") << 0 << QByteArray("32: ");
+    QTest::newRow("a CSV after a byte-order mark") << bom + exactRoomCsv(gains) << 0 << fitted;
+    QTest::newRow("a measurement export after a byte-order mark")
+        << bom + exactRoomExport(gains) << 0 << fitted;
+    QTest::newRow("bare points after a byte-order mark")
+        << bom + "50 70\n100 70\n1000 70\n10000 70\n"
+        << 0 << QByteArray("32: 0 dB\n");
+    QTest::newRow("a level after a million blank lines names its line")
+        << QByteArray(1000000, '\n') + "50 70\r\n1000 1e308\r\n"
+        << 2 << QByteArray("room.txt: line 1000002: the level \"1e308\" is outside -300..300 dB\n");
+    QTest::newRow("a line of more than 1 MiB")
+        << "50 70\n" + QByteArray((1 << 20) + 1, '7') + "\n1000 70\n"
+        << 2
+        << QByteArray("room.txt: line 2: longer than 1 MiB, which no line of a measurement is\n");
+}
+
+// Measurement files as they arrive, read from a folder: levels no room has are refused with
+// their line, a byte-order mark before the header is no obstacle, and a line is counted
+// however many blank ones come before it.
+void TestKezctl::fitReadsMeasurementFiles()
+{
+    QFETCH(QByteArray, measurement);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, said);
+    QTemporaryDir dir;
+    const QString room = dir.filePath("room.txt");
+    QVERIFY(writeFile(room, measurement));
+
+    const Run run = runKezctl({"fit", room});
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(run.out.startsWith(said), run.out.constData());
+        QCOMPARE(run.err, QByteArray());
+    } else {
+        QVERIFY2(run.err.endsWith(said), run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+        // A target is read by the same rules.
+        const QString flat = dir.filePath("flat.txt");
+        QVERIFY(writeFile(flat, "20 0\n20000 0\n"));
+        const Run asTarget = runKezctl({"fit", flat, "--target", room});
+        QCOMPARE(asTarget.exitCode, exitCode);
+        QVERIFY2(asTarget.err.endsWith(said), asTarget.err.constData());
+    }
+}
+
+// No measurement is longer than 64 MiB: a longer file is refused before it is read, a
+// longer stream once 64 MiB have come; 64 MiB, blank lines and all, is still read. (How
+// fast and in how little memory is bench_config's BM_ReadLargeMeasurement.)
+void TestKezctl::fitRefusesMeasurementsOver64MiB()
+{
+    constexpr qint64 MiB64 = qint64(64) << 20;
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.txt");
+    QFile sparse(big);
+    QVERIFY(sparse.open(QIODevice::WriteOnly));
+    QVERIFY(sparse.resize(MiB64 + 1)); // a hole: nothing is written
+    sparse.close();
+    Run run = runKezctl({"fit", big});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err,
+             "kezctl: " + big.toUtf8() + ": longer than 64 MiB, which no measurement is\n");
+
+    const QByteArray room = exactRoomExport(BandLevels{});
+    const QByteArray whole = QByteArray(MiB64 - room.size(), '\n') + room;
+    run = runKezctl({"fit", "-"}, whole);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("32: 0 dB\n"), run.out.constData());
+
+    // An endless input without a line end ends at its first long line.
+    run = runKezctl({"fit", "/dev/zero"});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QByteArray("kezctl: /dev/zero: line 1: longer than 1 MiB, which no line "
+                                 "of a measurement is\n"));
+
+    run = runKezctl({"fit", "-"}, whole + '\n');
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err,
+             QByteArray("kezctl: standard input: longer than 64 MiB, which no measurement is\n"));
 }
 
 QTEST_GUILESS_MAIN(TestKezctl)

@@ -3,10 +3,13 @@
 #include "config/eqresponse.h"
 #include "config/measuredcurve.h"
 
+#include <QIODevice>
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace kez;
 
@@ -54,6 +57,36 @@ double errorOf(const MeasuredCurve &room, const BandLevels &gains)
     return std::sqrt(squares / double(residual.size()));
 }
 
+/// A device that hands out its bytes a few at a time, as a pipe may: random pieces of 1
+/// to `largest` bytes.
+class TricklingDevice : public QIODevice
+{
+public:
+    TricklingDevice(QByteArray bytes, quint32 seed, int largest)
+        : m_bytes(std::move(bytes)), m_random(seed), m_largest(largest)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 size = std::min(
+            {maxSize, qint64(m_bytes.size() - m_at), qint64(m_random.bounded(1, m_largest + 1))});
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(size));
+        m_at += size;
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+    QRandomGenerator m_random;
+    int m_largest;
+};
+
 } // namespace
 
 class TestEqFit : public QObject
@@ -65,6 +98,7 @@ private slots:
     void formats();
     void refusals_data();
     void refusals();
+    void linesAcrossPieces();
     void exactRoomFitsBack();
     void noSingleOrPairMoveDoesBetter();
     void needsTwoOctaves();
@@ -88,6 +122,12 @@ void TestEqFit::formats_data()
         << QByteArray("Phase,Frequency,SPL\n0,50,70\n0,100,73.5\n0,400,60\n") << 3 << 73.5;
     QTest::newRow("CSV with an unnamed level: the second column")
         << QByteArray("hz,reading\n50,70\n100,66\n400,60\n") << 3 << 66.0;
+    QTest::newRow("CSV after a UTF-8 byte-order mark")
+        << QByteArray("\xEF\xBB\xBF"
+                      "Frequency,SPL\r\n50,70\r\n100,73.5\r\n400,60\r\n")
+        << 3 << 73.5;
+    QTest::newRow("levels of 300 dB either way")
+        << QByteArray("50 -300\n100 300\n400 0\n") << 3 << 300.0;
     QTest::newRow("GraphicEQ line")
         << QByteArray("GraphicEQ: 20 -1.5; 100 2.5; 1000 0; 20000 -3\n") << 4 << 2.5;
 }
@@ -120,6 +160,10 @@ void TestEqFit::refusals_data()
         << QByteArray("0 1\n100 2\n") << "line 1: the frequency 0 is not positive";
     QTest::newRow("a level that is no number")
         << QByteArray("50 1\n100 loud\n") << "line 2: the level \"loud\" is no number";
+    QTest::newRow("a level of 1e308")
+        << QByteArray("50 1\n100 1e308\n") << "line 2: the level \"1e308\" is outside -300..300 dB";
+    QTest::newRow("a level of -300.5 dB") << QByteArray("50 1\n100 -300.5\n")
+                                          << "line 2: the level \"-300.5\" is outside -300..300 dB";
     QTest::newRow("a header without a frequency")
         << QByteArray("spl,phase\n70,0\n") << "line 1: the header names no frequency column";
 }
@@ -132,6 +176,44 @@ void TestEqFit::refusals()
     QString said;
     QVERIFY(!readMeasuredCurve(text, said));
     QCOMPARE(said, error);
+}
+
+// A measurement is read line by line in pieces: however its bytes arrive, and wherever a
+// line, a CR LF or the byte-order mark is cut, the same points are read, and a level no
+// room has is refused with its own line's number.
+void TestEqFit::linesAcrossPieces()
+{
+    QRandomGenerator random(17);
+    for (int round = 0; round < 40; ++round) {
+        QByteArray text = round % 2 ? "\xEF\xBB\xBF" : "";
+        text += round % 3 ? "* Measurement\r\nFrequency;SPL\r\n" : "hz,db\n";
+        QList<double> frequencies;
+        QList<double> levels;
+        qsizetype line = 1 + (round % 3 ? 1 : 0);
+        for (int point = 0; point < 3000; ++point) {
+            for (int blank = random.bounded(3); blank > 0; --blank, ++line)
+                text += random.bounded(2) ? "\r\n" : " \t\n";
+            frequencies << 10 + point * 0.5;
+            levels << double(random.bounded(-3000, 3001)) / 10;
+            text += QByteArray::number(frequencies.back(), 'f', 1) + (round % 3 ? ';' : ',') +
+                    QByteArray::number(levels.back(), 'f', 1) + "\r\n";
+            ++line;
+        }
+        const int largest = round < 20 ? 8 : 70000;
+        QString error;
+        TricklingDevice pieces(text, quint32(round), largest);
+        const std::optional<MeasuredCurve> curve = readMeasuredCurve(pieces, error);
+        QVERIFY2(curve, qPrintable(error));
+        QCOMPARE(curve->frequencies, frequencies);
+        QCOMPARE(curve->levels, levels);
+
+        const QByteArray bad = "999999 1e300\n";
+        TricklingDevice refused(text + bad, quint32(round), largest);
+        QVERIFY(!readMeasuredCurve(refused, error));
+        QCOMPARE(
+            error,
+            QStringLiteral("line %1: the level \"1e300\" is outside -300..300 dB").arg(line + 1));
+    }
 }
 
 // A room that is exactly minus the response of some gains fits back to those gains.
