@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reader and writer speed. Goals (Release build, medians): the reader handles at least
 // 50 MB/s on a 1 MiB text of mixed command lines, and reading plus writing the 16-zone
-// template takes under 0.1 ms.
+// template takes under 0.1 ms. A measurement file of 63 MiB is read in memory that grows
+// with its points, not its lines (BM_ReadLargeMeasurement).
 //
 //   cmake --preset release && cmake --build --preset release
 //   build/release/bench/bench_config --benchmark_repetitions=10
@@ -15,9 +16,12 @@
 #include "config/measuredcurve.h"
 #include "config/templates.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include <benchmark/benchmark.h>
@@ -241,6 +245,80 @@ void BM_FitAgainstTheEye(benchmark::State &state)
     state.counters["rooms_worse_by_eye"] = worseByEye;
 }
 BENCHMARK(BM_FitAgainstTheEye)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// A figure from /proc/self/status ("VmRSS", "VmHWM") in bytes; 0 where there is none.
+double statusBytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}
+
+/// Starts the peak resident memory (VmHWM) afresh from what is resident now.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+/// Reading a measurement file of 63 MiB: 0, blank lines and then a room of 120 points (the
+/// file that took 22 s and 1.65 GB when read whole and split); 1, about 4.5 million points.
+/// Goals: 0 under 0.2 s, 1 under 3 s; peak_MiB, the most memory the reading took above
+/// what was resident before, is about nothing for 0 and stays near the points' own for 1
+/// (16 bytes each, up to twice that while a list grows).
+void BM_ReadLargeMeasurement(benchmark::State &state)
+{
+    const bool points = state.range(0) == 1;
+    const qint64 size = qint64(63) << 20;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("room.txt"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the measurement file");
+            return;
+        }
+        QByteArray room;
+        for (const double frequency : responseFrequencies())
+            room += QByteArray::number(frequency, 'f', 4) + " 70\n";
+        if (points) {
+            QByteArray text;
+            for (qint64 i = 0; text.size() < size - 32; ++i)
+                text += QByteArray::number(10 + double(i) / 1000, 'f', 3) + ' ' +
+                        QByteArray::number(70 + std::sin(double(i) / 5000), 'f', 2) + '\n';
+            file.write(text);
+        } else {
+            file.write(QByteArray(size - room.size(), '\n'));
+            file.write(room);
+        }
+    }
+    double peak = 0;
+    qsizetype read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeakMemory();
+        const double before = statusBytes("VmRSS");
+        state.ResumeTiming();
+        QString error;
+        const std::optional<MeasuredCurve> curve = readMeasuredCurveFile(path, error);
+        if (!curve) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        read = curve->frequencies.size();
+        peak = std::max(peak, statusBytes("VmHWM") - before);
+        benchmark::DoNotOptimize(curve);
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * size);
+    state.counters["points"] = double(read);
+    state.counters["peak_MiB"] = peak / (1 << 20);
+}
+BENCHMARK(BM_ReadLargeMeasurement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,7 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -35,38 +35,80 @@ QString tooLongError()
         .arg(MaxMeasurementBytes >> 20);
 }
 
+/// A byte as QString::trimmed() takes it, read as Latin-1: blanks, line ends, NEL and NBSP.
+bool isSpace(char c)
+{
+    return QChar::fromLatin1(c).isSpace();
+}
+
+QByteArrayView trimmed(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && isSpace(bytes.front()))
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && isSpace(bytes.back()))
+        bytes.chop(1);
+    return bytes;
+}
+
+/// The parts of `bytes` between runs of bytes that `isSeparator` takes, empty ones left out.
+using Parts = QVarLengthArray<QByteArrayView, 8>;
+template<typename Separator> Parts split(QByteArrayView bytes, Separator isSeparator)
+{
+    Parts parts;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= bytes.size(); ++at) {
+        if (at < bytes.size() && !isSeparator(bytes[at]))
+            continue;
+        if (at > start)
+            parts.append(bytes.sliced(start, at - start));
+        start = at + 1;
+    }
+    return parts;
+}
+
+bool isFieldSeparator(char c)
+{
+    return c == ',' || c == ';' || c == '\t' || c == ' ';
+}
+
+QByteArrayView part(const Parts &parts, qsizetype index)
+{
+    return index >= 0 && index < parts.size() ? parts[index] : QByteArrayView();
+}
+
 /// Collects points in order and refuses what no curve may hold.
 class CurveBuilder
 {
 public:
     explicit CurveBuilder(QString &error) : m_error(error) {}
 
-    bool add(qsizetype lineNumber, const QString &frequencyText, const QString &levelText)
+    bool add(qsizetype lineNumber, QByteArrayView frequencyText, QByteArrayView levelText)
     {
+        frequencyText = trimmed(frequencyText);
+        levelText = trimmed(levelText);
         bool frequencyIsNumber = false;
         bool levelIsNumber = false;
-        const double frequency = frequencyText.trimmed().toDouble(&frequencyIsNumber);
-        const double level = levelText.trimmed().toDouble(&levelIsNumber);
-        const QString where = QStringLiteral("line %1: ").arg(lineNumber);
+        const double frequency = frequencyText.toDouble(&frequencyIsNumber);
+        const double level = levelText.toDouble(&levelIsNumber);
+        const auto where = [lineNumber] { return QStringLiteral("line %1: ").arg(lineNumber); };
         if (!frequencyIsNumber || !std::isfinite(frequency))
-            return refuse(
-                where +
-                QStringLiteral("the frequency \"%1\" is no number").arg(frequencyText.trimmed()));
+            return refuse(where() + QStringLiteral("the frequency \"%1\" is no number")
+                                        .arg(QString::fromLatin1(frequencyText)));
         if (!levelIsNumber || !std::isfinite(level))
-            return refuse(where +
-                          QStringLiteral("the level \"%1\" is no number").arg(levelText.trimmed()));
+            return refuse(where() + QStringLiteral("the level \"%1\" is no number")
+                                        .arg(QString::fromLatin1(levelText)));
         // A level no room or target has (1e308) would fit to gains of no meaning.
         if (std::abs(level) > MaxMeasuredLevel)
-            return refuse(where + QStringLiteral("the level \"%1\" is outside -%2..%2 dB")
-                                      .arg(levelText.trimmed())
-                                      .arg(MaxMeasuredLevel));
+            return refuse(where() + QStringLiteral("the level \"%1\" is outside -%2..%2 dB")
+                                        .arg(QString::fromLatin1(levelText))
+                                        .arg(MaxMeasuredLevel));
         if (frequency <= 0)
-            return refuse(where +
+            return refuse(where() +
                           QStringLiteral("the frequency %1 is not positive").arg(frequency));
         if (!m_curve.frequencies.isEmpty() && frequency <= m_curve.frequencies.back())
-            return refuse(where + QStringLiteral("the frequency %1 is not above %2")
-                                      .arg(frequency)
-                                      .arg(m_curve.frequencies.back()));
+            return refuse(where() + QStringLiteral("the frequency %1 is not above %2")
+                                        .arg(frequency)
+                                        .arg(m_curve.frequencies.back()));
         m_curve.frequencies << frequency;
         m_curve.levels << level;
         return true;
@@ -92,23 +134,8 @@ private:
     MeasuredCurve m_curve;
 };
 
-const QRegularExpression &separators()
-{
-    static const QRegularExpression pattern(QStringLiteral("[,;\\t ]+"));
-    return pattern;
-}
-
-bool startsWithLetter(const QString &line)
-{
-    return !line.isEmpty() && line.front().isLetter();
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-/// Reads a curve one line at a time, in the forms readMeasuredCurve() names.
+/// Reads a curve one line at a time, in the forms readMeasuredCurve() names. Points are
+/// taken from the bytes as they are; only a header is made a text.
 class CurveReader
 {
 public:
@@ -119,52 +146,55 @@ public:
     {
         if (number == 1 && bytes.startsWith("\xEF\xBB\xBF")) // a UTF-8 byte-order mark
             bytes = bytes.sliced(3);
-        // Blank lines and comments cost no conversion: a file of them is read quickly.
-        while (!bytes.isEmpty() && isBlank(bytes.front()))
-            bytes = bytes.sliced(1);
+        bytes = trimmed(bytes);
         if (bytes.isEmpty() || bytes.front() == '*')
             return true;
-        const QString line = QString::fromLatin1(bytes).trimmed();
-        if (line.isEmpty() || line.startsWith(u'*'))
-            return true;
-        if (line.startsWith(QLatin1String("GraphicEQ:"), Qt::CaseInsensitive)) {
-            for (const QString &pair : line.mid(10).split(u';', Qt::SkipEmptyParts)) {
-                const QStringList parts = pair.trimmed().split(u' ', Qt::SkipEmptyParts);
-                if (!m_curve.add(number, parts.value(0), parts.value(1)))
+        if (bytes.size() >= 10 &&
+            QLatin1String(bytes.first(10))
+                    .compare(QLatin1String("GraphicEQ:"), Qt::CaseInsensitive) == 0) {
+            for (const QByteArrayView pair :
+                 split(bytes.sliced(10), [](char c) { return c == ';'; })) {
+                const Parts values = split(trimmed(pair), [](char c) { return c == ' '; });
+                if (!m_curve.add(number, part(values, 0), part(values, 1)))
                     return false;
             }
             return true;
         }
-        const QStringList fields = line.split(separators(), Qt::SkipEmptyParts);
-        if (!m_headerSeen && startsWithLetter(line)) {
-            m_headerSeen = true;
-            m_frequencyColumn = -1;
-            m_levelColumn = -1;
-            for (int column = 0; column < fields.size(); ++column) {
-                const QString name = fields[column].toLower().remove(u'"');
-                if (m_frequencyColumn < 0 &&
-                    (name.startsWith(QLatin1String("freq")) || name == QLatin1String("hz")))
-                    m_frequencyColumn = column;
-                else if (m_levelColumn < 0 &&
-                         (name == QLatin1String("raw") || name == QLatin1String("spl") ||
-                          name == QLatin1String("db") || name == QLatin1String("level") ||
-                          name == QLatin1String("magnitude")))
-                    m_levelColumn = column;
-            }
-            if (m_frequencyColumn < 0)
-                return m_curve.refuse(
-                    QStringLiteral("line %1: the header names no frequency column").arg(number));
-            if (m_levelColumn < 0)
-                m_levelColumn = m_frequencyColumn == 1 ? 0 : 1;
-            return true;
-        }
-        return m_curve.add(number, fields.value(m_frequencyColumn), fields.value(m_levelColumn));
+        const Parts fields = split(bytes, isFieldSeparator);
+        if (!m_headerSeen && QChar::fromLatin1(bytes.front()).isLetter())
+            return header(number, fields);
+        return m_curve.add(number, part(fields, m_frequencyColumn), part(fields, m_levelColumn));
     }
 
     bool refuse(const QString &error) { return m_curve.refuse(error); }
     std::optional<MeasuredCurve> finish() { return m_curve.finish(); }
 
 private:
+    /// Takes the columns a header names.
+    bool header(qsizetype number, const Parts &fields)
+    {
+        m_headerSeen = true;
+        m_frequencyColumn = -1;
+        m_levelColumn = -1;
+        for (int column = 0; column < fields.size(); ++column) {
+            const QString name = QString::fromLatin1(fields[column]).toLower().remove(u'"');
+            if (m_frequencyColumn < 0 &&
+                (name.startsWith(QLatin1String("freq")) || name == QLatin1String("hz")))
+                m_frequencyColumn = column;
+            else if (m_levelColumn < 0 &&
+                     (name == QLatin1String("raw") || name == QLatin1String("spl") ||
+                      name == QLatin1String("db") || name == QLatin1String("level") ||
+                      name == QLatin1String("magnitude")))
+                m_levelColumn = column;
+        }
+        if (m_frequencyColumn < 0)
+            return m_curve.refuse(
+                QStringLiteral("line %1: the header names no frequency column").arg(number));
+        if (m_levelColumn < 0)
+            m_levelColumn = m_frequencyColumn == 1 ? 0 : 1;
+        return true;
+    }
+
     CurveBuilder m_curve;
     int m_frequencyColumn = 0;
     int m_levelColumn = 1;
