@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measuredcurve.h"
 
+#include "quotedinput.h"
 #include "wholefile.h"
 
 #include <QBuffer>
@@ -92,15 +93,15 @@ public:
         const double level = levelText.toDouble(&levelIsNumber);
         const auto where = [lineNumber] { return QStringLiteral("line %1: ").arg(lineNumber); };
         if (!frequencyIsNumber || !std::isfinite(frequency))
-            return refuse(where() + QStringLiteral("the frequency \"%1\" is no number")
-                                        .arg(QString::fromLatin1(frequencyText)));
+            return refuse(where() + QStringLiteral("the frequency %1 is no number")
+                                        .arg(quotedInput(QString::fromLatin1(frequencyText))));
         if (!levelIsNumber || !std::isfinite(level))
-            return refuse(where() + QStringLiteral("the level \"%1\" is no number")
-                                        .arg(QString::fromLatin1(levelText)));
+            return refuse(where() + QStringLiteral("the level %1 is no number")
+                                        .arg(quotedInput(QString::fromLatin1(levelText))));
         // A level no room or target has (1e308) would fit to gains of no meaning.
         if (std::abs(level) > MaxMeasuredLevel)
-            return refuse(where() + QStringLiteral("the level \"%1\" is outside -%2..%2 dB")
-                                        .arg(QString::fromLatin1(levelText))
+            return refuse(where() + QStringLiteral("the level %1 is outside -%2..%2 dB")
+                                        .arg(quotedInput(QString::fromLatin1(levelText)))
                                         .arg(MaxMeasuredLevel));
         if (frequency <= 0)
             return refuse(where() +

@@ -164,6 +164,9 @@ void TestEqFit::refusals_data()
         << QByteArray("50 1\n100 1e308\n") << "line 2: the level \"1e308\" is outside -300..300 dB";
     QTest::newRow("a level of -300.5 dB") << QByteArray("50 1\n100 -300.5\n")
                                           << "line 2: the level \"-300.5\" is outside -300..300 dB";
+    QTest::newRow("a long level, cut in the message")
+        << "50 1\n100 " + QByteArray(5000, 'x') + "\n"
+        << "line 2: the level \"" + QString(80, u'x') + "...\" is no number";
     QTest::newRow("a header without a frequency")
         << QByteArray("spl,phase\n70,0\n") << "line 1: the header names no frequency column";
 }
