@@ -2,7 +2,11 @@
 #include "loudnessramp.h"
 
 #include "changelines.h"
+#include "dspmode.h"
+#include "valueranges.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace kez {
@@ -82,7 +86,124 @@ ConfigModel LoudnessRamp::nextRound(const ConfigModel &unit, const ConfigModel &
         gain.write(round, from + StepDb);
         m_rising.append({gain.setting, from, to});
     }
-    return round;
+    stepBalances(unit, round);
+    return guardLoudness(unit, target, round);
+}
+
+void LoudnessRamp::stepBalances(const ConfigModel &unit, ConfigModel &round)
+{
+    for (int zone = 1; zone <= MaxZones; ++zone) {
+        const int from = unit.zone(zone).balance;
+        const int to = round.zone(zone).balance;
+        // A balance off to one side takes its amount off the other side.
+        const int sideRise = std::max(std::max(0, from) - std::max(0, to),
+                                      std::max(0, -from) - std::max(0, -to));
+        if (sideRise <= StepDb || (sideRise <= BigRaiseDb && !m_balancesRamping.contains(zone))) {
+            m_balancesRamping.remove(zone);
+            continue;
+        }
+        m_balancesRamping.insert(zone);
+        round.zone(zone).balance = low8(from > 0 ? from - StepDb : from + StepDb);
+        m_rising.append({QStringLiteral("Zone %1 balance").arg(zone), from, to});
+    }
+}
+
+namespace {
+
+/// What makes zone `zone` louder from `unit` to `round`, in words: "DSP mode".
+QString loudnessCause(const ConfigModel &unit, const ConfigModel &round, int zone)
+{
+    const ZoneAudio &before = unit.zone(zone);
+    const ZoneAudio &after = round.zone(zone);
+    if (before.dspMode != after.dspMode)
+        return QStringLiteral("DSP mode");
+    if (before.systemEq != after.systemEq)
+        return QStringLiteral("system EQ");
+    if (before.balance != after.balance)
+        return QStringLiteral("balance");
+    if (after.systemEq >= 1 && after.systemEq <= PresetCount &&
+        unit.preset(after.systemEq).bands != round.preset(after.systemEq).bands)
+        return QStringLiteral("preset %1").arg(after.systemEq);
+    return QStringLiteral("EQ");
+}
+
+/// What makes zone `zone` louder from `unit` to `round`, with the zone: "Zone 4 (DSP mode)".
+QString heldDownSetting(const ConfigModel &unit, const ConfigModel &round, int zone)
+{
+    return QStringLiteral("Zone %1 (%2)").arg(zone).arg(loudnessCause(unit, round, zone));
+}
+
+/// Sets the EQ that zone `zone`'s mode puts in use to 0 dB where it is above: the zone's
+/// bands, its bass and treble, or its system EQ preset's bands.
+void flattenBoosts(ConfigModel &round, int zone)
+{
+    ZoneAudio &audio = round.zone(zone);
+    const auto flatten = [](BandLevels &bands) {
+        for (std::int8_t &band : bands)
+            band = std::min<std::int8_t>(band, 0);
+    };
+    switch (DspMode(audio.dspMode)) {
+    case DspMode::ZqMode:
+        flatten(audio.bands);
+        break;
+    case DspMode::PresetMode:
+        if (audio.systemEq >= 1 && audio.systemEq <= PresetCount)
+            flatten(round.preset(audio.systemEq).bands);
+        break;
+    case DspMode::ToneControls: // held as minus their dB
+        audio.bass = std::max<std::int8_t>(audio.bass, 0);
+        audio.treble = std::max<std::int8_t>(audio.treble, 0);
+        break;
+    case DspMode::EqToneDisabled:
+        break;
+    }
+}
+
+} // namespace
+
+ConfigModel LoudnessRamp::guardLoudness(const ConfigModel &unit, const ConfigModel &target,
+                                        ConfigModel round)
+{
+    QMap<int, int> cuts; ///< zone and the volume it is first cut to
+    const int zones = std::min({unit.zoneCount, round.zoneCount, MaxZones});
+    for (int zone = 1; zone <= zones; ++zone) {
+        if (!unit.zone(zone).present || !round.zone(zone).present) {
+            m_heldDown.remove(zone);
+            continue;
+        }
+        const auto heldDown = m_heldDown.constFind(zone);
+        const ZoneLoudness before =
+            heldDown != m_heldDown.cend() ? *heldDown : ZoneLoudness::of(unit, zone);
+        if (heldDown != m_heldDown.cend()) // the change goes at the volume it was cut to
+            round.zone(zone).volume = std::min(round.zone(zone).volume, unit.zone(zone).volume);
+        const double rise = ZoneLoudness::rise(before, ZoneLoudness::of(round, zone));
+        if (rise <= BigRaiseDb) {
+            m_heldDown.remove(zone);
+            continue;
+        }
+        const int cutTo = unit.zone(zone).volume - int(std::ceil(rise));
+        if (cutTo >= Ranges::Volume.minimum) {
+            cuts.insert(zone, cutTo);
+            if (heldDown == m_heldDown.cend())
+                m_heldDown.insert(zone, before);
+            continue;
+        }
+        // Too quiet to be cut by the rise: the boosts come in by the value ramp instead.
+        m_heldDown.remove(zone);
+        flattenBoosts(round, zone);
+        m_rising.append({heldDownSetting(unit, round, zone), unit.zone(zone).volume,
+                         target.zone(zone).volume});
+    }
+    if (cuts.isEmpty())
+        return round;
+    ConfigModel cutRound = unit;
+    m_rising.clear();
+    for (auto cut = cuts.cbegin(); cut != cuts.cend(); ++cut) {
+        cutRound.zone(cut.key()).volume = low8(cut.value());
+        m_rising.append({heldDownSetting(unit, round, cut.key()), cut.value(),
+                         target.zone(cut.key()).volume});
+    }
+    return cutRound;
 }
 
 QList<QByteArrayList> LoudnessRamp::rounds(const ConfigModel &unit, const ConfigModel &target)

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "configmodel.h"
+#include "zoneloudness.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 
@@ -12,8 +14,18 @@ namespace kez {
 /// Keeps a unit from getting much louder at once. A gain (a zone's volume, bass, treble or
 /// EQ band, a preset's band) that is to rise by more than BigRaiseDb goes up in rounds of
 /// at most StepDb, one round every IntervalMs, ending on the exact value; once a gain is
-/// rising so, each later round steps it too, until it arrives. A cut goes at once and ends
-/// the gain's ramp. Live tuning and `kezctl apply` both send round after round of it.
+/// rising so, each later round steps it too, until it arrives. A balance moves so that
+/// neither side rises more than that. A cut goes at once and ends the gain's ramp.
+///
+/// Values are not all there is to loudness: a DSP mode, a system EQ preset or a preset's
+/// bands switch sound in at once. So each round is also held against ZoneLoudness: where
+/// a zone would end up more than BigRaiseDb louder on either side at any band centre, a
+/// round of its own first cuts the zone's volume by that rise, the next makes the change
+/// with the volume held there, and the volume then comes back up in steps. Where the
+/// volume cannot go that low, the EQ that the change switches in is set to 0 dB at most
+/// for the change, and then brought up in steps instead.
+///
+/// Live tuning and `kezctl apply` both send round after round of it.
 class LoudnessRamp
 {
 public:
@@ -24,9 +36,9 @@ public:
     /// A gain on its way up.
     struct Rising
     {
-        QString setting; ///< "Zone 3 volume", "Preset 2 band 5"
+        QString setting; ///< "Zone 3 volume", "Preset 2 band 5", "Zone 4 (DSP mode)"
         int fromDb;      ///< where it starts, in dB as the pages show it
-        int targetDb;    ///< where it ends
+        int targetDb;    ///< where it ends (for a zone held down, its volume)
     };
 
     /// What the unit is to hold after one more round from `unit` towards `target`: every
@@ -40,7 +52,15 @@ public:
     static QList<QByteArrayList> rounds(const ConfigModel &unit, const ConfigModel &target);
 
 private:
+    void stepBalances(const ConfigModel &unit, ConfigModel &round);
+    /// `round`, or the round of cuts that has to go before it.
+    ConfigModel guardLoudness(const ConfigModel &unit, const ConfigModel &target,
+                              ConfigModel round);
+
     QSet<int> m_ramping; ///< the gains stepping up, by their index in the list of gains
+    QSet<int> m_balancesRamping; ///< by zone
+    QMap<int, ZoneLoudness> m_heldDown; ///< zones whose volume was cut for a change, by zone:
+                                        ///< how loud each was before the cut
     QList<Rising> m_rising;
 };
 
