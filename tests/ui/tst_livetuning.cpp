@@ -4,6 +4,7 @@
 #include "useredits.h"
 
 #include "config/configwriter.h"
+#include "config/loudnessramp.h"
 #include "document/linkcontroller.h"
 #include "simulatedunit.h"
 #include "ui/bandsliders.h"
@@ -91,6 +92,7 @@ private slots:
     void eachEditReachesTheUnitUnprompted();
     void raisesGoUpInSteps_data();
     void raisesGoUpInSteps();
+    void switchingBoostsInHoldsTheZoneDown();
     void networkSettingsStayInTheWindow();
     void modifiedMarkFollowsTheUnit();
     void fittedBandsGoUpInSteps();
@@ -238,6 +240,45 @@ void TestLiveTuning::raisesGoUpInSteps()
     }
     QCOMPARE(last, wanted);
     QVERIFY(upToDate(*window));
+}
+
+// Picking ZQ Mode for a zone whose stored bands are boosted switches +10 dB in: the unit
+// first gets the zone's volume cut by that much, then the mode, then the volume back in
+// 3 dB steps, ending where it was.
+void TestLiveTuning::switchingBoostsInHoldsTheZoneDown()
+{
+    sim::SimulatedUnit unit(modelOf(templateLines(UnitModel::Kez8)
+                                    << "[VO1R-30]" << "[EO1B1L10]" << "[EO1B2L7]"));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    QVERIFY(goLive(*window));
+    const qsizetype before = unit.commandsReceived().size();
+
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    pickFromPopup(window->zoneAudioPage()->modeList(), int(DspMode::ZqMode));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const ZoneAudio zone = unit.configuration().zone(1);
+            return zone.dspMode == int(DspMode::ZqMode) && zone.volume == -30;
+        },
+        10000));
+    QVERIFY(upToDate(*window));
+
+    const QByteArrayList sent = unit.commandsReceived().mid(before);
+    const qsizetype mode = sent.indexOf("[EO1M1]");
+    QVERIFY2(mode > 0, sent.join(' ').constData());
+    const QByteArrayList volumes = linesReceived(unit, before, "[VO1R");
+    QVERIFY2(volumes.size() > 2, sent.join(' ').constData());
+    QCOMPARE(sent.indexOf(volumes.front()), 0); // the cut goes first
+    int last = volumes.front().mid(5).chopped(1).toInt();
+    QVERIFY2(last <= -30 - 10, volumes.front().constData());
+    for (const QByteArray &line : volumes.sliced(1)) {
+        const int value = line.mid(5).chopped(1).toInt();
+        QVERIFY2(value - last <= LoudnessRamp::StepDb, sent.join(' ').constData());
+        last = value;
+    }
+    QCOMPARE(last, -30);
 }
 
 // DHCP and the addresses stay in the window while live: a changed address could cut the
