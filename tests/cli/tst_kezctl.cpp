@@ -33,6 +33,18 @@ QByteArray kez16()
     return joinKezLines(templateLines(UnitModel::Kez16));
 }
 
+/// Runs names --set with `csv` on `kez`, both written to `folder`; the result goes to
+/// out.kez there.
+Run setNames(const QTemporaryDir &folder, const QByteArray &kez, const QByteArray &csv)
+{
+    const QString file = folder.filePath("site.kez");
+    const QString names = folder.filePath("names.csv");
+    QString error;
+    if (!kez::writeWholeFile(file, kez, error) || !kez::writeWholeFile(names, csv, error))
+        qFatal("cannot write the test's files: %s", qPrintable(error));
+    return runKezctl({"names", "--set", names, file, "-o", folder.filePath("out.kez")});
+}
+
 QByteArray hostileText()
 {
     QByteArray everyByte;
@@ -317,12 +329,7 @@ void TestKezctl::namesFromSpreadsheets()
     QFETCH(QByteArray, csv);
     QFETCH(QByteArrayList, lines);
     QTemporaryDir folder;
-    const QString file = folder.filePath("site.kez");
-    const QString names = folder.filePath("names.csv");
-    QString error;
-    QVERIFY(kez::writeWholeFile(file, kez16(), error));
-    QVERIFY(kez::writeWholeFile(names, csv, error));
-    const Run run = runKezctl({"names", "--set", names, file, "-o", folder.filePath("out.kez")});
+    const Run run = setNames(folder, kez16(), csv);
     QCOMPARE(run.exitCode, 0);
     const QByteArrayList before = kez16().split('\n');
     const QByteArrayList after = contentsOf(folder.filePath("out.kez")).split('\n');
@@ -382,18 +389,12 @@ void TestKezctl::namesRefused()
     QFETCH(QByteArray, csv);
     QFETCH(QByteArray, message);
     QTemporaryDir folder;
-    const QString file = folder.filePath("site.kez");
-    const QString names = folder.filePath("names.csv");
-    const QString out = folder.filePath("out.kez");
-    QString error;
-    QVERIFY(kez::writeWholeFile(file, kez16(), error));
-    QVERIFY(kez::writeWholeFile(names, csv, error));
-    const Run run = runKezctl({"names", "--set", names, file, "-o", out});
+    const Run run = setNames(folder, kez16(), csv);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QVERIFY(run.err.contains("nothing was written"));
     QVERIFY(run.err.size() < 400);
-    QVERIFY(!QFile::exists(out));
+    QVERIFY(!QFile::exists(folder.filePath("out.kez")));
 }
 
 // Where the file's own line cannot carry a name, that line is made one that can, and said
@@ -418,14 +419,9 @@ void TestKezctl::namesSetWhereTheFileCannotCarryThem()
     QFETCH(QByteArray, to);
     QFETCH(QByteArray, note);
     QTemporaryDir folder;
-    const QString file = folder.filePath("site.kez");
-    const QString names = folder.filePath("names.csv");
+    const Run run = setNames(folder, kez16().replace(from, to),
+                             "kind,number,name\r\nzone,3,Patio\r\nzone,4,Hall\r\n");
     const QString out = folder.filePath("out.kez");
-    QString error;
-    QVERIFY(kez::writeWholeFile(file, kez16().replace(from, to), error));
-    QVERIFY(kez::writeWholeFile(names, "kind,number,name\r\nzone,3,Patio\r\nzone,4,Hall\r\n",
-                                error));
-    const Run run = runKezctl({"names", "--set", names, file, "-o", out});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.contains(note), run.err.constData());
     const ConfigModel model = readConfiguration(contentsOf(out));
