@@ -758,23 +758,35 @@ int backup(CommandParser &command)
         } else if (download.transfer->outcome() != Transfer::Outcome::Completed) {
             error = kez::failureReason(*download.transfer);
         } else {
+            // Measured against the last commit, not the file: a run whose commit failed
+            // left the file ahead of the history, and what it changed is still to commit.
             const kez::ConfigModel held = kez::readConfiguration(download.text);
-            QByteArray old;
-            const bool hadFile = QFileInfo::exists(path) && kez::readWholeFile(path, old, error);
+            QByteArray committed;
+            QString noVersion;
+            const bool hadVersion =
+                history->show(QStringLiteral("HEAD"), fileName, committed, noVersion);
+            if (hadVersion)
+                changes =
+                    kez::compareConfigurations(kez::readConfiguration(committed), held).size();
+            // Unchanged, the file is the committed one again, so the commit holds nothing
+            // the unit does not.
+            const QByteArray wanted = changes == 0 ? committed : kez::writeConfigurationText(held);
+            QByteArray onDisk;
+            const bool current = QFileInfo::exists(path) &&
+                                 kez::readWholeFile(path, onDisk, error) && onDisk == wanted;
             error.clear();
-            changes =
-                hadFile ? kez::compareConfigurations(kez::readConfiguration(old), held).size() : -1;
-            if (changes == 0)
-                result = QStringLiteral("unchanged");
-            else if (!kez::writeWholeFile(path, kez::writeConfigurationText(held), error))
+            if (!current && !kez::writeWholeFile(path, wanted, error))
                 error = path + QStringLiteral(": ") + error;
             else
-                result = changes < 0 ? QStringLiteral("saved") : QStringLiteral("changed");
+                result = changes == 0  ? QStringLiteral("unchanged")
+                         : changes < 0 ? QStringLiteral("saved")
+                                       : QStringLiteral("changed");
         }
         if (!error.isEmpty())
             result = QStringLiteral("failed");
         everyUnitRead = everyUnitRead && error.isEmpty();
-        if (QFileInfo::exists(path))
+        // A unit that failed keeps its last commit: its file may be one no run read from it.
+        if (error.isEmpty())
             files << fileName;
         // "kitchen: changed, 1 setting" in the history and the output; failures on
         // standard error.

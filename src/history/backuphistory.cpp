@@ -146,6 +146,23 @@ bool BackupHistory::commit(const QStringList &files, const QString &message, QSt
         error = notWritten(lastError(QStringLiteral("index")));
         return false;
     }
+    // The commit is the last one with `files` as they are now, and nothing else: a run
+    // whose commit failed may have left its files staged in the index.
+    Owned<git_commit, git_commit_free> parent;
+    git_oid headId;
+    const bool hasHead = git_reference_name_to_id(&headId, m_repository, "HEAD") == 0;
+    if (hasHead) {
+        Owned<git_tree, git_tree_free> headTree;
+        if (git_commit_lookup(&parent.pointer, m_repository, &headId) != 0 ||
+            git_commit_tree(&headTree.pointer, parent.pointer) != 0 ||
+            git_index_read_tree(index.pointer, headTree.pointer) != 0) {
+            error = notWritten(lastError(QStringLiteral("HEAD")));
+            return false;
+        }
+    } else if (git_index_clear(index.pointer) != 0) {
+        error = notWritten(lastError(QStringLiteral("index")));
+        return false;
+    }
     for (const QString &file : files) {
         if (git_index_add_bypath(index.pointer, QFile::encodeName(file).constData()) != 0) {
             error = notWritten(lastError(file));
@@ -157,17 +174,8 @@ bool BackupHistory::commit(const QStringList &files, const QString &message, QSt
         error = notWritten(lastError(QStringLiteral("index")));
         return false;
     }
-    Owned<git_commit, git_commit_free> parent;
-    git_oid headId;
-    const bool hasHead = git_reference_name_to_id(&headId, m_repository, "HEAD") == 0;
-    if (hasHead) {
-        if (git_commit_lookup(&parent.pointer, m_repository, &headId) != 0) {
-            error = notWritten(lastError(QStringLiteral("HEAD")));
-            return false;
-        }
-        if (git_oid_equal(git_commit_tree_id(parent.pointer), &treeId))
-            return true; // nothing changed: no commit
-    }
+    if (hasHead && git_oid_equal(git_commit_tree_id(parent.pointer), &treeId))
+        return true; // nothing changed: no commit
     Owned<git_tree, git_tree_free> tree;
     Owned<git_signature, git_signature_free> signature;
     if (git_tree_lookup(&tree.pointer, m_repository, &treeId) != 0 ||

@@ -37,8 +37,9 @@ public:
     /// The repository's git folder ("DIR/.git/").
     QString gitFolder() const;
 
-    /// Commits `files` (names inside the folder) as they are now, with `message`; makes no
-    /// commit when none of them changed since the last one. `commitId` is the new commit,
+    /// Commits `files` (names inside the folder) as they are now, with `message`, every
+    /// other file as the last commit holds it (whatever an earlier run left staged); makes
+    /// no commit when none of them changed since the last one. `commitId` is the new commit,
     /// abbreviated as versions() gives it, or empty when none was made.
     bool commit(const QStringList &files, const QString &message, QString &commitId,
                 QString &error);

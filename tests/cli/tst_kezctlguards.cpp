@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,6 +114,7 @@ private slots:
     void backupsOfOneFolderRunOneAtATime();
     void backupRefusals();
     void fullDisk();
+    void failedCommitIsNotLost();
     void controlBytesAreEscaped();
     void reportRefusesAFileWithoutConfiguration();
     void valuesOutsideTheirRangesAreNotSent();
@@ -336,11 +340,92 @@ void TestKezctlGuards::fullDisk()
     QVERIFY(contentsOf(saved).contains("[VO1R-20]"));
     disk.empty();
     QCOMPARE(runKezctl({"history", backups, name}).out.count('\n'), 1);
+    // With room again the change is told and committed, though the file already holds it.
+    run = runKezctl({"backup", "--dir", backups, where});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(": changed, 1 setting\n"), run.out.constData());
+    QCOMPARE(runKezctl({"history", backups, name}).out.count('\n'), 2);
 
     disk.fill(0);
     run = runKezctl({"download", where, "-o", disk.path() + "/unit.kez"});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("No space left on device"), run.err.constData());
+}
+
+// A commit that fails after the files were replaced (here the branch is locked, as a git
+// that crashed leaves it; a full disk does the same) loses nothing: each run measures the
+// unit against the last commit, not against the file, and commits only what it read.
+void TestKezctlGuards::failedCommitIsNotLost()
+{
+    SimulatorProcess kitchen({"--template", "8"});
+    SimulatorProcess office({"--template", "16"});
+    QVERIFY(kitchen.ready() && office.ready());
+    QTemporaryDir dir;
+    const QString units = dir.filePath("units");
+    const QString backups = dir.filePath("backups");
+    const auto inventory = [&](const QString &kitchenUnit) {
+        QString error;
+        QVERIFY(writeWholeFile(units,
+                               "kitchen " + kitchenUnit.toLatin1() +
+                                   "\noffice telnet:" + office.telnet().toLatin1() + '\n',
+                               error));
+    };
+    const auto versions = [&](const char *name) {
+        return runKezctl({"history", backups, name}).out.trimmed().split('\n');
+    };
+    inventory("telnet:" + kitchen.telnet());
+    const QStringList backup{"backup", "--dir", backups, "--units", units, "--timeout", "2"};
+    QCOMPARE(runKezctl(backup).exitCode, 0);
+    QCOMPARE(versions("kitchen").size(), 1);
+
+    QCOMPARE(runKezctl({"send", "telnet:" + kitchen.telnet(), "[VO1R-20]"}).exitCode, 0);
+    const QByteArray head = contentsOf(backups + "/.git/HEAD").trimmed();
+    QVERIFY2(head.startsWith("ref: refs/heads/"), head.constData());
+    const QString branchLock = backups + "/.git/" + QString::fromLatin1(head.mid(5)) + ".lock";
+    QString error;
+    QVERIFY(writeWholeFile(branchLock, "", error));
+    Run run = runKezctl(backup);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("history: the commit was not written ("), run.err.constData());
+    QVERIFY2(run.out.contains("kitchen: changed, 1 setting\n"), run.out.constData());
+    QVERIFY(contentsOf(backups + "/kitchen.kez").contains("[VO1R-20]"));
+    QVERIFY(QFile::remove(branchLock));
+    QCOMPARE(versions("kitchen").size(), 1);
+
+    // The kitchen out of reach: the office's run commits nothing of the kitchen's file.
+    inventory("telnet:127.0.0.1:1");
+    run = runKezctl(QStringList{"backup", "--json"} + backup.mid(1));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains("\"commit\": null"), run.out.constData());
+    QCOMPARE(versions("kitchen").size(), 1);
+
+    // Back again: its change is told and committed, though its file already held it.
+    inventory("telnet:" + kitchen.telnet());
+    run = runKezctl(backup);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("kitchen: changed, 1 setting\noffice: unchanged\n"),
+             run.out.constData());
+    const QByteArrayList kitchenVersions = versions("kitchen");
+    QCOMPARE(kitchenVersions.size(), 2);
+    QVERIFY2(kitchenVersions.front().endsWith(" kitchen: changed, 1 setting; office: unchanged"),
+             kitchenVersions.front().constData());
+    const QByteArray committed = runKezctl({"history", backups, "kitchen", "--show", "HEAD"}).out;
+    QVERIFY(committed.contains("[VO1R-20]"));
+
+    // A file edited by hand is not what the unit holds: it is put back, and nothing is
+    // committed.
+    QVERIFY(writeWholeFile(backups + "/kitchen.kez",
+                           contentsOf(backups + "/kitchen.kez").replace("[VO1R-20]", "[VO1R-30]"),
+                           error));
+    run = runKezctl(QStringList{"backup", "--json"} + backup.mid(1));
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject result = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(result.value("commit"), QJsonValue(QJsonValue::Null));
+    const QJsonObject first = result.value("units").toArray().at(0).toObject();
+    QCOMPARE(first.value("name").toString(), "kitchen");
+    QCOMPARE(first.value("result").toString(), "unchanged");
+    QCOMPARE(contentsOf(backups + "/kitchen.kez"), committed);
+    QCOMPARE(versions("kitchen").size(), 2);
 }
 
 // A name may hold an escape byte; a terminal shows it as text, never obeys it.

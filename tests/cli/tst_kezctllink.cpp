@@ -650,12 +650,7 @@ void TestKezctlLink::backupOfSeveralUnits()
     QCOMPARE(run.out,
              units[0].toLatin1() + ": unchanged\n" + units[1].toLatin1() + ": unchanged\n");
 
-    QByteArray older = contentsOf(firstFile);
-    older.replace("[VO1R-12]", "[VO1R-30]").replace("[VO2R-12]", "[VO2R-30]");
-    QFile file(firstFile);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(older);
-    file.close();
+    QCOMPARE(runKezctl({"send", units[0], "[VO1R-30]", "[VO2R-30]"}).exitCode, 0);
     run = runKezctl({"backup", "--dir", dir.path(), units[0]});
     QCOMPARE(run.out, units[0].toLatin1() + ": changed, 2 settings\n");
 }
