@@ -2,6 +2,7 @@
 #include "linkrules.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kez {
 
@@ -20,6 +21,16 @@ QByteArray noResponseLine(int silenceMs)
 bool isCommandLine(QByteArrayView line)
 {
     return line.contains('[') && line.contains(']');
+}
+
+bool HelloAnswer::take(char c)
+{
+    const char previous = std::exchange(m_previous, c);
+    if (c == '(')
+        m_opened = true;
+    else if (!m_opened && previous == '[' && c == ']')
+        m_echoed = true;
+    return m_opened && (c == ')' || c == ']');
 }
 
 QByteArray expectedEcho(QByteArrayView line)

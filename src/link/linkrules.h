@@ -10,7 +10,8 @@ namespace kez {
 
 /// The request for a unit's configuration, and the marker that ends the unit's answer.
 inline constexpr QByteArrayView DumpRequest = "[QXSB]";
-/// Sent before an upload and before a telnet download; the unit answers "()".
+/// Sent before an upload (over either link) and before a telnet download; the unit answers
+/// "()".
 inline constexpr QByteArrayView HelloRequest = "[]";
 
 /// Whether the character rule shows a received byte: printable ASCII and the 8-bit bytes
@@ -31,6 +32,24 @@ QByteArray noResponseLine(int silenceMs);
 
 /// Whether an upload sends this line: it holds a "[" and a "]" anywhere.
 bool isCommandLine(QByteArrayView line);
+
+/// The answer to "[]" before an upload, judged byte by byte. A unit answers "()": the
+/// answer ends at the first ")" or "]" after a "(". A ")" or "]" before any "(" answers
+/// nothing, and a "[]" there is the request coming back as it was sent, from a line looped
+/// back or echoing (echoed()).
+class HelloAnswer
+{
+public:
+    /// Takes the next byte; true when it completes the answer.
+    bool take(char c);
+    /// "[]" came back before any "(" (see above).
+    bool echoed() const { return m_echoed; }
+
+private:
+    bool m_opened = false;
+    bool m_echoed = false;
+    char m_previous = 0;
+};
 
 /// The acknowledgement a unit gives to a command line: its text between parentheses in
 /// place of the first and last character, "[VO1R-12]" giving "(VO1R-12)".

@@ -78,15 +78,27 @@ void SerialLink::flush()
 void SerialLink::beginDownload()
 {
     m_port.clear(QSerialPort::Input);
+    m_waitingForHello = false;
     m_filter.resetMarker();
     m_dumpComplete = false;
     m_downloading = true;
+}
+
+void SerialLink::beginHello()
+{
+    m_port.clear(QSerialPort::Input);
+    m_hello = {};
+    m_waitingForHello = true;
+    m_helloAnswered = false;
+    m_echoSeen = false;
+    m_downloading = false;
 }
 
 void SerialLink::beginLine(bool firstLine)
 {
     if (firstLine)
         m_port.clear(QSerialPort::Input);
+    m_waitingForHello = false;
     m_echoSeen = false;
     m_downloading = false;
 }
@@ -111,6 +123,12 @@ void SerialLink::onReadyRead()
     m_port.skip(text.consumed);
     if (text.echoSeen)
         m_echoSeen = true;
+    for (qsizetype i = 0; m_waitingForHello && i < text.consumed; ++i) {
+        if (m_hello.take(waiting[i])) {
+            m_waitingForHello = false;
+            m_helloAnswered = true;
+        }
+    }
     if (text.consumed > 0)
         emit bytesArrived(text.consumed);
     if (!text.shown.isEmpty())

@@ -46,6 +46,13 @@ public:
     /// Since beginDownload(), a marker came in a text line that is still open: a silence
     /// now ends the dump there (ReceiveFilter::endsAtSilence()).
     bool dumpEndsAtSilence() const { return m_downloading && m_filter.endsAtSilence(); }
+    /// Makes ready for the answer to "[]" before an upload (HelloAnswer): the bytes still
+    /// waiting are discarded, which cannot answer a request not yet sent.
+    void beginHello();
+    /// Since beginHello(), the answer to "[]" came.
+    bool helloAnswered() const { return m_helloAnswered; }
+    /// Since beginHello(), "[]" came back as it was sent (HelloAnswer::echoed()).
+    bool helloEchoed() const { return m_hello.echoed(); }
     /// Makes ready for an uploaded line's acknowledgement; the first line's wait also
     /// discards the bytes still waiting, which cannot acknowledge a line not yet sent.
     void beginLine(bool firstLine);
@@ -61,7 +68,7 @@ signals:
     void dumpCompleted();
     /// Bytes were taken from the port, shown or not.
     void bytesArrived(qint64 count);
-    /// A ")" or "]" arrived.
+    /// A ")" or "]" arrived (and with it, maybe, the answer to "[]").
     void echoArrived();
     /// The device failed while open (it went away, for example); the port is closed.
     void lost();
@@ -76,6 +83,9 @@ private:
     bool m_downloading = false; ///< from beginDownload() to the next beginLine()
     bool m_echoSeen = false;
     bool m_lost = false;
+    bool m_waitingForHello = false; ///< from beginHello() to its answer or the next begin
+    bool m_helloAnswered = false;
+    HelloAnswer m_hello;
 };
 
 } // namespace kez

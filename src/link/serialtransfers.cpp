@@ -99,14 +99,26 @@ SerialUpload::SerialUpload(SerialLink &link, QByteArrayList lines, LinkTimings t
     : LineUpload(std::move(lines), parent), m_link(link), m_timings(timings)
 {
     m_responseTimer.setSingleShot(true);
-    m_responseTimer.setInterval(m_timings.responseMs);
     connect(&m_responseTimer, &QTimer::timeout, this, [this] {
+        if (m_stage == Stage::Handshake) {
+            emit lineLogged(noResponseLine(m_timings.handshakeMs));
+            setSilence(m_timings.handshakeMs);
+            end(m_link.helloEchoed() ? Outcome::Echoed : Outcome::TimedOut);
+            return;
+        }
         emit lineLogged(noResponseLine(m_timings.responseMs));
         setSilence(m_timings.responseMs);
         end(Outcome::TimedOut);
     });
     connect(&m_link, &SerialLink::echoArrived, this, [this] {
-        if (m_stage == Stage::Waiting && m_link.echoSeen()) {
+        if (m_stage == Stage::Handshake && m_link.helloAnswered()) {
+            m_responseTimer.stop();
+            m_stage = Stage::Pausing;
+            QTimer::singleShot(m_timings.pauseMs, this, [this] {
+                if (m_stage == Stage::Pausing)
+                    sendFrom(0);
+            });
+        } else if (m_stage == Stage::Waiting && m_link.echoSeen()) {
             acknowledgeCurrentLine();
             sendNext();
         }
@@ -127,10 +139,22 @@ void SerialUpload::start()
         if (m_stage != Stage::Pausing)
             return;
         if (m_link.isOpen())
-            sendFrom(0);
+            sendHello();
         else
             end(Outcome::Failed, tr("the serial port is not open"));
     });
+}
+
+// What waits in the port answers nothing: it is discarded first.
+void SerialUpload::sendHello()
+{
+    m_link.beginHello();
+    m_stage = Stage::Handshake;
+    m_responseTimer.setInterval(m_timings.handshakeMs);
+    m_responseTimer.start();
+    QString error;
+    if (!m_link.send(HelloRequest, error))
+        end(Outcome::Failed, error);
 }
 
 void SerialUpload::cancel()
@@ -144,6 +168,7 @@ void SerialUpload::writeLine(const QByteArray &line, LineStart start)
 {
     m_link.beginLine(start != LineStart::Next);
     m_stage = Stage::Waiting;
+    m_responseTimer.setInterval(m_timings.responseMs);
     m_responseTimer.start();
     QString error;
     if (!m_link.send(line, error))

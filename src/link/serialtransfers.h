@@ -43,8 +43,9 @@ private:
     qint64 m_received = 0;
 };
 
-/// Export over the serial port: sends each command line as it is and waits until a ")" or
-/// "]" arrives, giving up after `responseMs` of silence.
+/// Export over the serial port: sends "[]" and waits for its answer (HelloAnswer), as over
+/// telnet, so that a line that only echoes is found out; then sends each command line as it
+/// is and waits until a ")" or "]" arrives, giving up after `responseMs` of silence.
 class SerialUpload : public LineUpload
 {
     Q_OBJECT
@@ -67,11 +68,13 @@ private:
     {
         Idle,
         Pausing,
+        Handshake,
         Waiting,
         Open, ///< every line acknowledged, the port kept for more
         Ended,
     };
 
+    void sendHello();
     void end(Outcome outcome, const QString &errorText = {});
 
     SerialLink &m_link;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telnettransfers.h"
 
-#include <algorithm>
-
 namespace kez {
 
 namespace {
@@ -166,10 +164,11 @@ TelnetUpload::TelnetUpload(HostAddress address, QByteArrayList lines, LinkTiming
         if (m_stage == Stage::Handshake) {
             emit lineLogged(noResponseLine(m_timings.handshakeMs));
             setSilence(m_timings.handshakeMs);
-        } else {
-            emit lineLogged("Command Time out occured.  Aborting.");
-            setSilence(m_timings.responseMs);
+            end(m_hello.echoed() ? Outcome::Echoed : Outcome::TimedOut);
+            return;
         }
+        emit lineLogged("Command Time out occured.  Aborting.");
+        setSilence(m_timings.responseMs);
         end(Outcome::TimedOut);
     });
 }
@@ -208,6 +207,7 @@ void TelnetUpload::sendHello()
     if (m_stage != Stage::Pausing)
         return;
     m_socket.write(HelloRequest.data(), HelloRequest.size());
+    m_hello = {};
     m_stage = Stage::Handshake;
     m_responseTimer.setInterval(m_timings.handshakeMs);
     m_responseTimer.start();
@@ -243,16 +243,17 @@ void TelnetUpload::takeBytes()
         takeReply();
 }
 
-// The bytes up to the first ")" or "]" answer "[]" and are not shown.
+// The bytes up to the answer to "[]" (HelloAnswer) are not shown.
 void TelnetUpload::takeHandshake()
 {
-    const auto close = std::find_if(m_pending.cbegin(), m_pending.cend(),
-                                    [](char c) { return c == ')' || c == ']'; });
-    if (close == m_pending.cend()) {
+    qsizetype answered = 0;
+    while (answered < m_pending.size() && !m_hello.take(m_pending[answered]))
+        ++answered;
+    if (answered == m_pending.size()) {
         m_pending.clear(); // nothing before the answer is looked at again
         return;
     }
-    m_pending.remove(0, close - m_pending.cbegin() + 1);
+    m_pending.remove(0, answered + 1);
     m_responseTimer.stop();
     m_stage = Stage::Pausing;
     QTimer::singleShot(m_timings.pauseMs, this, [this] {

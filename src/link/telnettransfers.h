@@ -58,8 +58,9 @@ private:
     QByteArray m_raw;
 };
 
-/// Export over telnet: connects, waits for the answer to "[]", then sends each command line
-/// followed by a line feed and waits for its echo, aborting on "ERROR" or silence.
+/// Export over telnet: connects, waits for the answer to "[]" (HelloAnswer), then sends each
+/// command line followed by a line feed and waits for its echo, aborting on "ERROR" or
+/// silence.
 class TelnetUpload : public LineUpload
 {
     Q_OBJECT
@@ -104,6 +105,7 @@ private:
     QTimer m_connectTimer;
     Stage m_stage = Stage::Idle;
     bool m_cancelling = false; ///< answers still count, but no line is sent
+    HelloAnswer m_hello;
     QByteArray m_pending;      ///< received, not yet looked at
     TelnetReply m_reply;
 };

@@ -39,6 +39,7 @@ public:
         Closed,     ///< the unit closed the connection before the transfer ended
         TooLong,    ///< a download brought MaxDumpBytes without the end marker
         TooSlow,    ///< a download had not ended by its deadline
+        Echoed,     ///< an upload's "[]" came back as sent and nothing answered it
         DeviceLost, ///< the serial device went away
         Cancelled,  ///< the user stopped it
         Failed,     ///< the link could not be used; errorText() says why

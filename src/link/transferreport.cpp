@@ -60,6 +60,9 @@ QString failureReason(const Transfer &transfer)
     case Outcome::TooLong:
         return QObject::tr("the unit sent %1 KiB without the end of a configuration")
             .arg(MaxDumpBytes / 1024);
+    case Outcome::Echoed:
+        return QObject::tr("\"[]\" came back as it was sent and nothing answered it (is the "
+                           "line looped back or echoing?)");
     case Outcome::TooSlow:
         return QObject::tr("the unit sent too slowly: %1 bytes in %2 s")
             .arg(transfer.receivedBytes())

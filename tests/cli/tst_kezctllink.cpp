@@ -263,12 +263,21 @@ void TestKezctlLink::upload_data()
         << QByteArray("line 3 of 274: the unit did not answer within 1 second ([FPL0])");
     QTest::newRow("serial:DEVICE as the unit") << none << "serial:" << 0 << QByteArray();
     QTest::newRow("silent serial")
-        << QStringList{"--silent-after", "2"} << "--serial" << 1
+        << QStringList{"--silent-after", "3"} << "--serial" << 1
         << QByteArray("line 3 of 274: the unit did not answer within 1 second ([FPL0])");
     QTest::newRow("silent to the handshake") << QStringList{"--silent-after", "0"} << "--telnet"
                                              << 1 << QByteArray("did not answer \"[]\"");
     QTest::newRow("closed") << QStringList{"--close-after", "3"} << "--telnet" << 1
                             << QByteArray("line 3 of 274: the unit closed the connection ([FPL0])");
+    // "[]" coming back is no answer to it: a unit answers "()".
+    const QByteArray echoOnly("failed before the first line: \"[]\" came back as it was sent "
+                              "and nothing answered it (is the line looped back or echoing?)");
+    QTest::newRow("echo and nothing else, telnet")
+        << QStringList{"--echo", "--silent-after", "0"} << "--telnet" << 1 << echoOnly;
+    QTest::newRow("echo and nothing else, serial")
+        << QStringList{"--echo", "--silent-after", "0"} << "--serial" << 1 << echoOnly;
+    QTest::newRow("echoing line, the unit answers, telnet")
+        << QStringList{"--echo"} << "--telnet" << 0 << QByteArray();
 }
 
 void TestKezctlLink::upload()
@@ -862,10 +871,16 @@ void TestKezctlLink::echoingLineSavesNothing()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("sent no configuration"), run.err.constData());
 
-    // A serial line takes the echo for the acknowledgement: only --verify finds it out.
-    run = runKezctl({"upload", m_edited, "--serial", echo.pty(), "--timeout", "1", "--verify"});
+    // The echo of "[]" answers nothing, with --verify or without.
+    for (const QStringList &verify : {QStringList(), QStringList{"--verify"}}) {
+        run = runKezctl(QStringList{"upload", m_edited, "--serial", echo.pty(), "--timeout", "1"} +
+                        verify);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("(is the line looped back or echoing?)"), run.err.constData());
+    }
+    run = runKezctl({"send", unit, "[VO1R-20]", "--timeout", "1"});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains("sent no configuration"), run.err.constData());
+    QVERIFY2(run.err.contains("(is the line looped back or echoing?)"), run.err.constData());
 }
 
 void TestKezctlLink::downloadToAFullDisk()

@@ -98,6 +98,47 @@ inline void dumpEndRows()
         << writeConfigurationText(readConfiguration(glued));
 }
 
+/// The answers to an upload's "[]" that both links judge alike: what the unit answers
+/// (nothing when empty), whether the line echoes every byte first, the outcome of an upload
+/// of "[SD0]" that the unit acknowledges "(SD0)", and its failure summary (empty: none).
+inline void helloRows()
+{
+    QTest::addColumn<QByteArray>("hello");
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<Transfer::Outcome>("outcome");
+    QTest::addColumn<QString>("summary");
+
+    const auto completed = Transfer::Outcome::Completed;
+    QTest::newRow("a unit's answer") << QByteArray("()") << false << completed << QString();
+    QTest::newRow("a unit's answer after other bytes")
+        << QByteArray("\r\nready ()") << false << completed << QString();
+    QTest::newRow("echoing line, the unit answers")
+        << QByteArray("()") << true << completed << QString();
+    // The request back as it was sent, and nothing more: no unit took it.
+    QTest::newRow("echoing line, nobody behind it")
+        << QByteArray() << true << Transfer::Outcome::Echoed
+        << QStringLiteral("Export stopped before the first line: \"[]\" came back as it was "
+                          "sent and nothing answered it (is the line looped back or echoing?)");
+    QTest::newRow("a bracket that opens nothing")
+        << QByteArray("]") << false << Transfer::Outcome::TimedOut
+        << QStringLiteral("Export stopped before the first line: the unit did not answer \"[]\" "
+                          "within 1 second");
+    QTest::newRow("silence") << QByteArray() << false << Transfer::Outcome::TimedOut
+                             << QStringLiteral("Export stopped before the first line: the unit "
+                                               "did not answer \"[]\" within 1 second");
+}
+
+/// Checks a finished upload of "[SD0]" against the row of helloRows() that runs.
+inline void checkHello(const Transfer &upload)
+{
+    QFETCH(Transfer::Outcome, outcome);
+    QFETCH(QString, summary);
+    QCOMPARE(upload.outcome(), outcome);
+    QCOMPARE(upload.acknowledgedLine(), outcome == Transfer::Outcome::Completed ? 1 : 0);
+    if (!summary.isEmpty())
+        QCOMPARE(failureSummary(upload), summary);
+}
+
 /// Checks a finished download, and the text it showed, against the row of dumpEndRows()
 /// that runs.
 inline void checkDumpEnd(const Transfer &download, const QByteArray &shown)
@@ -124,7 +165,7 @@ inline bool runToEnd(Transfer &transfer, int milliseconds = 20000)
 }
 
 /// A unit that says exactly what a test scripts: `dump` after "[QXSB]" (then it hangs up
-/// if `closeAfterDump`), "()" after "[]" unless `silentToHello`, and reply k after the
+/// if `closeAfterDump`), `hello` after "[]" unless `silentToHello`, and reply k after the
 /// k-th line that ends with a line feed; past the last reply it hangs up if
 /// `closeAfterReplies`. With `echo` every byte comes back first, as on an echoing line.
 class ScriptedUnit : public QObject
@@ -135,6 +176,7 @@ public:
     QByteArray dump;
     bool closeAfterDump = false;
     bool silentToHello = false;
+    QByteArray hello = "()";
     QByteArrayList replies;
     bool closeAfterReplies = false;
     bool echo = false;
@@ -167,7 +209,7 @@ private:
             } else if (m_unread.startsWith("[]")) {
                 m_unread.remove(0, 2);
                 if (!silentToHello)
-                    socket->write("()");
+                    socket->write(hello);
             } else if (const qsizetype end = m_unread.indexOf('\n'); end >= 0) {
                 m_unread.remove(0, end + 1);
                 if (m_replyIndex < replies.size())

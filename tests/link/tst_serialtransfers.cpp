@@ -19,13 +19,15 @@ using namespace kez::test;
 
 namespace {
 
-/// A unit on a pseudo-terminal that says what a test scripts: `dump` after "[QXSB]" and
-/// reply k after the k-th other command. With `echo` every byte comes back first, as on a
-/// looped-back line.
+/// A unit on a pseudo-terminal that says what a test scripts: `dump` after "[QXSB]",
+/// `hello` after "[]" unless `silentToHello`, and reply k after the k-th other command.
+/// With `echo` every byte comes back first, as on a looped-back line.
 class ScriptedSerialUnit : public QObject
 {
 public:
     QByteArray dump;
+    QByteArray hello = "()";
+    bool silentToHello = false;
     QByteArrayList replies;
     QByteArray received;
     bool echo = false;
@@ -42,7 +44,9 @@ public:
                     received += bytes;
                     if (bytes.contains("[QXSB]"))
                         m_channel->write(dump);
-                    else if (bytes.contains(']') && m_reply < replies.size())
+                    else if (bytes == "[]" && !silentToHello)
+                        m_channel->write(hello);
+                    else if (bytes != "[]" && bytes.contains(']') && m_reply < replies.size())
                         m_channel->write(replies[m_reply++]);
                 });
     }
@@ -82,6 +86,8 @@ private slots:
     void uploadAcknowledgements_data();
     void uploadAcknowledgements();
     void uploadWithClosedPortSendsNothing();
+    void uploadHandshake_data();
+    void uploadHandshake();
     void dumpEnds_data();
     void dumpEnds();
     void tricklingUnitMeetsTheDeadline();
@@ -208,7 +214,7 @@ void TestSerialTransfers::uploadAcknowledgements()
     QVERIFY(runToEnd(upload));
 
     QCOMPARE(upload.outcome(), outcome);
-    QCOMPARE(unit.received, QByteArray("[SD0]"));
+    QCOMPARE(unit.received, QByteArray("[][SD0]"));
     const bool timedOut = outcome == Transfer::Outcome::TimedOut;
     QCOMPARE(report.logged.back(), timedOut ? QByteArray("Breaking; no response in 1 second")
                                             : QByteArray("Waiting for: (SD0)"));
@@ -227,6 +233,30 @@ void TestSerialTransfers::uploadWithClosedPortSendsNothing()
     QVERIFY(report.statuses.isEmpty());
     QCOMPARE(failureSummary(upload),
              "Export stopped before the first line: the serial port is not open");
+}
+
+void TestSerialTransfers::uploadHandshake_data()
+{
+    helloRows();
+}
+
+// An upload begins with "[]" as over telnet, so that a line that only echoes is found out.
+void TestSerialTransfers::uploadHandshake()
+{
+    QFETCH(QByteArray, hello);
+    QFETCH(bool, echo);
+    ScriptedSerialUnit unit;
+    unit.hello = hello;
+    unit.silentToHello = hello.isEmpty();
+    unit.echo = echo;
+    unit.replies = {"(SD0)"};
+    SerialLink link;
+    QString error;
+    QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+    SerialUpload upload(link, {"[SD0]"}, quickTimings());
+    QVERIFY(runToEnd(upload));
+    checkHello(upload);
+    QVERIFY(unit.received.startsWith("[]"));
 }
 
 void TestSerialTransfers::dumpEnds_data()
@@ -349,7 +379,7 @@ void TestSerialTransfers::lostDevice()
         transfer = std::make_unique<SerialDownload>(link, quickTimings());
     QSignalSpy finished(transfer.get(), &Transfer::finished);
     transfer->start();
-    QTRY_VERIFY(!unit.received.isEmpty());
+    QTRY_VERIFY(unit.received.contains(upload ? "[SD0]" : "[QXSB]"));
     const QString path = unit.path();
     unit.unplug();
     QVERIFY(finished.wait(5000) || !finished.isEmpty());

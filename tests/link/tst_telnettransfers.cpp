@@ -49,6 +49,8 @@ private slots:
     void uploadFaults();
     void uploadReplies_data();
     void uploadReplies();
+    void uploadHandshake_data();
+    void uploadHandshake();
     void uploadSkipsBlankLines();
     void closeBeforeTheLastEchoIsAFailure();
     void uploadCannotConnect();
@@ -345,6 +347,25 @@ void TestTelnetTransfers::uploadReplies()
     QCOMPARE(upload.outcome(), outcome);
     QCOMPARE(unit.received, "[]" + line + "\n");
     QVERIFY(report.appended.startsWith(reply.left(5)));
+}
+
+void TestTelnetTransfers::uploadHandshake_data()
+{
+    helloRows();
+}
+
+void TestTelnetTransfers::uploadHandshake()
+{
+    QFETCH(QByteArray, hello);
+    QFETCH(bool, echo);
+    ScriptedUnit unit;
+    unit.hello = hello;
+    unit.silentToHello = hello.isEmpty();
+    unit.echo = echo;
+    unit.replies = {"(SD0)"};
+    TelnetUpload upload(loopback(unit.port()), {"[SD0]"}, quickTimings());
+    QVERIFY(runToEnd(upload));
+    checkHello(upload);
 }
 
 void TestTelnetTransfers::uploadSkipsBlankLines()
