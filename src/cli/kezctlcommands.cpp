@@ -16,7 +16,9 @@ const char CommonText[] =
     "A unit that stays silent for --timeout seconds (default 30 over telnet, 5 for a\n"
     "serial download) fails the transfer, and so does a unit that has not sent its\n"
     "whole configuration after --deadline seconds (default 120), however steadily\n"
-    "it trickles. Ctrl+C ends a transfer (exit status 130).\n"
+    "it trickles. For upload, apply and send --deadline bounds the sending too: a\n"
+    "unit that has not acknowledged every line by then fails it (no limit without).\n"
+    "Ctrl+C ends a transfer (exit status 130).\n"
     "Exit status: 0 success, 1 a line failed or the unit refused, went silent or\n"
     "closed the connection, 2 a wrong call, an unreadable file or a link that\n"
     "cannot be opened.\n"
@@ -54,6 +56,12 @@ const OptionEntry Deadline =
     option(QStringLiteral("deadline"), QStringLiteral("SECONDS"),
            QStringLiteral("Give up reading a unit that has not sent its whole configuration "
                           "after this long (default 120)."));
+/// For the commands that send lines: the same bound on the sending, and on each read.
+const OptionEntry SendDeadline =
+    option(QStringLiteral("deadline"), QStringLiteral("SECONDS"),
+           QStringLiteral("Give up sending when the unit has not acknowledged every line after "
+                          "this long (no limit without it), and reading the unit when it has "
+                          "not sent its whole configuration after this long (default 120)."));
 const OptionEntry Verify =
     toggle(QStringLiteral("verify"), QStringLiteral("Read the unit back afterwards and compare."));
 const ArgumentEntry UnitInsteadOfOption{
@@ -152,7 +160,7 @@ QList<CommandEntry> makeTable()
          QStringLiteral("send the configuration in FILE to a unit, line by line; --verify reads "
                         "it back and fails unless the unit holds what was sent"),
          QStringLiteral("Sends the configuration in FILE to a unit, line by line."),
-         {Telnet, Serial, Timeout, Deadline, Verify},
+         {Telnet, Serial, Timeout, SendDeadline, Verify},
          {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
          &upload},
         {QStringLiteral("apply"),
@@ -169,7 +177,7 @@ QList<CommandEntry> makeTable()
                         "when none differ. A volume, bass, treble or EQ band that rises by "
                         "more than 6 dB goes up in steps of at most 3 dB, all rising settings "
                         "together, one round every 100 ms; a cut goes at once."),
-         {Telnet, Serial, Timeout, Deadline, Verify,
+         {Telnet, Serial, Timeout, SendDeadline, Verify,
           toggle(QStringLiteral("dry-run"), QStringLiteral("Print the lines that would be sent, "
                                                            "every step of a ramp; send nothing.")),
           toggle(QStringLiteral("no-ramp"), QStringLiteral("Send each value at once, however "
@@ -190,7 +198,7 @@ QList<CommandEntry> makeTable()
          QStringLiteral("Sends command lines to a unit, each acknowledged before the next. Each "
                         "LINE must be exactly one command the unit takes, the whole of it; "
                         "otherwise nothing is sent."),
-         {Timeout, Deadline,
+         {Timeout, SendDeadline,
           toggle(QStringLiteral("verify"), QStringLiteral("Read the unit back afterwards and "
                                                           "fail unless it holds each line."))},
          {{QStringLiteral("UNIT"), QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE."), {}},

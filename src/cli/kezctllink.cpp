@@ -68,8 +68,9 @@ struct LinkOptions
     QStringList positional;
 };
 
-/// The link waits as --timeout says (the silence that fails a transfer) and reads a unit
-/// for no longer than --deadline says.
+/// The link waits as --timeout says (the silence that fails a transfer); --deadline bounds
+/// each transfer as a whole: a read of a unit, and the sending of lines to it, which
+/// without --deadline has no bound but the silence.
 kez::LinkTimings linkTimings(const CommandParser &command)
 {
     kez::LinkTimings timings;
@@ -78,8 +79,10 @@ kez::LinkTimings linkTimings(const CommandParser &command)
         timings.handshakeMs = seconds * 1000;
         timings.serialQuietMs = seconds * 1000;
     }
-    if (const int seconds = command.deadlineSeconds(); seconds > 0)
+    if (const int seconds = command.deadlineSeconds(); seconds > 0) {
         timings.deadlineMs = seconds * 1000;
+        timings.uploadDeadlineMs = seconds * 1000;
+    }
     return timings;
 }
 

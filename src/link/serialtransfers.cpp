@@ -110,6 +110,12 @@ SerialUpload::SerialUpload(SerialLink &link, QByteArrayList lines, LinkTimings t
         setSilence(m_timings.responseMs);
         end(Outcome::TimedOut);
     });
+    m_deadlineTimer.setSingleShot(true);
+    m_deadlineTimer.setInterval(m_timings.uploadDeadlineMs);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, [this] {
+        setSilence(m_timings.uploadDeadlineMs);
+        end(Outcome::TooSlow);
+    });
     connect(&m_link, &SerialLink::echoArrived, this, [this] {
         if (m_stage == Stage::Handshake && m_link.helloAnswered()) {
             m_responseTimer.stop();
@@ -135,6 +141,8 @@ QString SerialUpload::target() const
 void SerialUpload::start()
 {
     m_stage = Stage::Pausing;
+    if (m_timings.uploadDeadlineMs > 0)
+        m_deadlineTimer.start();
     QTimer::singleShot(m_timings.pauseMs, this, [this] {
         if (m_stage != Stage::Pausing)
             return;
@@ -187,6 +195,7 @@ void SerialUpload::end(Outcome outcome, const QString &errorText)
         return;
     m_stage = Stage::Ended;
     m_responseTimer.stop();
+    m_deadlineTimer.stop();
     if (outcome == Outcome::Completed)
         emit statusChanged(QStringLiteral(" Complete"));
     finish(outcome, errorText);

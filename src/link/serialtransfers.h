@@ -45,7 +45,8 @@ private:
 
 /// Export over the serial port: sends "[]" and waits for its answer (HelloAnswer), as over
 /// telnet, so that a line that only echoes is found out; then sends each command line as it
-/// is and waits until a ")" or "]" arrives, giving up after `responseMs` of silence.
+/// is and waits until a ")" or "]" arrives, giving up after `responseMs` of silence or at
+/// `uploadDeadlineMs` after the start.
 class SerialUpload : public LineUpload
 {
     Q_OBJECT
@@ -80,6 +81,7 @@ private:
     SerialLink &m_link;
     LinkTimings m_timings;
     QTimer m_responseTimer;
+    QTimer m_deadlineTimer;
     Stage m_stage = Stage::Idle;
 };
 

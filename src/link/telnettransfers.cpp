@@ -171,6 +171,11 @@ TelnetUpload::TelnetUpload(HostAddress address, QByteArrayList lines, LinkTiming
         setSilence(m_timings.responseMs);
         end(Outcome::TimedOut);
     });
+    setUpTimer(m_deadlineTimer, m_timings.uploadDeadlineMs);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, [this] {
+        setSilence(m_timings.uploadDeadlineMs);
+        end(Outcome::TooSlow);
+    });
 }
 
 QString TelnetUpload::target() const
@@ -182,6 +187,8 @@ void TelnetUpload::start()
 {
     m_stage = Stage::Connecting;
     m_connectTimer.start();
+    if (m_timings.uploadDeadlineMs > 0)
+        m_deadlineTimer.start();
     connectTo(m_socket, m_address);
 }
 
@@ -308,6 +315,7 @@ void TelnetUpload::end(Outcome outcome, const QString &errorText)
     m_stage = Stage::Ended;
     m_responseTimer.stop();
     m_connectTimer.stop();
+    m_deadlineTimer.stop();
     if (outcome == Outcome::Completed) {
         m_socket.disconnectFromHost();
         emit statusChanged(QStringLiteral(" Complete"));

@@ -59,8 +59,8 @@ private:
 };
 
 /// Export over telnet: connects, waits for the answer to "[]" (HelloAnswer), then sends each
-/// command line followed by a line feed and waits for its echo, aborting on "ERROR" or
-/// silence.
+/// command line followed by a line feed and waits for its echo, aborting on "ERROR", on
+/// silence or at `uploadDeadlineMs` after the start.
 class TelnetUpload : public LineUpload
 {
     Q_OBJECT
@@ -103,6 +103,7 @@ private:
     QTcpSocket m_socket;
     QTimer m_responseTimer;
     QTimer m_connectTimer;
+    QTimer m_deadlineTimer;
     Stage m_stage = Stage::Idle;
     bool m_cancelling = false; ///< answers still count, but no line is sent
     HelloAnswer m_hello;

@@ -17,6 +17,7 @@ void Transfer::finish(Outcome outcome, const QString &errorText)
 void Transfer::acknowledgeCurrentLine()
 {
     m_acknowledgedLine = m_currentLine;
+    ++m_acknowledgedCount;
     emit lineAcknowledged(m_currentText);
 }
 

@@ -20,6 +20,10 @@ struct LinkTimings
     /// Limit for a whole download, however steadily the unit trickles: a dump at 9600 baud
     /// takes about 13 s.
     int deadlineMs = 120000;
+    /// Limit for a whole upload, from its start to the last line's acknowledgement however
+    /// steadily the unit acknowledges; 0 for none (the window's, and kezctl's unless
+    /// --deadline).
+    int uploadDeadlineMs = 0;
 };
 
 /// One download or upload in progress. It runs on the event loop: it starts with start()
@@ -38,7 +42,7 @@ public:
         NoConfiguration, ///< a download's silence came with nothing but an end marker before it
         Closed,     ///< the unit closed the connection before the transfer ended
         TooLong,    ///< a download brought MaxDumpBytes without the end marker
-        TooSlow,    ///< a download had not ended by its deadline
+        TooSlow,    ///< a transfer had not ended by its deadline
         Echoed,     ///< an upload's "[]" came back as sent and nothing answered it
         DeviceLost, ///< the serial device went away
         Cancelled,  ///< the user stopped it
@@ -82,6 +86,8 @@ public:
     /// For an upload: the number of the last line the unit acknowledged (counted as
     /// currentLine()); 0 before the first acknowledgement.
     int acknowledgedLine() const { return m_acknowledgedLine; }
+    /// For an upload: how many lines the unit acknowledged.
+    int acknowledgedCount() const { return m_acknowledgedCount; }
     /// For an upload: the number of lines, blank lines included.
     int lineCount() const { return m_lineCount; }
     /// For a TimedOut outcome: the silence that ended it; for TooSlow, the deadline.
@@ -125,6 +131,7 @@ private:
     QString m_errorText;
     int m_currentLine = 0;
     int m_acknowledgedLine = 0;
+    int m_acknowledgedCount = 0;
     QByteArray m_currentText;
     int m_lineCount = 0;
     int m_silenceMs = 0;

@@ -64,6 +64,12 @@ QString failureReason(const Transfer &transfer)
         return QObject::tr("\"[]\" came back as it was sent and nothing answered it (is the "
                            "line looped back or echoing?)");
     case Outcome::TooSlow:
+        if (upload)
+            return QObject::tr("the unit acknowledged too slowly: %1 in %2 s")
+                .arg(transfer.acknowledgedCount() == 1
+                         ? QObject::tr("1 line")
+                         : QObject::tr("%1 lines").arg(transfer.acknowledgedCount()))
+                .arg(transfer.silenceMs() / 1000);
         return QObject::tr("the unit sent too slowly: %1 bytes in %2 s")
             .arg(transfer.receivedBytes())
             .arg(transfer.silenceMs() / 1000);

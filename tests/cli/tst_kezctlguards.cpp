@@ -9,10 +9,12 @@
 #include "simulatorprocess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,6 +111,8 @@ private slots:
     void initTestCase();
     void misbehavingPeersLoseNothing_data();
     void misbehavingPeersLoseNothing();
+    void deadlineBoundsTheSending_data();
+    void deadlineBoundsTheSending();
     void accentedNamesRoundTrip();
     void applyRefusesAnotherModel();
     void backupsOfOneFolderRunOneAtATime();
@@ -188,6 +192,79 @@ void TestKezctlGuards::misbehavingPeersLoseNothing()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QCOMPARE(contentsOf(file), contentsOf(m_template16));
+}
+
+void TestKezctlGuards::deadlineBoundsTheSending_data()
+{
+    QTest::addColumn<QStringList>("faults");    // of the unit; %HELD% the KEZ-8 template at -50 dB
+    QTest::addColumn<QStringList>("arguments"); // %FILE%, %LOUD% (at 0 dB), %UNIT%, %PTY%
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("withinMs"); // from the start to the end of kezctl
+
+    // Each line is acknowledged well within --timeout, but all of them take longer.
+    const QStringList slow{"--template", "8", "--delay", "300"};
+    QStringList lines;
+    for (int volume = -30; volume < -20; ++volume)
+        lines << QStringLiteral("[VO1R%1]").arg(volume);
+    const QStringList quick{"--timeout", "5", "--deadline", "2"};
+    QTest::newRow("upload, telnet")
+        << slow << QStringList{"upload", "%FILE%", "%UNIT%"} + quick << 1 << 6000;
+    QTest::newRow("upload, serial")
+        << slow << QStringList{"upload", "%FILE%", "serial:%PTY%"} + quick << 1 << 6000;
+    QTest::newRow("send, telnet") << slow << QStringList{"send", "%UNIT%"} + lines + quick << 1
+                                  << 6000;
+    QTest::newRow("send, serial") << slow << QStringList{"send", "serial:%PTY%"} + lines + quick
+                                  << 1 << 6000;
+    // A ramp of 17 rounds, 100 ms apart.
+    QTest::newRow("apply, a ramp")
+        << QStringList{"--config", "%HELD%"}
+        << QStringList{"apply", "%LOUD%", "%UNIT%", "--deadline", "1"} << 1 << 5000;
+    // Met, the deadline changes nothing.
+    QTest::newRow("upload within the deadline")
+        << QStringList{"--template", "8"}
+        << QStringList{"upload", "%FILE%", "%UNIT%", "--deadline", "30", "--verify"} << 0 << 30000;
+    QTest::newRow("apply within the deadline")
+        << QStringList{"--config", "%HELD%"}
+        << QStringList{"apply", "%LOUD%", "%UNIT%", "--deadline", "30"} << 0 << 30000;
+}
+
+// --deadline bounds the sending of upload, send and apply as a whole, over both links: a
+// unit that acknowledges every line in time but all of them too slowly fails the command
+// at the deadline, in the words of a download that trickles.
+void TestKezctlGuards::deadlineBoundsTheSending()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, withinMs);
+
+    QString error;
+    const QString held = m_folder.filePath("held.kez");
+    const QString loud = m_folder.filePath("loud-volume.kez");
+    QVERIFY(writeKezFile(held, templateLines(UnitModel::Kez8) << "[VO1R-50]", error));
+    QVERIFY(writeKezFile(loud, templateLines(UnitModel::Kez8) << "[VO1R0]", error));
+    faults.replaceInStrings("%HELD%", held);
+    SimulatorProcess unit(faults);
+    QVERIFY(unit.ready());
+    arguments.replaceInStrings("%FILE%", m_template8);
+    arguments.replaceInStrings("%LOUD%", loud);
+    arguments.replaceInStrings("%UNIT%", "telnet:" + unit.telnet());
+    arguments.replaceInStrings("%PTY%", unit.pty());
+
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = runKezctl(arguments);
+    QVERIFY2(clock.elapsed() < withinMs, QByteArray::number(clock.elapsed()).constData());
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0)
+        return;
+    static const QRegularExpression words(
+        R"(^kezctl: sending to (?:serial port )?\S+ stopped at line (\d+) of (\d+): the unit acknowledged too )"
+        R"(slowly: (\d+) lines? in (\d) s \(\[)");
+    const QRegularExpressionMatch match = words.match(QString::fromLocal8Bit(run.err));
+    QVERIFY2(match.hasMatch(), run.err.constData());
+    QCOMPARE(match.captured(4), arguments.last());
+    QVERIFY(match.captured(3).toInt() >= 1);
 }
 
 // A zone named in Latin-1 ("K\xfcche") comes back from the unit as it was sent.

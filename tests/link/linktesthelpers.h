@@ -139,6 +139,20 @@ inline void checkHello(const Transfer &upload)
         QCOMPARE(failureSummary(upload), summary);
 }
 
+/// Checks an upload to a unit that answers each line after 200 ms, ended by a deadline of
+/// one second `elapsedMs` after it started: well before its 274 lines, and at once.
+inline void checkUploadDeadline(const Transfer &upload, qint64 elapsedMs)
+{
+    QVERIFY2(elapsedMs < 1900, QByteArray::number(elapsedMs).constData());
+    QCOMPARE(upload.outcome(), Transfer::Outcome::TooSlow);
+    const int count = upload.acknowledgedCount();
+    QVERIFY2(count >= 1 && count <= 4, QByteArray::number(count).constData());
+    QCOMPARE(failureReason(upload), QStringLiteral("the unit acknowledged too slowly: %1 in 1 s")
+                                        .arg(count == 1 ? QStringLiteral("1 line")
+                                                        : QStringLiteral("%1 lines").arg(count)));
+    QVERIFY(upload.currentLine() > upload.acknowledgedLine());
+}
+
 /// Checks a finished download, and the text it showed, against the row of dumpEndRows()
 /// that runs.
 inline void checkDumpEnd(const Transfer &download, const QByteArray &shown)

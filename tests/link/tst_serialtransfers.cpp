@@ -10,6 +10,7 @@
 #include "simulatedunit.h"
 #include "unitchannels.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -88,6 +89,7 @@ private slots:
     void uploadWithClosedPortSendsNothing();
     void uploadHandshake_data();
     void uploadHandshake();
+    void slowUnitMeetsTheUploadDeadline();
     void dumpEnds_data();
     void dumpEnds();
     void tricklingUnitMeetsTheDeadline();
@@ -257,6 +259,27 @@ void TestSerialTransfers::uploadHandshake()
     QVERIFY(runToEnd(upload));
     checkHello(upload);
     QVERIFY(unit.received.startsWith("[]"));
+}
+
+// Each acknowledgement comes well within the silence allowed, yet the whole upload is
+// bounded: it ends at the deadline with the lines acknowledged by then.
+void TestSerialTransfers::slowUnitMeetsTheUploadDeadline()
+{
+    sim::UnitFaults faults;
+    faults.delayMs = 200;
+    sim::SimulatedUnit unit(templateModel(UnitModel::Kez8), faults);
+    QString error;
+    const QString path = unit.openPty(error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    SerialLink link;
+    QVERIFY2(link.open(path, error), qPrintable(error));
+    LinkTimings timings = quickTimings();
+    timings.uploadDeadlineMs = 1000;
+    SerialUpload upload(link, writeConfiguration(templateModel(UnitModel::Kez8)), timings);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(runToEnd(upload));
+    checkUploadDeadline(upload, clock.elapsed());
 }
 
 void TestSerialTransfers::dumpEnds_data()

@@ -10,6 +10,8 @@
 #include "link/transferreport.h"
 #include "simulatedunit.h"
 
+#include <QElapsedTimer>
+
 using namespace kez;
 using namespace kez::test;
 
@@ -51,6 +53,7 @@ private slots:
     void uploadReplies();
     void uploadHandshake_data();
     void uploadHandshake();
+    void slowUnitMeetsTheUploadDeadline();
     void uploadSkipsBlankLines();
     void closeBeforeTheLastEchoIsAFailure();
     void uploadCannotConnect();
@@ -366,6 +369,25 @@ void TestTelnetTransfers::uploadHandshake()
     TelnetUpload upload(loopback(unit.port()), {"[SD0]"}, quickTimings());
     QVERIFY(runToEnd(upload));
     checkHello(upload);
+}
+
+// Each acknowledgement comes well within the silence allowed, yet the whole upload is
+// bounded: it ends at the deadline with the lines acknowledged by then.
+void TestTelnetTransfers::slowUnitMeetsTheUploadDeadline()
+{
+    sim::UnitFaults faults;
+    faults.delayMs = 200;
+    sim::SimulatedUnit unit(templateModel(UnitModel::Kez8), faults);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    const QByteArrayList lines = writeConfiguration(templateModel(UnitModel::Kez8));
+    LinkTimings timings = quickTimings();
+    timings.uploadDeadlineMs = 1000;
+    TelnetUpload upload(loopback(unit.port()), lines, timings);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(runToEnd(upload));
+    checkUploadDeadline(upload, clock.elapsed());
 }
 
 void TestTelnetTransfers::uploadSkipsBlankLines()
