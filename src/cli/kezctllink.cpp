@@ -149,15 +149,19 @@ QString verifiedLine(const QString &file)
 }
 
 /// Runs a transfer to its end, telling its progress on standard error when that is a
-/// terminal, each line over the one before; a transfer that completes leaves no progress
+/// terminal, each line over the one before, out of `lineCount` lines when it is given (an
+/// upload that gets more lines on the way); a transfer that completes leaves no progress
 /// behind, one that fails leaves its last line above the reason. SIGINT and SIGTERM cancel
 /// it; returns the number of the signal that did, or 0.
-int runToEnd(Transfer &transfer)
+int runToEnd(Transfer &transfer, qint64 lineCount = 0)
 {
     int shownWidth = 0; // of the progress line on the terminal
     if (errorsOnTerminal()) {
         QObject::connect(
-            &transfer, &Transfer::progressed, &transfer, [&shownWidth](qint64 done, qint64 total) {
+            &transfer, &Transfer::progressed, &transfer,
+            [&shownWidth, lineCount](qint64 done, qint64 total) {
+                if (total > 0 && lineCount > 0)
+                    total = lineCount;
                 const int width =
                     total > 0 ? std::fprintf(stderr, "\rkezctl: line %lld of %lld", done, total)
                               : std::fprintf(stderr, "\rkezctl: %lld bytes", done);
@@ -178,10 +182,14 @@ int runToEnd(Transfer &transfer)
     return interrupts.signalNumber();
 }
 
-/// The exit status and message for a transfer to or from `unit` that did not complete.
-int transferFailed(const kez::LinkEndpoint &unit, const Transfer &transfer, int signalNumber)
+/// The exit status and message for a transfer to or from `unit` that did not complete. An
+/// upload's lines are counted out of `lineCount` when it is given: every line the command
+/// sends, where the transfer got more lines on the way.
+int transferFailed(const kez::LinkEndpoint &unit, const Transfer &transfer, int signalNumber,
+                   int lineCount = 0)
 {
     using Outcome = Transfer::Outcome;
+    const int lines = lineCount > 0 ? lineCount : transfer.lineCount();
     if (transfer.outcome() == Outcome::Cancelled && signalNumber > 0) {
         if (transfer.direction() == Transfer::Direction::Download)
             return fail(128 + signalNumber,
@@ -199,7 +207,7 @@ int transferFailed(const kez::LinkEndpoint &unit, const Transfer &transfer, int 
         message = QStringLiteral("sending to %1 stopped at line %2 of %3: ")
                       .arg(unit.label())
                       .arg(transfer.currentLine())
-                      .arg(transfer.lineCount());
+                      .arg(lines);
     message += kez::failureReason(transfer);
     if (transfer.direction() == Transfer::Direction::Upload && transfer.currentLine() > 0) {
         if (transfer.outcome() != Outcome::Refused) // a refusal names its line already
@@ -331,9 +339,13 @@ int sendRounds(const kez::LinkEndpoint &unit, kez::SerialLink &serial,
                     int(std::max<qint64>(0, kez::LoudnessRamp::IntervalMs - sinceRound.elapsed())));
         });
     }
-    const int signalNumber = runToEnd(*transfer);
+    // Counted as sent: a ramp's later rounds join the transfer on the way.
+    qsizetype lineCount = 0;
+    for (const QByteArrayList &round : rounds)
+        lineCount += round.size();
+    const int signalNumber = runToEnd(*transfer, lineCount);
     if (transfer->outcome() != Transfer::Outcome::Completed)
-        return transferFailed(unit, *transfer, signalNumber);
+        return transferFailed(unit, *transfer, signalNumber, int(lineCount));
     if (!verify)
         return Success;
 

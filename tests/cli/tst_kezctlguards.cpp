@@ -265,6 +265,8 @@ void TestKezctlGuards::deadlineBoundsTheSending()
     QVERIFY2(match.hasMatch(), run.err.constData());
     QCOMPARE(match.captured(4), arguments.last());
     QVERIFY(match.captured(3).toInt() >= 1);
+    // Out of every line the command sends: a ramp's later rounds too.
+    QVERIFY(match.captured(1).toInt() < match.captured(2).toInt());
 }
 
 // A zone named in Latin-1 ("K\xfcche") comes back from the unit as it was sent.

@@ -514,6 +514,11 @@ void TestKezctlLink::apply_data()
     QTest::newRow("dry run of a ramp")
         << "telnet:" << QByteArrayList{"[VO1R-50]"} << QByteArrayList{"[VO1R0]"}
         << QStringList{"--dry-run"} << 0 << ramp.join('\n') + '\n' << none << QByteArray();
+    // Counted out of every line the ramp sends, not of those sent so far.
+    QTest::newRow("refused during a ramp")
+        << "telnet:" << QByteArrayList{"[VO1R-50]"} << QByteArrayList{"[VO1R0]"}
+        << QStringList{"--error-on", "VO1R-8]"} << 1 << QByteArray() << ramp.mid(0, 14)
+        << QByteArray("stopped at line 14 of 17: the unit refused [VO1R-8]");
     QTest::newRow("refusing unit")
         << "telnet:" << none << QByteArrayList{"[VO1R-20]"} << QStringList{"--error-on", "VO1"} << 1
         << QByteArray() << QByteArrayList{"[VO1R-20]"}
