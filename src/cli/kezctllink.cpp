@@ -194,7 +194,21 @@ int transferFailed(const kez::LinkEndpoint &unit, const Transfer &transfer, int 
         if (transfer.direction() == Transfer::Direction::Download)
             return fail(128 + signalNumber,
                         QStringLiteral("download from %1 cancelled").arg(unit.label()));
-        return fail(128 + signalNumber, failureSummary(transfer));
+        // In kezctl's words, not the window's ("Export cancelled ...").
+        QString message = QStringLiteral("upload to %1 cancelled ").arg(unit.label());
+        if (const int held = transfer.acknowledgedLine(); held > 0)
+            message += QStringLiteral("after line %1 of %2; the unit holds %3")
+                           .arg(held)
+                           .arg(lines)
+                           .arg(held == 1 ? QStringLiteral("line 1")
+                                          : QStringLiteral("lines 1 to %1").arg(held));
+        else if (transfer.currentLine() > 0)
+            message += QStringLiteral("at line %1 of %2; the unit acknowledged no line")
+                           .arg(transfer.currentLine())
+                           .arg(lines);
+        else
+            message += QStringLiteral("before the first line");
+        return fail(128 + signalNumber, message);
     }
     // In kezctl's own words, not the window's ("Import from ...", "Export stopped ..."):
     // "download from 10.0.0.5:23 failed: ...".

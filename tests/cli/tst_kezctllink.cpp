@@ -951,6 +951,7 @@ void TestKezctlLink::signalsEndATransfer_data()
     QTest::newRow("download, Ctrl+C") << "download" << 2;
     QTest::newRow("download, SIGTERM") << "download" << 15;
     QTest::newRow("upload, Ctrl+C") << "upload" << 2;
+    QTest::newRow("send, SIGTERM") << "send" << 15;
 }
 
 // An interrupted download leaves the file it was to write as it was.
@@ -968,9 +969,13 @@ void TestKezctlLink::signalsEndATransfer()
 
     QProcess kezctl;
     const QStringList link{"--telnet", unit.telnet(), "--timeout", "60"};
-    kezctl.start(QStringLiteral(KEZCTL_PATH), command == "download"
-                                                  ? QStringList{"download", "-o", out} + link
-                                                  : QStringList{"upload", m_edited} + link);
+    QStringList args{"send", "telnet:" + unit.telnet(), "[VO1R-20]", "[VO2R-20]", "--timeout",
+                     "60"};
+    if (command == "download")
+        args = QStringList{"download", "-o", out} + link;
+    else if (command == "upload")
+        args = QStringList{"upload", m_edited} + link;
+    kezctl.start(QStringLiteral(KEZCTL_PATH), args);
     QVERIFY(kezctl.waitForStarted());
     QTest::qWait(700); // well into the transfer, with the unit silent
     QCOMPARE(kezctl.state(), QProcess::Running);
@@ -982,8 +987,11 @@ void TestKezctlLink::signalsEndATransfer()
     if (command == "download")
         QVERIFY2(told.endsWith("download from " + unit.telnet().toLatin1() + " cancelled\n"),
                  told.constData());
-    else
-        QVERIFY2(told.contains("cancelled"), told.constData());
+    else // in kezctl's words, not the window's "Export cancelled"
+        QVERIFY2(told.endsWith("upload to " + unit.telnet().toLatin1() + " cancelled after line " +
+                               (command == "upload" ? "1 of 274" : "1 of 2") +
+                               "; the unit holds line 1\n"),
+                 told.constData());
     QCOMPARE(contentsOf(out), QByteArray("as it was"));
 }
 
