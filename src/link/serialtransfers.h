@@ -24,6 +24,7 @@ public:
     void cancel() override;
     Direction direction() const override { return Direction::Download; }
     QString target() const override;
+    bool overSerial() const override { return true; }
 
 private:
     enum class Stage
@@ -58,6 +59,7 @@ public:
     void start() override;
     void cancel() override;
     QString target() const override;
+    bool overSerial() const override { return true; }
 
 protected:
     void writeLine(const QByteArray &line, LineStart start) override;

@@ -65,6 +65,8 @@ public:
     /// Where the transfer goes, as the user named it: "host: 10.0.0.5:2323" or
     /// "serial port: ttyUSB0".
     virtual QString target() const = 0;
+    /// Whether it runs over a serial line rather than telnet.
+    virtual bool overSerial() const { return false; }
 
     /// For an upload: once every line is acknowledged it stays connected, waiting for more
     /// (live tuning), until close().

@@ -49,6 +49,9 @@ QString failureReason(const Transfer &transfer)
         if (upload)
             return QObject::tr("the unit did not answer within %1")
                 .arg(seconds(transfer.silenceMs()));
+        // Over a serial line nothing answers for a unit that is off or on another port.
+        if (transfer.overSerial() && transfer.receivedBytes() == 0)
+            return QObject::tr("the unit did not answer (is it switched on and on this port?)");
         return QObject::tr("the unit stopped answering before the end of its configuration");
     case Outcome::NoConfiguration:
         return QObject::tr("the unit sent no configuration (is the line looped back or "

@@ -206,8 +206,18 @@ void TestKezctlLink::download_data()
     QTest::newRow("echo and nothing else, serial")
         << QStringList{"--echo", "--silent-after", "0"} << "--serial"
         << QStringList{"--timeout", "1"} << 1 << echoOnly;
+    // Nothing at all from a serial line is a unit switched off or on another port; a unit
+    // that sent part of its configuration stopped on the way.
+    const QByteArray noAnswer("download from serial port %PTY% failed: the unit did not answer "
+                              "(is it switched on and on this port?)");
     QTest::newRow("serial unit slower than --timeout")
         << QStringList{"--delay", "3000"} << "--serial" << QStringList{"--timeout", "1"} << 1
+        << noAnswer;
+    QTest::newRow("silent serial unit")
+        << QStringList{"--silent-after", "0"} << "serial:" << QStringList{"--timeout", "1"} << 1
+        << noAnswer;
+    QTest::newRow("silent mid-dump, serial")
+        << QStringList{"--silent-after", "20"} << "--serial" << QStringList{"--timeout", "1"} << 1
         << QByteArray("stopped answering before the end");
 }
 
@@ -224,6 +234,7 @@ void TestKezctlLink::download()
     const QString out = m_folder.filePath("download.kez");
     QFile::remove(out);
     options.replaceInStrings("%OUT%", out);
+    message.replace("%PTY%", unit.pty().toLocal8Bit());
     const Run run = runKezctl(QStringList{"download"} + linkArguments(link, unit) + options);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());

@@ -90,6 +90,7 @@ private slots:
     void uploadHandshake_data();
     void uploadHandshake();
     void slowUnitMeetsTheUploadDeadline();
+    void silentUnitIsNotAnsweringUnit();
     void dumpEnds_data();
     void dumpEnds();
     void tricklingUnitMeetsTheDeadline();
@@ -280,6 +281,25 @@ void TestSerialTransfers::slowUnitMeetsTheUploadDeadline()
     clock.start();
     QVERIFY(runToEnd(upload));
     checkUploadDeadline(upload, clock.elapsed());
+}
+
+// A unit that sends nothing at all is not one that stopped on the way.
+void TestSerialTransfers::silentUnitIsNotAnsweringUnit()
+{
+    for (const bool answersFirst : {false, true}) {
+        ScriptedSerialUnit unit;
+        if (answersFirst)
+            unit.dump = "[SD0]\r\n[IRL0]\r\n";
+        SerialLink link;
+        QString error;
+        QVERIFY2(link.open(unit.path(), error), qPrintable(error));
+        SerialDownload download(link, quickTimings());
+        QVERIFY(runToEnd(download));
+        QCOMPARE(download.outcome(), Transfer::Outcome::TimedOut);
+        QCOMPARE(failureReason(download),
+                 answersFirst ? "the unit stopped answering before the end of its configuration"
+                              : "the unit did not answer (is it switched on and on this port?)");
+    }
 }
 
 void TestSerialTransfers::dumpEnds_data()
