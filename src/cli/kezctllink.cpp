@@ -369,8 +369,8 @@ int sendRounds(const kez::LinkEndpoint &unit, kez::SerialLink &serial,
     if (exitCode != Success)
         return exitCode;
     const kez::SentAndHeld result = kez::compareSentWithHeld(wanted, kez::readConfiguration(held));
-    for (const QString &note : result.notes)
-        std::fprintf(stderr, "kezctl: note: %s\n", terminalText(note).constData());
+    for (const QString &line : result.notes)
+        note(line);
     if (result.differences.isEmpty())
         return Success;
     std::fprintf(stderr, "kezctl: the unit does not hold what was sent:\n");
