@@ -438,6 +438,8 @@ int apply(CommandParser &command)
                     QStringLiteral("%1 is a %2 configuration; the unit is a %3 (--force "
                                    "applies it all the same)")
                         .arg(inputName(options.positional.front()), fileModel, unitModel));
+    if (const QString lacking = kez::zoneAudioTheUnitLacks(held, wanted); !lacking.isEmpty())
+        return fail(Failed, lacking);
     const QByteArrayList lines = kez::changeLines(held, wanted);
     const QList<QByteArrayList> rounds = lines.isEmpty() || options.noRamp
                                              ? QList<QByteArrayList>{lines}

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 
 namespace kez {
 
@@ -102,6 +103,26 @@ QByteArrayList changeLines(const ConfigModel &from, const ConfigModel &to)
     for (const QByteArrayList &step : changeSteps(from, to))
         lines << step;
     return lines;
+}
+
+QString zoneAudioTheUnitLacks(const ConfigModel &held, const ConfigModel &wanted)
+{
+    const auto writesAudio = [](const ConfigModel &model, int zone) {
+        return zone <= model.zoneCount && model.zone(zone).present;
+    };
+    QStringList lacking;
+    for (int z = 1; z <= wanted.zoneCount; ++z) {
+        if (writesAudio(wanted, z) && !writesAudio(held, z))
+            lacking << QString::number(z);
+    }
+    if (lacking.isEmpty())
+        return {};
+    const QString last = lacking.takeLast();
+    const QString zones = lacking.isEmpty()
+                              ? QStringLiteral("zone %1's audio settings").arg(last)
+                              : QStringLiteral("the audio settings of zones %1 and %2")
+                                    .arg(lacking.join(QLatin1String(", ")), last);
+    return QStringLiteral("the unit's configuration lacks %1; read it again").arg(zones);
 }
 
 bool isUnitCommand(QByteArrayView line)

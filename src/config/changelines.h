@@ -6,6 +6,7 @@
 #include <QByteArrayList>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 
 namespace kez {
 
@@ -19,6 +20,13 @@ namespace kez {
 QByteArrayList changeLines(const ConfigModel &from, const ConfigModel &to);
 /// The same lines, one list for each changed setting or block.
 QList<QByteArrayList> changeSteps(const ConfigModel &from, const ConfigModel &to);
+
+/// Why no lines from `held` to `wanted` can be worked out: the zones whose audio settings
+/// `wanted` writes and `held` does not (a dump cut short, a unit at fault), as "the unit's
+/// configuration lacks zone 2's audio settings; read it again". Such a zone's levels would
+/// count as the model's start values (0 dB), not as what the unit plays. Empty when there
+/// are none.
+QString zoneAudioTheUnitLacks(const ConfigModel &held, const ConfigModel &wanted);
 
 /// Whether `line` is one command a unit takes, the whole of it and on one line: a line that
 /// stores a setting (isWholeCommand), or "[GAR]" or "[FAR]", which clear a block.

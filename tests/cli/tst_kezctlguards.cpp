@@ -115,6 +115,8 @@ private slots:
     void deadlineBoundsTheSending();
     void accentedNamesRoundTrip();
     void applyRefusesAnotherModel();
+    void applyRefusesZonesTheUnitDidNotReport_data();
+    void applyRefusesZonesTheUnitDidNotReport();
     void backupsOfOneFolderRunOneAtATime();
     void backupRefusals();
     void fullDisk();
@@ -316,6 +318,83 @@ void TestKezctlGuards::applyRefusesAnotherModel()
     const Run forced = runKezctl({"apply", m_template8, where, "--dry-run", "--force"});
     QCOMPARE(forced.exitCode, 0);
     QVERIFY(!forced.out.isEmpty());
+}
+
+void TestKezctlGuards::applyRefusesZonesTheUnitDidNotReport_data()
+{
+    QTest::addColumn<QString>("link");         // "telnet:" or "serial:"
+    QTest::addColumn<QList<int>>("unitLacks"); // zones without audio lines in the unit's dump
+    QTest::addColumn<QList<int>>("fileLacks"); // and in the file, which sets zone 1 to -20 dB
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArrayList>("sent");
+
+    const QByteArray zone2("kezctl: the unit's configuration lacks zone 2's audio settings; "
+                           "read it again\n");
+    QTest::newRow("zone 2") << "telnet:" << QList<int>{2} << QList<int>{} << QStringList() << 1
+                            << zone2 << QByteArrayList();
+    QTest::newRow("zone 2, dry run") << "telnet:" << QList<int>{2} << QList<int>{}
+                                     << QStringList{"--dry-run"} << 1 << zone2 << QByteArrayList();
+    QTest::newRow("zone 2, no ramp, serial")
+        << "serial:" << QList<int>{2} << QList<int>{} << QStringList{"--no-ramp"} << 1 << zone2
+        << QByteArrayList();
+    QTest::newRow("zones 2, 3 and 8")
+        << "telnet:" << QList<int>{2, 3, 8} << QList<int>{} << QStringList() << 1
+        << QByteArray("kezctl: the unit's configuration lacks the audio settings of zones 2, 3 "
+                      "and 8; read it again\n")
+        << QByteArrayList();
+    QTest::newRow("the file sets none for zone 2 either")
+        << "telnet:" << QList<int>{2} << QList<int>{2} << QStringList() << 0 << QByteArray()
+        << QByteArrayList{"[VO1R-20]"};
+}
+
+// A zone the unit's dump holds no audio settings for would count as 0 dB on the unit, which
+// it may be far below: apply sends nothing, the zone 1 change it could send included.
+void TestKezctlGuards::applyRefusesZonesTheUnitDidNotReport()
+{
+    QFETCH(QString, link);
+    QFETCH(QList<int>, unitLacks);
+    QFETCH(QList<int>, fileLacks);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArrayList, sent);
+
+    const auto without = [](QByteArrayList lines, const QList<int> &zones) {
+        for (const int zone : zones) {
+            const QByteArray number = QByteArray::number(zone);
+            lines.removeIf([&number](const QByteArray &line) {
+                return line == "[EO" + number + "M0]" || line == "[BO" + number + "L0]" ||
+                       line == "[VO" + number + "R-12]";
+            });
+        }
+        return lines;
+    };
+    QTemporaryDir dir;
+    const QString held = dir.filePath("held.kez");
+    const QString file = dir.filePath("wanted.kez");
+    const QString log = dir.filePath("unit.log");
+    QString error;
+    QVERIFY(writeKezFile(held, without(templateLines(UnitModel::Kez8), unitLacks), error));
+    QVERIFY(writeKezFile(file, without(templateLines(UnitModel::Kez8) << "[VO1R-20]", fileLacks),
+                         error));
+    SimulatorProcess unit({"--config", held, "--log", log});
+    QVERIFY(unit.ready());
+
+    const Run run = runKezctl(
+        QStringList{"apply", file, link + (link == "telnet:" ? unit.telnet() : unit.pty())} +
+        options);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0)
+        QCOMPARE(run.err, message);
+    QVERIFY(run.out.isEmpty());
+    QByteArrayList logged; // without the handshakes and the dump request
+    for (const QByteArray &line : contentsOf(log).split('\n')) {
+        if (!line.isEmpty() && line != "[]" && line != "[QXSB]")
+            logged << line;
+    }
+    QCOMPARE(logged, sent);
 }
 
 // Two runs at once each commit their own unit; a run that cannot wait for the other fails.

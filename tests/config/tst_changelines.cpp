@@ -77,6 +77,8 @@ private slots:
     void linesForEachKindOfChange_data();
     void linesForEachKindOfChange();
     void applyingTheLinesGivesTheSecondConfiguration();
+    void zonesTheUnitDidNotReport_data();
+    void zonesTheUnitDidNotReport();
 };
 
 void TestChangeLines::linesForEachKindOfChange_data()
@@ -154,6 +156,47 @@ void TestChangeLines::applyingTheLinesGivesTheSecondConfiguration()
                  edits.join(' ').constData());
         QVERIFY(changeLines(to, to).isEmpty());
     }
+}
+
+void TestChangeLines::zonesTheUnitDidNotReport_data()
+{
+    QTest::addColumn<QByteArrayList>("held"); // the KEZ-8 template without these lines
+    QTest::addColumn<QByteArrayList>("wanted");
+    QTest::addColumn<QString>("refusal");
+
+    const QByteArrayList none;
+    const QByteArrayList zone2Mode{"[EO2M0]"};
+    QByteArrayList cutShort; // a dump that ends before zone 2's name
+    const QByteArrayList kez8 = templateLines(UnitModel::Kez8);
+    for (qsizetype i = kez8.indexOf("[NO2\"Zone Name 2\"]"); i < kez8.size(); ++i)
+        cutShort << kez8[i];
+
+    QTest::newRow("every zone reported") << none << none << QString();
+    QTest::newRow("zone 2 without its DSP mode, its level read")
+        << zone2Mode << none
+        << "the unit's configuration lacks zone 2's audio settings; read it again";
+    QTest::newRow("cut short after zone 1")
+        << cutShort << none
+        << "the unit's configuration lacks the audio settings of zones 2, 3, 4, 5, 6, 7 and 8; "
+           "read it again";
+    QTest::newRow("neither sets zone 2") << zone2Mode << zone2Mode << QString();
+    QTest::newRow("only the unit sets zone 2") << none << zone2Mode << QString();
+}
+
+// A zone whose audio the unit did not report, and the configuration sets, has no level to
+// start from.
+void TestChangeLines::zonesTheUnitDidNotReport()
+{
+    QFETCH(QByteArrayList, held);
+    QFETCH(QByteArrayList, wanted);
+    QFETCH(QString, refusal);
+
+    const auto template8Without = [](const QByteArrayList &lines) {
+        QByteArrayList kept = templateLines(UnitModel::Kez8);
+        kept.removeIf([&lines](const QByteArray &line) { return lines.contains(line); });
+        return readConfiguration(joinKezLines(kept));
+    };
+    QCOMPARE(zoneAudioTheUnitLacks(template8Without(held), template8Without(wanted)), refusal);
 }
 
 QTEST_GUILESS_MAIN(TestChangeLines)
