@@ -3,6 +3,7 @@
 
 #include "config/counted.h"
 
+#include "config/changelines.h"
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"
@@ -717,7 +718,8 @@ void LinkController::goLive()
         [this] { emit liveChanged(false); }, tr("Going live failed"));
 }
 
-// "Send Mine" can only make a unit of the same model hold the window's configuration.
+// "Send Mine" can only make a unit of the same model hold the window's configuration, and
+// only a unit that reported its level in every zone that the window sets.
 LinkFrontEnd::LiveQuestion
 LinkController::liveQuestion(const ConfigModel &held,
                              const QList<SettingDifference> &differences) const
@@ -734,6 +736,9 @@ LinkController::liveQuestion(const ConfigModel &held,
             tr("the open configuration is a %1, the unit a %2").arg(mine, units);
         return question;
     }
+    question.cannotSendMine = zoneAudioTheUnitLacks(held, m_document.model());
+    if (!question.cannotSendMine.isEmpty())
+        return question;
     LoudnessRamp ramp;
     ramp.nextRound(held, m_document.model());
     for (const LoudnessRamp::Rising &raise : ramp.rising()) {

@@ -579,6 +579,12 @@ void TestLinkController::goingLiveNamesWhatGetsLouder_data()
     QTest::newRow("a KEZ-16 against a KEZ-8")
         << templateLines(UnitModel::Kez16) << templateLines(UnitModel::Kez8) << QStringList{}
         << "the open configuration is a KEZ-16, the unit a KEZ-8" << false;
+    QByteArrayList unreported = templateLines(UnitModel::Kez8);
+    for (const char *line : {"[EO2M0]", "[BO2L0]", "[VO2R-12]"})
+        unreported.removeOne(line);
+    QTest::newRow("a zone the unit did not report")
+        << templateLines(UnitModel::Kez8) << unreported << QStringList{}
+        << "the unit's configuration lacks zone 2's audio settings; read it again" << false;
 }
 
 // The question before going live lists what "Send Mine" makes louder, and offers no "Send

@@ -99,6 +99,7 @@ private slots:
     void copiedLevelAndImportedNamesReachTheUnit();
     void goingLiveAsksWhichSideWins_data();
     void goingLiveAsksWhichSideWins();
+    void sendMineIsNotOfferedForAZoneTheUnitDidNotReport();
     void unitGoneMidDragKeepsTheEdit();
 };
 
@@ -443,6 +444,42 @@ void TestLiveTuning::goingLiveAsksWhichSideWins()
     QCOMPARE(window->model().zone(1).volume, volume);
     QCOMPARE(window->zoneAudioPage()->volumeSlider()->value(), volume);
     QCOMPARE(writeConfigurationText(unit.configuration()), writeConfigurationText(window->model()));
+}
+
+// A unit whose dump holds no audio settings for zone 2 would take the window's zone 2 as a
+// change from 0 dB: the question says why "Send Mine" is not there, and Cancel sends nothing.
+void TestLiveTuning::sendMineIsNotOfferedForAZoneTheUnitDidNotReport()
+{
+    QByteArrayList lines = templateLines(UnitModel::Kez8);
+    for (const char *line : {"[EO2M0]", "[BO2L0]", "[VO2R-12]"})
+        lines.removeOne(line);
+    sim::SimulatedUnit unit(modelOf(lines));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    window->action("New KEZ-8")->trigger();
+
+    QString note;
+    QStringList offered;
+    whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
+        note = dialog->note()->text();
+        QAbstractButton *cancel = nullptr;
+        for (QAbstractButton *choice : dialog->buttons()->buttons()) {
+            offered << choice->text().remove(u'&');
+            if (dialog->buttons()->buttonRole(choice) == QDialogButtonBox::RejectRole)
+                cancel = choice;
+        }
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    QTRY_VERIFY_WITH_TIMEOUT(window->statusText().endsWith("Live tuning not started"), 10000);
+
+    QCOMPARE(note, "\"Send Mine\" is not offered: the unit's configuration lacks zone 2's audio "
+                   "settings; read it again.");
+    QCOMPARE(offered, (QStringList{"Take the Unit's", "Cancel"}));
+    QVERIFY(!window->action("Live Tuning")->isChecked());
+    for (const QByteArray &line : unit.commandsReceived())
+        QVERIFY2(line == "[]" || line == "[QXSB]", line.constData());
 }
 
 // A unit that goes away in the middle of a drag ends live tuning; the window keeps the edit
