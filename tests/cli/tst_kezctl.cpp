@@ -575,13 +575,6 @@ QByteArray exactRoomCsv(const BandLevels &gains)
     return text;
 }
 
-/// Writes `contents` to `path`; false when it cannot.
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
 } // namespace
 
 // The fit of a room that some gains cancel exactly gives those gains, whichever way it is
@@ -716,7 +709,8 @@ void TestKezctl::fitReadsMeasurementFiles()
     QFETCH(QByteArray, said);
     QTemporaryDir dir;
     const QString room = dir.filePath("room.txt");
-    QVERIFY(writeFile(room, measurement));
+    QString error;
+    QVERIFY2(kez::writeWholeFile(room, measurement, error), qPrintable(error));
 
     const Run run = runKezctl({"fit", room});
     QCOMPARE(run.exitCode, exitCode);
@@ -728,7 +722,7 @@ void TestKezctl::fitReadsMeasurementFiles()
         QCOMPARE(run.out, QByteArray());
         // A target is read by the same rules.
         const QString flat = dir.filePath("flat.txt");
-        QVERIFY(writeFile(flat, "20 0\n20000 0\n"));
+        QVERIFY2(kez::writeWholeFile(flat, "20 0\n20000 0\n", error), qPrintable(error));
         const Run asTarget = runKezctl({"fit", flat, "--target", room});
         QCOMPARE(asTarget.exitCode, exitCode);
         QVERIFY2(asTarget.err.endsWith(said), asTarget.err.constData());
