@@ -157,9 +157,13 @@ QList<CommandEntry> makeTable()
         {QStringLiteral("upload"),
          QStringLiteral("FILE ") + UnitChoice +
              QStringLiteral(" [--timeout SECONDS] [--deadline SECONDS] [--verify]"),
-         QStringLiteral("send the configuration in FILE to a unit, line by line; --verify reads "
-                        "it back and fails unless the unit holds what was sent"),
-         QStringLiteral("Sends the configuration in FILE to a unit, line by line."),
+         QStringLiteral("send the configuration in FILE to a unit, line by line, replacing every "
+                        "setting at once without raising levels in steps (for a unit that is "
+                        "playing, use apply); --verify reads it back and fails unless the unit "
+                        "holds what was sent"),
+         QStringLiteral("Sends the configuration in FILE to a unit, line by line. It replaces "
+                        "every setting at once and does not raise levels in steps: for a unit "
+                        "that is playing, use apply, which reads the unit first."),
          {Telnet, Serial, Timeout, SendDeadline, Verify},
          {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
          &upload},
@@ -168,15 +172,20 @@ QList<CommandEntry> makeTable()
              QStringLiteral(" [--timeout SECONDS] [--deadline SECONDS] [--verify] [--dry-run] "
                             "[--no-ramp] [--force] [--json]"),
          QStringLiteral("read the unit, then send only the lines that make it hold FILE "
-                        "(\"already up to date\" when none); a gain raised by more than 6 dB "
-                        "goes up in steps of 3 dB, one round every 100 ms, unless --no-ramp; "
+                        "(\"already up to date\" when none); a zone made more than 6 dB "
+                        "louder gets there in steps of 3 dB, one round every 100 ms, unless "
+                        "--no-ramp; "
                         "--dry-run prints the lines and sends nothing; a FILE for the other "
                         "model is refused unless --force; --json prints what changed as JSON"),
          QStringLiteral("Reads the unit, then sends only the lines that make it hold the "
                         "configuration in FILE, line by line; prints \"already up to date\" "
                         "when none differ. A volume, bass, treble or EQ band that rises by "
                         "more than 6 dB goes up in steps of at most 3 dB, all rising settings "
-                        "together, one round every 100 ms; a cut goes at once."),
+                        "together, one round every 100 ms; a cut goes at once. A change that "
+                        "switches sound in (a DSP mode, a system EQ preset, a preset's bands, "
+                        "a balance swing) and makes a zone more than 6 dB louder first lowers "
+                        "the zone's volume, then makes the change and brings the volume back "
+                        "in steps."),
          {Telnet, Serial, Timeout, SendDeadline, Verify,
           toggle(QStringLiteral("dry-run"), QStringLiteral("Print the lines that would be sent, "
                                                            "every step of a ramp; send nothing.")),
@@ -191,16 +200,24 @@ QList<CommandEntry> makeTable()
          {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
          &apply},
         {QStringLiteral("send"),
-         QStringLiteral("UNIT LINE... [--timeout SECONDS] [--deadline SECONDS] [--verify]"),
+         QStringLiteral("UNIT LINE... [--timeout SECONDS] [--deadline SECONDS] [--verify] "
+                        "[--no-ramp]"),
          QStringLiteral("send command lines one by one, each acknowledged; each LINE must be "
-                        "exactly one command a unit takes, else nothing is sent; --verify reads "
-                        "the unit back and fails unless it holds each line"),
+                        "exactly one command a unit takes, else nothing is sent; lines that set "
+                        "a zone's sound read the unit first, and a zone they make more than 6 dB "
+                        "louder gets there in steps as with apply, unless --no-ramp; --verify "
+                        "reads the unit back and fails unless it holds each line"),
          QStringLiteral("Sends command lines to a unit, each acknowledged before the next. Each "
                         "LINE must be exactly one command the unit takes, the whole of it; "
-                        "otherwise nothing is sent."),
+                        "otherwise nothing is sent. Lines that set a zone's volume, balance, DSP "
+                        "mode, EQ, tone or system EQ, or a preset's bands, read the unit's "
+                        "configuration first; where they would make a zone more than 6 dB "
+                        "louder, the unit gets there in rounds as apply sends them."),
          {Timeout, SendDeadline,
           toggle(QStringLiteral("verify"), QStringLiteral("Read the unit back afterwards and "
-                                                          "fail unless it holds each line."))},
+                                                          "fail unless it holds each line.")),
+          toggle(QStringLiteral("no-ramp"), QStringLiteral("Send the lines as given, without "
+                                                           "reading the unit first."))},
          {{QStringLiteral("UNIT"), QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE."), {}},
           {QStringLiteral("LINE..."), QStringLiteral("Command lines, such as '[VO3R-20]'."), {}}},
          &send},

@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -537,15 +538,38 @@ int send(CommandParser &command)
     kez::SerialLink serial;
     if (!unit->open(serial, error))
         return fail(UsageError, error);
-    exitCode = sendLines(*unit, serial, lines, timings, false, {});
+    QList<QByteArrayList> rounds{lines};
+    const bool setsSound = std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray &line) {
+        return kez::soundSetBy(line).any();
+    });
+    if (setsSound && !command.isSet(QStringLiteral("no-ramp"))) {
+        // How much louder the lines make a zone depends on what it plays now.
+        QByteArray text;
+        exitCode = fetchUnit(*unit, timings, text, &serial);
+        if (exitCode != Success)
+            return exitCode;
+        const kez::ConfigModel held = kez::readConfiguration(text);
+        if (const QString lacking = kez::zoneAudioTheUnitLacks(held, lines); !lacking.isEmpty())
+            return fail(Failed, lacking);
+        kez::ConfigModel wanted = held;
+        for (const QByteArray &line : lines)
+            kez::applyUnitCommand(wanted, line);
+        if (QList<QByteArrayList> ramp = kez::LoudnessRamp::rounds(held, wanted); ramp.size() > 1)
+            rounds = std::move(ramp);
+    }
+    exitCode = sendRounds(*unit, serial, rounds, timings, false, {});
     const bool verify = command.isSet(QStringLiteral("verify"));
     if (exitCode == Success && verify)
         exitCode = verifyLinesHeld(*unit, serial, lines, timings);
-    if (exitCode == Success)
-        tellDone(QStringLiteral("sent %1 to %2%3")
-                     .arg(linesCount(lines.size()), unit->label(),
-                          verify ? QStringLiteral("; verified: the unit holds them") : QString()));
-    return exitCode;
+    if (exitCode != Success)
+        return exitCode;
+    QString done = QStringLiteral("sent %1 to %2").arg(linesCount(lines.size()), unit->label());
+    if (rounds.size() > 1)
+        done += QStringLiteral(", raised in %1 rounds").arg(rounds.size());
+    if (verify)
+        done += QStringLiteral("; verified: the unit holds them");
+    tellDone(done);
+    return Success;
 }
 
 /// Reads a configuration from `side`: a unit when it names one, else a file. On failure

@@ -4,7 +4,10 @@
 #include "commandreader.h"
 #include "configwriter.h"
 
+#include <algorithm>
+
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QStringList>
 
@@ -105,16 +108,11 @@ QByteArrayList changeLines(const ConfigModel &from, const ConfigModel &to)
     return lines;
 }
 
-QString zoneAudioTheUnitLacks(const ConfigModel &held, const ConfigModel &wanted)
+namespace {
+
+/// "the unit's configuration lacks zone 2's audio settings; read it again".
+QString lackingMessage(QStringList lacking)
 {
-    const auto writesAudio = [](const ConfigModel &model, int zone) {
-        return zone <= model.zoneCount && model.zone(zone).present;
-    };
-    QStringList lacking;
-    for (int z = 1; z <= wanted.zoneCount; ++z) {
-        if (writesAudio(wanted, z) && !writesAudio(held, z))
-            lacking << QString::number(z);
-    }
     if (lacking.isEmpty())
         return {};
     const QString last = lacking.takeLast();
@@ -123,6 +121,70 @@ QString zoneAudioTheUnitLacks(const ConfigModel &held, const ConfigModel &wanted
                               : QStringLiteral("the audio settings of zones %1 and %2")
                                     .arg(lacking.join(QLatin1String(", ")), last);
     return QStringLiteral("the unit's configuration lacks %1; read it again").arg(zones);
+}
+
+bool writesAudio(const ConfigModel &model, int zone)
+{
+    return zone <= model.zoneCount && model.zone(zone).present;
+}
+
+} // namespace
+
+QString zoneAudioTheUnitLacks(const ConfigModel &held, const ConfigModel &wanted)
+{
+    QStringList lacking;
+    for (int z = 1; z <= wanted.zoneCount; ++z) {
+        if (writesAudio(wanted, z) && !writesAudio(held, z))
+            lacking << QString::number(z);
+    }
+    return lackingMessage(lacking);
+}
+
+QString zoneAudioTheUnitLacks(const ConfigModel &held, const QByteArrayList &lines)
+{
+    QSet<int> zones;
+    for (const QByteArray &line : lines) {
+        for (const int zone : soundSetBy(line).zones)
+            zones.insert(zone);
+    }
+    QList<int> sorted(zones.begin(), zones.end());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList lacking;
+    for (const int zone : sorted) {
+        if (!writesAudio(held, zone))
+            lacking << QString::number(zone);
+    }
+    return lackingMessage(lacking);
+}
+
+// A line that sets a value to what a model already holds changes nothing in it, so the line
+// goes to two models that differ in every setting of the sound: it changes at least one.
+SoundSettings soundSetBy(QByteArrayView line)
+{
+    ConfigModel zeroes;
+    ConfigModel others;
+    constexpr std::int8_t Other = 77; // no setting's range holds it
+    for (ZoneAudio &zone : others.zones) {
+        zone.present = true;
+        zone.bands.fill(Other);
+        zone.bass = zone.treble = zone.volume = zone.balance = Other;
+        zone.dspMode = zone.systemEq = Other;
+    }
+    for (EqPreset &preset : others.presets)
+        preset.bands.fill(Other);
+    SoundSettings sets;
+    for (const ConfigModel &before : {zeroes, others}) {
+        ConfigModel after = before;
+        applyUnitCommand(after, line);
+        for (int zone = 1; zone <= MaxZones; ++zone) {
+            if (after.zone(zone) != before.zone(zone) && !sets.zones.contains(zone))
+                sets.zones << zone;
+        }
+        for (int preset = 1; preset <= PresetCount; ++preset)
+            sets.presetBands |= after.preset(preset).bands != before.preset(preset).bands;
+    }
+    std::sort(sets.zones.begin(), sets.zones.end());
+    return sets;
 }
 
 bool isUnitCommand(QByteArrayView line)

@@ -27,6 +27,18 @@ QList<QByteArrayList> changeSteps(const ConfigModel &from, const ConfigModel &to
 /// count as the model's start values (0 dB), not as what the unit plays. Empty when there
 /// are none.
 QString zoneAudioTheUnitLacks(const ConfigModel &held, const ConfigModel &wanted);
+/// The same for lines sent as they stand: the zones whose sound one of `lines` sets and
+/// whose audio settings `held` does not write.
+QString zoneAudioTheUnitLacks(const ConfigModel &held, const QByteArrayList &lines);
+
+/// What a line sets of what ZoneLoudness counts, whatever the values held before.
+struct SoundSettings
+{
+    QList<int> zones;         ///< whose volume, balance, DSP mode, EQ, tone or system EQ
+    bool presetBands = false; ///< a preset's bands, which zones in "Preset Mode" play
+    bool any() const { return !zones.isEmpty() || presetBands; }
+};
+SoundSettings soundSetBy(QByteArrayView line);
 
 /// Whether `line` is one command a unit takes, the whole of it and on one line: a line that
 /// stores a setting (isWholeCommand), or "[GAR]" or "[FAR]", which clear a block.

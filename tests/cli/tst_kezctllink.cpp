@@ -117,6 +117,8 @@ private slots:
     void apply();
     void send_data();
     void send();
+    void sendRaisesInSteps_data();
+    void sendRaisesInSteps();
     void backupOfSeveralUnits();
     void backupKeepsEveryVersion();
     void jsonOutputs();
@@ -650,6 +652,106 @@ void TestKezctlLink::send()
         QVERIFY(!contentsOf(log).contains("[]")); // not even connected
 }
 
+void TestKezctlLink::sendRaisesInSteps_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QByteArrayList>("held");   // lines after the template, on the unit
+    QTest::addColumn<QList<int>>("unitLacks");  // zones without audio lines in its dump
+    QTest::addColumn<QStringList>("arguments"); // the lines and options of send
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("readsUnit");
+    QTest::addColumn<QByteArrayList>("sent");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArrayList atMinus40{"[VO1R-40]"};
+    QByteArrayList ramp; // -40 dB to 0 dB, 3 dB at a time
+    for (int volume = -37; volume < 0; volume += 3)
+        ramp << "[VO1R" + QByteArray::number(volume) + "]";
+    ramp << "[VO1R0]";
+    QTest::newRow("a 40 dB raise goes in steps, telnet")
+        << "telnet:" << atMinus40 << QList<int>() << QStringList{"[VO1R0]"} << 0 << true << ramp
+        << QByteArray();
+    QTest::newRow("a 40 dB raise goes in steps, serial")
+        << "serial:" << atMinus40 << QList<int>() << QStringList{"[VO1R0]"} << 0 << true << ramp
+        << QByteArray();
+    QTest::newRow("--no-ramp sends it as given")
+        << "telnet:" << atMinus40 << QList<int>() << QStringList{"[VO1R0]", "--no-ramp"} << 0
+        << false << QByteArrayList{"[VO1R0]"} << QByteArray();
+    QTest::newRow("a small raise goes as given")
+        << "telnet:" << atMinus40 << QList<int>() << QStringList{"[VO1R-36]"} << 0 << true
+        << QByteArrayList{"[VO1R-36]"} << QByteArray();
+    // Each line alone is a small raise; together they are 12 dB.
+    QTest::newRow("small raises that add up")
+        << "telnet:" << atMinus40 << QList<int>() << QStringList{"[VO1R-34]", "[VO1R-28]"} << 0
+        << true << QByteArrayList{"[VO1R-37]", "[VO1R-34]", "[VO1R-31]", "[VO1R-28]"}
+        << QByteArray();
+    QTest::newRow("a name does not read the unit")
+        << "telnet:" << atMinus40 << QList<int>() << QStringList{"[NO1\"Den\"]"} << 0 << false
+        << QByteArrayList{"[NO1\"Den\"]"} << QByteArray();
+    QTest::newRow("a balance swing")
+        << "telnet:" << QByteArrayList{"[BO1L80]"} << QList<int>() << QStringList{"[BO1R80]"}
+        << 0 << true << QByteArrayList() << QByteArray();
+    // The unit's level in zone 1 is not known, so neither is the raise.
+    QTest::newRow("a zone the unit did not report")
+        << "serial:" << atMinus40 << QList<int>{1} << QStringList{"[VO1R0]"} << 1 << true
+        << QByteArrayList()
+        << QByteArray("kezctl: the unit's configuration lacks zone 1's audio settings; read it "
+                      "again\n");
+}
+
+// send knows nothing of the unit's levels, so lines that set a zone's sound read them first
+// and reach a loud value through the rounds apply sends.
+void TestKezctlLink::sendRaisesInSteps()
+{
+    QFETCH(QString, link);
+    QFETCH(QByteArrayList, held);
+    QFETCH(QList<int>, unitLacks);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, readsUnit);
+    QFETCH(QByteArrayList, sent);
+    QFETCH(QByteArray, message);
+
+    QByteArrayList lines = templateLines(UnitModel::Kez8) + held;
+    for (const int zone : unitLacks) {
+        const QByteArray number = QByteArray::number(zone);
+        lines.removeIf([&number](const QByteArray &line) {
+            return line.startsWith("[EO" + number + "M") || line.startsWith("[VO" + number + "R");
+        });
+    }
+    const QString start = m_folder.filePath("held.kez");
+    const QString log = m_folder.filePath("unit.log");
+    QString error;
+    QVERIFY(writeKezFile(start, lines, error));
+    QFile::remove(log);
+    SimulatorProcess unit({"--config", start, "--log", log});
+    QVERIFY(unit.ready());
+
+    const Run run = runKezctl(QStringList{"send"} + linkArguments(link, unit) + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QCOMPARE(contentsOf(log).contains("[QXSB]"), readsUnit);
+    const QByteArrayList logged = settingLinesLogged(log);
+    if (!sent.isEmpty()) {
+        QCOMPARE(logged, sent);
+    } else if (exitCode == 0) { // a balance swing: no side rises more than 3 dB a line
+        QCOMPARE(logged.last(), arguments.first().toLatin1());
+        int balance = -80;
+        for (const QByteArray &line : logged) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(R"(\[BO1([LR])(\d+)\])").match(QString::fromLatin1(line));
+            QVERIFY2(match.hasMatch(), line.constData());
+            const int next = (match.captured(1) == "L" ? -1 : 1) * match.captured(2).toInt();
+            // A balance to the right takes its amount off the left side, and the other way.
+            QVERIFY2(std::max(0, balance) - std::max(0, next) <= 3, line.constData());
+            QVERIFY2(std::max(0, -balance) - std::max(0, -next) <= 3, line.constData());
+            balance = next;
+        }
+    } else {
+        QVERIFY(logged.isEmpty());
+    }
+}
+
 void TestKezctlLink::backupOfSeveralUnits()
 {
     QTemporaryDir dir;
@@ -980,8 +1082,9 @@ void TestKezctlLink::signalsEndATransfer()
 
     QProcess kezctl;
     const QStringList link{"--telnet", unit.telnet(), "--timeout", "60"};
+    // Sent as given: the unit falls silent before a dump could be read.
     QStringList args{"send", "telnet:" + unit.telnet(), "[VO1R-20]", "[VO2R-20]", "--timeout",
-                     "60"};
+                     "60", "--no-ramp"};
     if (command == "download")
         args = QStringList{"download", "-o", out} + link;
     else if (command == "upload")

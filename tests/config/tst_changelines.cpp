@@ -79,6 +79,8 @@ private slots:
     void applyingTheLinesGivesTheSecondConfiguration();
     void zonesTheUnitDidNotReport_data();
     void zonesTheUnitDidNotReport();
+    void soundSetByEachKindOfLine_data();
+    void soundSetByEachKindOfLine();
 };
 
 void TestChangeLines::linesForEachKindOfChange_data()
@@ -197,6 +199,40 @@ void TestChangeLines::zonesTheUnitDidNotReport()
         return readConfiguration(joinKezLines(kept));
     };
     QCOMPARE(zoneAudioTheUnitLacks(template8Without(held), template8Without(wanted)), refusal);
+}
+
+
+void TestChangeLines::soundSetByEachKindOfLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QList<int>>("zones");
+    QTest::addColumn<bool>("presetBands");
+
+    // A value that the start of a configuration holds already counts too.
+    QTest::newRow("volume at 0 dB") << QByteArray("[VO3R0]") << QList<int>{3} << false;
+    QTest::newRow("balance centred") << QByteArray("[BO16L0]") << QList<int>{16} << false;
+    QTest::newRow("DSP mode") << QByteArray("[EO2M1]") << QList<int>{2} << false;
+    QTest::newRow("zone band") << QByteArray("[EO2B1L0]") << QList<int>{2} << false;
+    QTest::newRow("tone") << QByteArray("[TO5B0T0]") << QList<int>{5} << false;
+    QTest::newRow("system EQ") << QByteArray("[EO4P1]") << QList<int>{4} << false;
+    QTest::newRow("preset band") << QByteArray("[EP2B5L0]") << QList<int>{} << true;
+    QTest::newRow("zone name") << QByteArray("[NO1\"Den\"]") << QList<int>{} << false;
+    QTest::newRow("preset name") << QByteArray("[NEP1\"Flat\"]") << QList<int>{} << false;
+    QTest::newRow("group members") << QByteArray("[GAR]") << QList<int>{} << false;
+    QTest::newRow("DHCP") << QByteArray("[DHCP0]") << QList<int>{} << false;
+}
+
+// kezctl send reads the unit first for these lines, and only for these.
+void TestChangeLines::soundSetByEachKindOfLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QList<int>, zones);
+    QFETCH(bool, presetBands);
+
+    const SoundSettings sets = soundSetBy(line);
+    QCOMPARE(sets.zones, zones);
+    QCOMPARE(sets.presetBands, presetBands);
+    QCOMPARE(sets.any(), !zones.isEmpty() || presetBands);
 }
 
 QTEST_GUILESS_MAIN(TestChangeLines)
