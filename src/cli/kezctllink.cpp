@@ -18,19 +18,18 @@
 #include "history/backuphistory.h"
 #include "history/backuplock.h"
 #include "link/linkendpoint.h"
+#include "link/roundfeeder.h"
 #include "link/seriallink.h"
 #include "link/transferreport.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -335,25 +334,7 @@ int sendRounds(const kez::LinkEndpoint &unit, kez::SerialLink &serial,
                const kez::ConfigModel &wanted)
 {
     const std::unique_ptr<Transfer> transfer = unit.makeUpload(serial, rounds.front(), timings);
-    qsizetype next = 1;
-    QElapsedTimer sinceRound;
-    sinceRound.start();
-    QTimer pause;
-    pause.setSingleShot(true);
-    QObject::connect(&pause, &QTimer::timeout, transfer.get(), [&] {
-        sinceRound.restart();
-        transfer->addLines(rounds[next++]);
-    });
-    if (rounds.size() > 1) {
-        transfer->setKeepOpen(true);
-        QObject::connect(transfer.get(), &Transfer::idle, &pause, [&] {
-            if (next == rounds.size())
-                transfer->close();
-            else
-                pause.start(
-                    int(std::max<qint64>(0, kez::LoudnessRamp::IntervalMs - sinceRound.elapsed())));
-        });
-    }
+    kez::RoundFeeder::feed(*transfer, rounds.mid(1), kez::LoudnessRamp::IntervalMs);
     // Counted as sent: a ramp's later rounds join the transfer on the way.
     qsizetype lineCount = 0;
     for (const QByteArrayList &round : rounds)

@@ -10,6 +10,7 @@
 #include "config/loudnessramp.h"
 #include "config/networkaddress.h"
 #include "config/wholefile.h"
+#include "link/roundfeeder.h"
 #include "link/transferreport.h"
 #include "report/reportfile.h"
 
@@ -158,6 +159,7 @@ QString LinkController::serialSource() const
 void LinkController::setMode(Mode mode)
 {
     m_mode = mode;
+    m_unitLastRead.reset(); // the mode may reach another unit now
     emit modeChanged(mode);
 }
 
@@ -246,6 +248,7 @@ void LinkController::importConfiguration()
         if (transfer.outcome() == Transfer::Outcome::Completed) {
             m_document.load();
             m_document.markUnitHolds(unitName());
+            m_unitLastRead = readConfiguration(m_document.text());
             return;
         }
         const QString summary = failureSummary(transfer);
@@ -386,15 +389,34 @@ void LinkController::exportConfiguration()
         exportFile(lines);
         break;
     case Mode::Telnet:
-    case Mode::Serial:
-        if (!confirmSending(lines))
+    case Mode::Serial: {
+        const QList<QByteArrayList> rounds = exportRounds(lines);
+        if (!confirmSending(rounds))
             break;
-        run(unit()->makeUpload(m_serial, lines, m_timings).release(), reportFailure);
+        m_unitLastRead.reset(); // what it holds is what the Export leaves, read or not
+        Transfer *upload = unit()->makeUpload(m_serial, rounds.front(), m_timings).release();
+        RoundFeeder::feed(*upload, rounds.mid(1), LoudnessRamp::IntervalMs);
+        run(upload, reportFailure);
         return;
+    }
     case Mode::None:
         break;
     }
     emit commandFinished();
+}
+
+// Export replaces every setting. Where the window knows what the unit holds, the levels
+// that rise go up first in the rounds "Send Mine" would send, then the whole configuration
+// follows, as ever.
+QList<QByteArrayList> LinkController::exportRounds(const QByteArrayList &lines) const
+{
+    if (!m_unitLastRead || !cannotRampFrom(*m_unitLastRead).isEmpty())
+        return {lines};
+    QList<QByteArrayList> rounds = LoudnessRamp::rounds(*m_unitLastRead, m_document.model());
+    if (rounds.size() <= 1)
+        return {lines};
+    rounds.last() = lines;
+    return rounds;
 }
 
 void LinkController::exportFile(const QByteArrayList &lines)
@@ -493,7 +515,7 @@ QString LinkController::unitName() const
 // A unit's configuration is replaced line by line and cannot be taken back, so the user
 // confirms first, with Cancel as the default answer: a stray Enter sends nothing. A
 // configuration the unit could not use is pointed out.
-bool LinkController::confirmSending(const QByteArrayList &lines)
+bool LinkController::confirmSending(const QList<QByteArrayList> &rounds)
 {
     QStringList warnings;
     if (!m_document.isLoaded())
@@ -504,8 +526,15 @@ bool LinkController::confirmSending(const QByteArrayList &lines)
         warnings << tr("DHCP is off and these settings hold no IPv4 address, so the unit may "
                        "no longer be reachable on the network: %1.")
                         .arg(unusable.join(QStringLiteral(", ")));
+    if (rounds.size() > 1)
+        warnings << tr("Levels that rise by more than 6 dB from what the unit held when it was "
+                       "last read go up in %1 steps first, as with \"Send Mine\".")
+                        .arg(rounds.size() - 1);
+    else if (!m_unitLastRead)
+        warnings << tr("Every setting changes at once, levels included: for a unit that is "
+                       "playing, use live tuning's \"Send Mine\" instead.");
     QString question = tr("Send %1 lines to %2? This replaces the unit's configuration.")
-                           .arg(lines.size())
+                           .arg(rounds.last().size())
                            .arg(unitName());
     if (!warnings.isEmpty())
         question = warnings.join(u'\n') + QStringLiteral("\n\n") + question;
@@ -589,6 +618,7 @@ void LinkController::readUnitAside(std::function<void(const QByteArray &text)> w
         download,
         [this, text, whenRead, whenFailed, failing](Transfer &transfer) {
             if (transfer.outcome() == Transfer::Outcome::Completed) {
+                m_unitLastRead = readConfiguration(*text);
                 whenRead(*text);
                 return;
             }
@@ -718,8 +748,6 @@ void LinkController::goLive()
         [this] { emit liveChanged(false); }, tr("Going live failed"));
 }
 
-// "Send Mine" can only make a unit of the same model hold the window's configuration, and
-// only a unit that reported its level in every zone that the window sets.
 LinkFrontEnd::LiveQuestion
 LinkController::liveQuestion(const ConfigModel &held,
                              const QList<SettingDifference> &differences) const
@@ -729,14 +757,7 @@ LinkController::liveQuestion(const ConfigModel &held,
                           "Which side does the unit follow from now on?")
                            .arg(unitName(), settingsCount(differences.size()));
     question.differences = differences;
-    const QString mine = unitModelName(m_document.model());
-    const QString units = unitModelName(held);
-    if (mine != units) {
-        question.cannotSendMine =
-            tr("the open configuration is a %1, the unit a %2").arg(mine, units);
-        return question;
-    }
-    question.cannotSendMine = zoneAudioTheUnitLacks(held, m_document.model());
+    question.cannotSendMine = cannotRampFrom(held);
     if (!question.cannotSendMine.isEmpty())
         return question;
     LoudnessRamp ramp;
@@ -748,6 +769,17 @@ LinkController::liveQuestion(const ConfigModel &held,
                                .arg(raise.targetDb);
     }
     return question;
+}
+
+// Only a unit of the same model can be made to hold the window's configuration, and only
+// one that reported its level in every zone the window sets.
+QString LinkController::cannotRampFrom(const ConfigModel &held) const
+{
+    const QString mine = unitModelName(m_document.model());
+    const QString units = unitModelName(held);
+    if (mine != units)
+        return tr("the open configuration is a %1, the unit a %2").arg(mine, units);
+    return zoneAudioTheUnitLacks(held, m_document.model());
 }
 
 void LinkController::startLive(const ConfigModel &unitHolds)
@@ -783,6 +815,10 @@ bool LinkController::endLive()
 
 void LinkController::onLiveEnded(const QString &failure)
 {
+    if (failure.isEmpty())
+        m_unitLastRead = m_live->unitModel();
+    else
+        m_unitLastRead.reset();
     m_live->deleteLater();
     m_live = nullptr;
     emit liveChanged(false);

@@ -115,7 +115,14 @@ private:
     bool serialDeviceIsGone();
     /// The unit of the current mode as the user named it: the host as typed, or the port.
     QString unitName() const;
-    bool confirmSending(const QByteArrayList &lines);
+    /// Asks before `rounds` replace the unit's configuration; more than one round raises
+    /// levels in steps first.
+    bool confirmSending(const QList<QByteArrayList> &rounds);
+    /// What an Export sends to the unit, round by round.
+    QList<QByteArrayList> exportRounds(const QByteArrayList &lines) const;
+    /// Why the open configuration cannot be raised to from `held` in steps: "Send Mine" is
+    /// not offered, and Export replaces it all at once. Empty when it can.
+    QString cannotRampFrom(const ConfigModel &held) const;
     bool openSerialPort();
     std::optional<ConfigDocument::State> beginImport();
     void importFile(const std::optional<ConfigDocument::State> &previous);
@@ -158,6 +165,9 @@ private:
     QString m_lastImportFile;
     QPointer<Transfer> m_transfer;
     LiveSession *m_live = nullptr;
+    /// What the unit of the current mode held when the window last read it (or live tuning
+    /// ended), as long as the window has not written to it since.
+    std::optional<ConfigModel> m_unitLastRead;
 };
 
 } // namespace kez

@@ -165,6 +165,8 @@ private slots:
     void failedImportKeepsTheOpenConfiguration();
     void refusedQuestionSendsNothing_data();
     void refusedQuestionSendsNothing();
+    void exportRaisesInStepsOnceTheUnitWasRead_data();
+    void exportRaisesInStepsOnceTheUnitWasRead();
     void verifyAfterExportNamesTheDifferingSettings_data();
     void verifyAfterExportNamesTheDifferingSettings();
     void liveSendsEachChangeAsItIsMade();
@@ -370,7 +372,10 @@ void TestLinkController::refusedQuestionSendsNothing_data()
     QTest::newRow("unsaved changes kept")
         << true << "Save the changes to site.kez before closing?";
     QTest::newRow("sending refused")
-        << false << "Send %1 lines to 127.0.0.1:%2? This replaces the unit's configuration.";
+        << false
+        << "Every setting changes at once, levels included: for a unit that is playing, use "
+           "live tuning's \"Send Mine\" instead.\n\n"
+           "Send %1 lines to 127.0.0.1:%2? This replaces the unit's configuration.";
 }
 
 // The user who answers Cancel finds the unit and the document as they were.
@@ -405,6 +410,71 @@ void TestLinkController::refusedQuestionSendsNothing()
     QCOMPARE(document.state().model.zone(1).volume, before.model.zone(1).volume);
     QCOMPARE(document.text(), before.text);
     QVERIFY(document.isModified());
+}
+
+void TestLinkController::exportRaisesInStepsOnceTheUnitWasRead_data()
+{
+    QTest::addColumn<QString>("read"); // how the window last learnt what the unit holds
+    QTest::addColumn<bool>("ramps");
+
+    QTest::newRow("never read") << "" << false;
+    QTest::newRow("compared") << "Compare" << true;
+    QTest::newRow("imported, then edited") << "Import" << true;
+    QTest::newRow("compared, then Telnet Mode chosen again") << "Compare, Telnet Mode" << false;
+    QTest::newRow("compared, then exported") << "Compare, Export" << false;
+}
+
+// Export replaces every setting; where the window read the unit and has not written to it
+// since, a zone at -40 dB reaches 0 dB in steps before the configuration follows.
+void TestLinkController::exportRaisesInStepsOnceTheUnitWasRead()
+{
+    QFETCH(QString, read);
+    QFETCH(bool, ramps);
+
+    ConfigModel quiet = kez8();
+    quiet.zone(1).volume = -40;
+    sim::SimulatedUnit unit(quiet);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    LiveFixture fixture(unit);
+    LinkController &controller = fixture.controller;
+    ConfigDocument &document = fixture.document;
+    fixture.frontEnd.confirmAnswer = true;
+    document.loadText(writeConfigurationText(kez8()));
+    document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, 0});
+    for (const QString &step : read.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        if (step == "Compare")
+            QVERIFY(runCommand(controller, &LinkController::compareWithUnit));
+        else if (step == "Import")
+            QVERIFY(runCommand(controller, &LinkController::importConfiguration));
+        else if (step == "Telnet Mode")
+            controller.selectTelnetMode();
+        else if (step == "Export")
+            QVERIFY(runCommand(controller, &LinkController::exportConfiguration));
+    }
+    QCOMPARE(document.model().zone(1).volume, read == "Import" ? -40 : 0);
+    document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, 0});
+    fixture.frontEnd.questions.clear();
+    const qsizetype before = unit.commandsReceived().size();
+
+    QVERIFY(runCommand(controller, &LinkController::exportConfiguration));
+    QVERIFY2(fixture.frontEnd.errors.isEmpty(), qPrintable(fixture.frontEnd.errors.join('\n')));
+    const QString question = fixture.frontEnd.questions.value(0);
+    QByteArrayList configuration = writeConfiguration(document.model());
+    configuration.removeAll(QByteArray()); // blank lines go nowhere
+    QByteArrayList steps;
+    if (ramps) {
+        for (int volume = -37; volume < 0; volume += 3)
+            steps << "[VO1R" + QByteArray::number(volume) + "]";
+        QVERIFY2(question.startsWith("Levels that rise by more than 6 dB from what the unit "
+                                     "held when it was last read go up in 13 steps first"),
+                 qPrintable(question));
+    } else { // written since it was read, the unit may hold anything
+        QVERIFY2(question.startsWith("Every setting changes at once"), qPrintable(question));
+    }
+    QCOMPARE(settingLinesReceived(unit, before), steps + configuration);
+    QCOMPARE(writeConfigurationText(unit.configuration()),
+             writeConfigurationText(document.model()));
 }
 
 void TestLinkController::verifyAfterExportNamesTheDifferingSettings_data()
