@@ -17,6 +17,7 @@
 #include "config/templates.h"
 #include "config/valueranges.h"
 #include "config/wholefile.h"
+#include "config/zoneloudness.h"
 #include "config/zonesound.h"
 #include "report/configurationreport.h"
 #include "report/reportfile.h"
@@ -143,8 +144,13 @@ int check(CommandParser &command)
             out.append(warning.toLatin1()).append('\n');
     };
     for (int zone = 1; zone <= std::min(model.zoneCount, kez::MaxZones); ++zone) {
-        if (model.zone(zone).present)
-            warnAbout(QStringLiteral("zone %1").arg(zone), model.zone(zone).bands);
+        if (!model.zone(zone).present)
+            continue;
+        warnAbout(QStringLiteral("zone %1").arg(zone), model.zone(zone).bands);
+        // What the zone plays in "Preset Mode": a boosted preset is its headroom too.
+        if (const int preset = kez::ZoneLoudness::presetInUse(model, zone); preset > 0)
+            warnAbout(QStringLiteral("zone %1 (preset %2)").arg(zone).arg(preset),
+                      model.preset(preset).bands);
     }
     for (int preset = 1; preset <= kez::PresetCount; ++preset)
         warnAbout(QStringLiteral("preset %1").arg(preset), model.preset(preset).bands);

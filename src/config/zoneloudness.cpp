@@ -14,15 +14,16 @@ constexpr int BassBands = 3;   ///< bands 1 to 3
 constexpr int TrebleBands = 3; ///< bands 8 to 10
 
 /// The EQ in use at band `band`'s centre, in dB.
-double equalisation(const ConfigModel &model, const ZoneAudio &zone, int band)
+double equalisation(const ConfigModel &model, int zoneNumber, int band)
 {
+    const ZoneAudio &zone = model.zone(zoneNumber);
     switch (DspMode(zone.dspMode)) {
     case DspMode::ZqMode:
         return nominalResponse(zone.bands, bandCentre(band));
-    case DspMode::PresetMode:
-        if (zone.systemEq < 1 || zone.systemEq > PresetCount)
-            return 0;
-        return nominalResponse(model.preset(zone.systemEq).bands, bandCentre(band));
+    case DspMode::PresetMode: {
+        const int preset = ZoneLoudness::presetInUse(model, zoneNumber);
+        return preset == 0 ? 0 : nominalResponse(model.preset(preset).bands, bandCentre(band));
+    }
     case DspMode::ToneControls:
         if (band <= BassBands)
             return -zone.bass; // held as minus its dB
@@ -45,11 +46,19 @@ ZoneLoudness ZoneLoudness::of(const ConfigModel &model, int zone)
     const double rightLoss = std::max(0, -int(audio.balance));
     ZoneLoudness loudness;
     for (int band = 1; band <= BandCount; ++band) {
-        const double level = audio.volume + equalisation(model, audio, band);
+        const double level = audio.volume + equalisation(model, zone, band);
         loudness.left[size_t(band - 1)] = level - leftLoss;
         loudness.right[size_t(band - 1)] = level - rightLoss;
     }
     return loudness;
+}
+
+int ZoneLoudness::presetInUse(const ConfigModel &model, int zone)
+{
+    const ZoneAudio &audio = model.zone(zone);
+    const bool plays = DspMode(audio.dspMode) == DspMode::PresetMode && audio.systemEq >= 1 &&
+                       audio.systemEq <= PresetCount;
+    return plays ? audio.systemEq : 0;
 }
 
 double ZoneLoudness::rise(const ZoneLoudness &before, const ZoneLoudness &after)

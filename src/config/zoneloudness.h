@@ -25,6 +25,10 @@ struct ZoneLoudness
     /// How much louder `after` is than `before` where it rose most, on either side at any
     /// band centre; 0 or below when nothing got louder.
     static double rise(const ZoneLoudness &before, const ZoneLoudness &after);
+
+    /// The preset whose bands zone `zone` of `model` plays: its system EQ preset in "Preset
+    /// Mode"; 0 when it plays none.
+    static int presetInUse(const ConfigModel &model, int zone);
 };
 
 } // namespace kez

@@ -462,8 +462,11 @@ void MainWindow::createPages()
     }
     connect(m_zoneAudioPage->zoneList(), &SelectionList::userSelected, this,
             &MainWindow::refreshResponse);
-    // A DSP mode that does not use the bands has the panel say so.
+    // A DSP mode that does not use the bands has the panel say so; one that plays a preset
+    // shows that preset.
     connect(m_zoneAudioPage->modeList(), &QComboBox::activated, this, &MainWindow::refreshResponse);
+    connect(m_zoneAudioPage->systemEqList(), &QComboBox::activated, this,
+            &MainWindow::refreshResponse);
     connect(m_eqPresetPage->presetList(), &SelectionList::userSelected, this,
             &MainWindow::refreshResponse);
     connect(m_eqPresetPage, &EqPresetPage::presetNamesChanged, m_zoneAudioPage,
@@ -752,8 +755,17 @@ void MainWindow::refreshResponse()
                                 : tr("zone %1: %2")
                                       .arg(model().currentZone)
                                       .arg(fromBytes(model().zoneNames[model().currentZone - 1]));
-    const bool eqInUse =
-        preset || m_zoneAudioPage->modeList()->currentIndex() == int(DspMode::ZqMode);
+    const int mode = m_zoneAudioPage->modeList()->currentIndex();
+    const int playedPreset = m_zoneAudioPage->systemEqList()->currentIndex() + 1;
+    if (!preset && mode == int(DspMode::PresetMode) && playedPreset >= 1) {
+        // The zone plays its system EQ preset: that is the curve, and its peak the headroom.
+        const EqPreset &played = model().preset(playedPreset);
+        m_response->showResponse(
+            caption + tr(" (preset %1: %2)").arg(playedPreset).arg(fromBytes(played.name)),
+            played.bands, true);
+        return;
+    }
+    const bool eqInUse = preset || mode == int(DspMode::ZqMode);
     m_response->showResponse(caption, gainsOfCurve(bank->positions()), eqInUse);
 }
 

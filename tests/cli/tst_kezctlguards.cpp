@@ -621,7 +621,8 @@ void TestKezctlGuards::headroomIsAWarningNotAProblem()
                                                                 << "[EO2B2L10]"
                                                                 << "[EO2B3L10]"
                                                                 << "[EP4B2L10]"
-                                                                << "[EP4B3L10]";
+                                                                << "[EP4B3L10]"
+                                                                << "[EO3M2]" << "[EO3P4]";
     const QString file = m_folder.filePath("boomy.kez");
     QString error;
     QVERIFY(writeKezFile(file, lines, error));
@@ -633,7 +634,10 @@ void TestKezctlGuards::headroomIsAWarningNotAProblem()
                  run.out.constData());
         QVERIFY2(run.out.contains("warning: preset 4 EQ: peak +12.1 dB at 63 Hz\n"),
                  run.out.constData());
-        QCOMPARE(run.out.count("warning:"), 2);
+        // Zone 3 plays preset 4.
+        QVERIFY2(run.out.contains("warning: zone 3 (preset 4) EQ: peak +12.1 dB at 63 Hz\n"),
+                 run.out.constData());
+        QCOMPARE(run.out.count("warning:"), 3);
     }
 }
 

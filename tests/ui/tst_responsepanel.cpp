@@ -26,6 +26,7 @@ private slots:
     void viewMenuShowsItAndItIsRemembered();
     void followsABandSliderWhileItIsDragged();
     void showsThePresetOnThePresetsPage();
+    void showsThePresetAZonePlays();
     void marksAPeakAboveWhatABandOffers();
     void saysWhenTheEqIsNotInUse();
     void axisLabelsStayApart();
@@ -87,6 +88,27 @@ void TestResponsePanel::showsThePresetOnThePresetsPage()
     QCOMPARE(window->responseView()->gains()[2], -5);
     clickTab(*window, MainWindow::ZoneAudioControls);
     QCOMPARE(window->responseView()->caption(), "zone 1: Zone Name 1");
+}
+
+// A zone in "Preset Mode" plays its system EQ preset: the panel draws that preset's curve,
+// and follows the preset and the mode the user picks.
+void TestResponsePanel::showsThePresetAZonePlays()
+{
+    QSettings().setValue("view/eqResponse", true);
+    auto window = loadedWindow(kez8With({"[EP2B3L-5]", "[EO1M2]", "[EO1P2]"}));
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    ResponseView *view = window->responseView();
+    QCOMPARE(view->caption(), "zone 1: Zone Name 1 (preset 2: Preset Name 2)");
+    QVERIFY(view->eqInUse());
+    QCOMPARE(view->gains()[2], -5);
+
+    pickFromPopup(window->zoneAudioPage()->systemEqList(), 2);
+    QCOMPARE(view->caption(), "zone 1: Zone Name 1 (preset 3: Preset Name 3)");
+    QCOMPARE(view->gains(), BandLevels{});
+
+    pickFromPopup(window->zoneAudioPage()->modeList(), int(DspMode::ZqMode));
+    QCOMPARE(view->caption(), "zone 1: Zone Name 1");
+    QVERIFY(view->eqInUse());
 }
 
 namespace {
