@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/loudnessguard.h"
 #include "config/changelines.h"
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/loudnessramp.h"
 #include "config/templates.h"
-#include "config/zoneloudness.h"
 
 #include <QTest>
 
 using namespace kez;
+using namespace kez::test;
 
 namespace {
 
@@ -106,35 +107,8 @@ void TestLoudnessRamp::loudnessGuard_data()
     QTest::addColumn<QByteArrayList>("held"); // lines after the template, on the unit
     QTest::addColumn<QByteArrayList>("wanted");
 
-    QByteArrayList boostedPreset2;
-    for (int band = 1; band <= BandCount; ++band)
-        boostedPreset2 << "[EP2B" + QByteArray::number(band) + "L10]";
-    QByteArrayList preset1AtSix;
-    for (int band = 1; band <= BandCount; ++band)
-        preset1AtSix << "[EP1B" + QByteArray::number(band) + "L6]";
-    const QByteArrayList twoZonesOnPreset1{"[EO2P1]", "[EO2M2]", "[EO3P1]", "[EO3M2]"};
-
-    QTest::newRow("ZQ Mode with boosted bands")
-        << QByteArrayList{"[EO1B1L10]", "[EO1B2L7]"}
-        << QByteArrayList{"[EO1B1L10]", "[EO1B2L7]", "[EO1M1]"};
-    QTest::newRow("Tone Controls with bass and treble at +12")
-        << QByteArrayList{"[TO4B12T12]"} << QByteArrayList{"[TO4B12T12]", "[EO4M3]"};
-    QTest::newRow("Preset Mode on a boosted preset")
-        << boostedPreset2 + QByteArrayList{"[EO6P2]"}
-        << boostedPreset2 + QByteArrayList{"[EO6P2]", "[EO6M2]"};
-    QTest::newRow("a system EQ preset change")
-        << boostedPreset2 + QByteArrayList{"[EO6P1]", "[EO6M2]"}
-        << boostedPreset2 + QByteArrayList{"[EO6P2]", "[EO6M2]"};
-    // Each band rises by 6 dB, which alone goes at once, but neighbours overlap.
-    QTest::newRow("a preset's bands raised while two zones use it")
-        << twoZonesOnPreset1 << twoZonesOnPreset1 + preset1AtSix;
-    QTest::newRow("a balance swing") << QByteArrayList{"[BO5L80]"} << QByteArrayList{"[BO5R80]"};
-    QTest::newRow("a combination in one edit")
-        << QByteArrayList{"[VO1R-40]", "[EO1B1L10]", "[BO1L20]"}
-        << QByteArrayList{"[VO1R-20]", "[EO1B1L10]", "[EO1M1]", "[BO1R0]"};
-    QTest::newRow("too quiet to be cut by the rise")
-        << QByteArrayList{"[VO1R-75]", "[EO1B1L10]", "[EO1B2L10]"}
-        << QByteArrayList{"[VO1R-75]", "[EO1B1L10]", "[EO1B2L10]", "[EO1M1]"};
+    for (const GuardedChange &change : guardedChanges())
+        QTest::newRow(change.name) << change.held << change.wanted;
 }
 
 // However the sound is switched in, no line the unit takes, in order, leaves a side of a
@@ -147,36 +121,13 @@ void TestLoudnessRamp::loudnessGuard()
 
     ConfigModel unit = kez8With(held);
     const ConfigModel target = kez8With(wanted);
-    const auto loudness = [](const ConfigModel &model) {
-        QList<ZoneLoudness> zones;
-        for (int zone = 1; zone <= model.zoneCount; ++zone)
-            zones << ZoneLoudness::of(model, zone);
-        return zones;
-    };
-    const QList<ZoneLoudness> start = loudness(unit);
     const QList<QByteArrayList> sent = LoudnessRamp::rounds(unit, target);
     QVERIFY(sent.size() > 1);
-    for (const QByteArrayList &round : sent) {
-        for (const QByteArray &line : round) {
-            const QList<ZoneLoudness> before = loudness(unit);
-            applyUnitCommand(unit, line);
-            const QList<ZoneLoudness> after = loudness(unit);
-            for (qsizetype zone = 0; zone < after.size(); ++zone) {
-                for (size_t band = 0; band < BandCount; ++band) {
-                    for (const auto side : {&ZoneLoudness::left, &ZoneLoudness::right}) {
-                        const double ceiling = std::max((before[zone].*side)[band],
-                                                        (start[zone].*side)[band]) +
-                                               LoudnessRamp::BigRaiseDb;
-                        QVERIFY2((after[zone].*side)[band] <= ceiling + 1e-9,
-                                 qPrintable(QStringLiteral("zone %1 band %2 after %3")
-                                                .arg(zone + 1)
-                                                .arg(band + 1)
-                                                .arg(QString::fromLatin1(line))));
-                    }
-                }
-            }
-        }
-    }
+    QByteArrayList lines;
+    for (const QByteArrayList &round : sent)
+        lines += round;
+    const QString tooLoud = firstTooLoudLine(unit, lines);
+    QVERIFY2(tooLoud.isEmpty(), qPrintable(tooLoud));
     QCOMPARE(writeConfigurationText(unit), writeConfigurationText(target));
 }
 
