@@ -126,7 +126,11 @@ void TestLoudnessRamp::loudnessGuard()
     QByteArrayList lines;
     for (const QByteArrayList &round : sent)
         lines += round;
-    const QString tooLoud = firstTooLoudLine(unit, lines);
+    ConfigModel lineByLine = unit;
+    QString tooLoud = firstTooLoudLine(lineByLine, lines);
+    QVERIFY2(tooLoud.isEmpty(), qPrintable(tooLoud));
+    // A round's lines go out back to back, so what a whole round adds is heard at once too.
+    tooLoud = firstTooLoudStep(unit, sent);
     QVERIFY2(tooLoud.isEmpty(), qPrintable(tooLoud));
     QCOMPARE(writeConfigurationText(unit), writeConfigurationText(target));
 }
