@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/filecontents.h"
+#include "common/loudnessguard.h"
+#include "config/changelines.h"
 #include "config/commandreader.h"
 #include "config/configwriter.h"
 #include "config/templates.h"
@@ -115,6 +117,8 @@ private slots:
     void uploadVerify();
     void apply_data();
     void apply();
+    void applyGuardsLoudness_data();
+    void applyGuardsLoudness();
     void send_data();
     void send();
     void sendRaisesInSteps_data();
@@ -579,6 +583,54 @@ void TestKezctlLink::apply()
     QCOMPARE(settingLinesLogged(log), sent);
     if (exitCode == 0 && !sent.isEmpty())
         QCOMPARE(formatted(contentsOf(m_unitFile)), formatted(contentsOf(file)));
+}
+
+void TestKezctlLink::applyGuardsLoudness_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QByteArrayList>("held");   // lines after the template, on the unit
+    QTest::addColumn<QByteArrayList>("wanted"); // and in the file
+
+    for (const GuardedChange &change : guardedChanges()) {
+        for (const QString link : {"telnet:", "serial:"}) {
+            QTest::addRow("%s, %s", change.name, qPrintable(link.chopped(1)))
+                << link << change.held << change.wanted;
+        }
+    }
+}
+
+// What reaches the unit, line by line in the order it took them, never leaves a side of a
+// zone more than 6 dB louder at a band centre than both the moment before and where the zone
+// started; the unit ends holding the file.
+void TestKezctlLink::applyGuardsLoudness()
+{
+    QFETCH(QString, link);
+    QFETCH(QByteArrayList, held);
+    QFETCH(QByteArrayList, wanted);
+
+    const QString start = m_folder.filePath("held.kez");
+    const QString file = m_folder.filePath("wanted.kez");
+    const QString log = m_folder.filePath("unit.log");
+    QString error;
+    QVERIFY(writeKezFile(start, templateLines(UnitModel::Kez8) + held, error));
+    QVERIFY(writeKezFile(file, templateLines(UnitModel::Kez8) + wanted, error));
+    QFile::remove(log);
+    QFile::remove(m_unitFile);
+    SimulatorProcess unit({"--config", start, "--log", log, "--save", m_unitFile});
+    QVERIFY(unit.ready());
+
+    const Run run = runKezctl(QStringList{"apply", file} + linkArguments(link, unit));
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QByteArrayList taken = settingLinesLogged(log);
+    ConfigModel replayed = readConfiguration(contentsOf(start));
+    const qsizetype changed = changeLines(replayed, readConfiguration(contentsOf(file))).size();
+    const QString tooLoud = firstTooLoudLine(replayed, taken);
+    QVERIFY2(tooLoud.isEmpty(), qPrintable(tooLoud));
+    // The log does not show where a round ends, and each line of a round may add 6 dB: a
+    // guard at work sends more lines than the change itself.
+    QVERIFY(taken.size() > changed);
+    QCOMPARE(writeConfigurationText(replayed), formatted(contentsOf(file)));
+    QCOMPARE(formatted(contentsOf(m_unitFile)), formatted(contentsOf(file)));
 }
 
 void TestKezctlLink::send_data()
