@@ -28,6 +28,18 @@ public:
     std::vector<double> target;
     std::vector<double> deviation; ///< measured - target
     std::array<std::array<std::vector<double>, Steps>, BandCount> bandResponse;
+    /// The bands whose centre lies inside the points used: the others stay at 0 dB, since
+    /// nobody measured what they would change.
+    std::array<bool, BandCount> searched{};
+
+    void chooseBands()
+    {
+        for (int band = 1; band <= BandCount; ++band) {
+            const double centre = bandCentre(band);
+            searched[band - 1] = centre >= frequencies.front() * (1 - 1e-9) &&
+                                 centre <= frequencies.back() * (1 + 1e-9);
+        }
+    }
 
     void tabulate()
     {
@@ -109,6 +121,8 @@ public:
         while (improved) {
             improved = false;
             for (int band = 0; band < BandCount; ++band) {
+                if (!searched[band])
+                    continue;
                 int bestGain = gains[band];
                 for (int gain = Lowest; gain <= Highest; ++gain) {
                     const double s = squaresWith(r, band, gains[band], gain);
@@ -128,6 +142,8 @@ public:
                 continue;
             for (int a = 0; a < BandCount && !improved; ++a) {
                 for (int b = a + 1; b < BandCount && !improved; ++b) {
+                    if (!searched[a] || !searched[b])
+                        continue;
                     for (const int da : {-1, 1}) {
                         for (const int db : {-1, 1}) {
                             const int toA = gains[a] + da;
@@ -169,6 +185,8 @@ public:
         std::vector<double> r = deviation; // the deviation has no mean
         for (int pass = 0; pass < 200; ++pass) {
             for (int band = 0; band < BandCount; ++band) {
+                if (!searched[band])
+                    continue;
                 double dot = 0;
                 double norm = 0;
                 for (size_t i = 0; i < n; ++i) {
@@ -201,9 +219,7 @@ public:
                     std::abs(std::log(frequencies[nearest] / centre)))
                     nearest = i;
             }
-            const bool inside =
-                centre >= frequencies.front() / 1.06 && centre <= frequencies.back() * 1.06;
-            const long gain = inside ? std::lround(-deviation[nearest]) : 0;
+            const long gain = searched[band - 1] ? std::lround(-deviation[nearest]) : 0;
             gains[band - 1] = std::int8_t(std::clamp<long>(gain, Lowest, Highest));
         }
         return gains;
@@ -246,6 +262,7 @@ std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
     for (size_t i = 0; i < targetLevels.size(); ++i)
         problem.deviation[i] -= targetLevels[i];
     problem.tabulate();
+    problem.chooseBands();
     return problem;
 }
 

@@ -17,7 +17,8 @@ namespace kez {
 /// both the measurement's and the target's frequency range, which must span two octaves;
 /// each curve is interpolated there and its mean over those points removed. The error of
 /// gains g is the RMS over the points of measured + nominal response of g - target, about
-/// its own mean (the overall level is the volume's, not the EQ's). The fit
+/// its own mean (the overall level is the volume's, not the EQ's). A band whose centre lies
+/// outside the points used stays at 0 dB: nobody measured what it would change. The fit
 /// is a whole-step search from two starts (no EQ, and each band set against the curve at
 /// its centre, as a person reads it by eye), kept until no single band set to another value
 /// and no two bands each moved by 1 dB lowers the error.

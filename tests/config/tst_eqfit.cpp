@@ -101,6 +101,8 @@ private slots:
     void linesAcrossPieces();
     void exactRoomFitsBack();
     void noSingleOrPairMoveDoesBetter();
+    void bandsOutsideTheMeasurementStayFlat_data();
+    void bandsOutsideTheMeasurementStayFlat();
     void needsTwoOctaves();
 };
 
@@ -271,6 +273,58 @@ void TestEqFit::noSingleOrPairMoveDoesBetter()
                         QVERIFY(errorOf(measured, moved) >= found - 1e-9);
                     }
                 }
+            }
+        }
+    }
+}
+
+void TestEqFit::bandsOutsideTheMeasurementStayFlat_data()
+{
+    QTest::addColumn<double>("from"); // Hz, the measurement's range
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QList<int>>("outside"); // the bands whose centre it does not reach
+
+    QTest::newRow("100 Hz to 10 kHz") << 100.0 << 10000.0 << QList<int>{1, 2, 10};
+    QTest::newRow("200 Hz to 5 kHz") << 200.0 << 5000.0 << QList<int>{1, 2, 3, 9, 10};
+    QTest::newRow("the whole range") << 20.0 << 20000.0 << QList<int>{};
+}
+
+// A band whose centre no measured point reaches stays at 0 dB; the bands inside are still a
+// local optimum, by the test's own reckoning of the error.
+void TestEqFit::bandsOutsideTheMeasurementStayFlat()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(QList<int>, outside);
+
+    QRandomGenerator random(23);
+    for (int room = 0; room < 6; ++room) {
+        const MeasuredCurve whole = generatedRoom(random);
+        MeasuredCurve measured;
+        for (qsizetype i = 0; i < whole.frequencies.size(); ++i) {
+            if (whole.frequencies[i] >= from && whole.frequencies[i] <= to) {
+                measured.frequencies << whole.frequencies[i];
+                measured.levels << whole.levels[i];
+            }
+        }
+        QString error;
+        const std::optional<EqFit> fit = fitEq(measured, std::nullopt, error);
+        QVERIFY2(fit, qPrintable(error));
+        const std::optional<BandLevels> byEye = eqByEye(measured, std::nullopt, error);
+        QVERIFY(byEye);
+        for (const int band : outside) {
+            QCOMPARE(fit->gains[band - 1], 0);
+            QCOMPARE((*byEye)[band - 1], 0);
+        }
+        const double found = errorOf(measured, fit->gains);
+        QVERIFY(std::abs(found - fit->rmsAfter) < 1e-9);
+        for (int band = 1; band <= BandCount; ++band) {
+            if (outside.contains(band))
+                continue;
+            for (int gain = -10; gain <= 10; ++gain) {
+                BandLevels moved = fit->gains;
+                moved[band - 1] = std::int8_t(gain);
+                QVERIFY(errorOf(measured, moved) >= found - 1e-9);
             }
         }
     }
