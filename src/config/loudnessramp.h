@@ -42,7 +42,8 @@ public:
     };
 
     /// What the unit is to hold after one more round from `unit` towards `target`: every
-    /// setting as `target` has it, but rising gains that ramp one step up from `unit`.
+    /// setting as `target` has it, but rising gains that ramp one step up from `unit`. The
+    /// next call goes on from this round as sent, so work one out only to send it.
     ConfigModel nextRound(const ConfigModel &unit, const ConfigModel &target);
     /// The gains that the last round left short of their target.
     const QList<Rising> &rising() const { return m_rising; }

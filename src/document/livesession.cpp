@@ -97,14 +97,17 @@ void LiveSession::sendWhenDue()
 {
     if (m_inFlight || m_link->outcome() != Transfer::Outcome::Running)
         return;
-    const QByteArrayList lines = changeLines(m_unit, m_ramp.nextRound(m_unit, wanted()));
-    if (lines.isEmpty()) {
+    // The ramp takes each round it works out as sent: a round worked out but held back
+    // would make it forget that a zone's volume was cut for a change, and cut it again.
+    const qint64 sinceBatch = m_sinceBatch.isValid() ? m_sinceBatch.elapsed() : ThrottleMs;
+    if (sinceBatch < ThrottleMs && !changeLines(m_unit, wanted()).isEmpty()) {
+        if (!m_throttle.isActive())
+            m_throttle.start(int(ThrottleMs - sinceBatch));
         showStatus();
         return;
     }
-    if (m_sinceBatch.isValid() && m_sinceBatch.elapsed() < ThrottleMs) {
-        if (!m_throttle.isActive())
-            m_throttle.start(int(ThrottleMs - m_sinceBatch.elapsed()));
+    const QByteArrayList lines = changeLines(m_unit, m_ramp.nextRound(m_unit, wanted()));
+    if (lines.isEmpty()) {
         showStatus();
         return;
     }

@@ -272,6 +272,8 @@ void TestLiveTuning::switchingBoostsInHoldsTheZoneDown()
     const QByteArrayList volumes = linesReceived(unit, before, "[VO1R");
     QVERIFY2(volumes.size() > 2, sent.join(' ').constData());
     QCOMPARE(sent.indexOf(volumes.front()), 0); // the cut goes first
+    // The mode goes at the cut: a second cut would take the zone down by the rise again.
+    QVERIFY2(sent.indexOf(volumes.at(1)) > mode, sent.join(' ').constData());
     int last = volumes.front().mid(5).chopped(1).toInt();
     QVERIFY2(last <= -30 - 10, volumes.front().constData());
     for (const QByteArray &line : volumes.sliced(1)) {
