@@ -4,6 +4,7 @@
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
+#include "config/dspmode.h"
 #include "config/templates.h"
 #include "document/configdocument.h"
 #include "document/livesession.h"
@@ -363,6 +364,76 @@ void BM_LiveRampVolume(benchmark::State &state)
     state.counters["lines_per_ramp"] = double(lines) / double(state.iterations());
 }
 BENCHMARK(BM_LiveRampVolume)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+/// A zone's DSP mode switched while live into EQ that sounds far louder: the volume is cut
+/// by the rise, the mode switched, and the volume brought back in steps. How long until the
+/// unit holds the switch at the zone's volume, in how many lines, and how deep the cut went.
+/// Argument 10: from "EQ/Tone Disabled" into ZQ Mode with band 1 at +10 dB. Argument 31:
+/// from ZQ Mode with every band at -10 dB into Preset Mode on a preset with every band at
+/// +10 dB, 30.2 dB louder at 500 Hz and 1 kHz, the most a switch can add.
+void BM_LiveGuardedModeSwitch(benchmark::State &state)
+{
+    sim::SimulatedUnit unit(kez16());
+    QString error;
+    if (!unit.listen(0, error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    SerialLink unused;
+    LiveDocument live(LinkEndpoint::telnet({QStringLiteral("127.0.0.1"), unit.port(), {}}),
+                      unused);
+    if (!waitFor([&] { return live.upToDate(); })) {
+        state.SkipWithError("did not go live");
+        return;
+    }
+    using Setting = SettingEdit::Setting;
+    const bool widest = state.range(0) > 10;
+    BandLevels zoneBands{};
+    BandLevels presetBands{};
+    if (widest) {
+        zoneBands.fill(-10);
+        presetBands.fill(10);
+    } else {
+        zoneBands[0] = 10;
+    }
+    const int quietMode = int(widest ? DspMode::ZqMode : DspMode::EqToneDisabled);
+    const int loudMode = int(widest ? DspMode::PresetMode : DspMode::ZqMode);
+    live.document.edit({Setting::ZoneDspMode, 1, 0, quietMode});
+    live.document.edit({Setting::ZoneBands, 1, 0, zoneBands});
+    live.document.edit({Setting::PresetBands, 1, 0, presetBands});
+    live.document.edit({Setting::ZoneSystemEq, 1, 0, 1});
+    live.document.edit({Setting::ZoneVolume, 1, 0, 0});
+    if (!waitFor([&] { return live.upToDate(); })) {
+        state.SkipWithError("the set-up did not reach the unit");
+        return;
+    }
+    qsizetype lines = 0;
+    int cutDb = 0;
+    for (auto _ : state) {
+        live.document.edit({Setting::ZoneDspMode, 1, 0, quietMode}); // a cut, sent at once
+        waitFor([&] { return live.upToDate(); });
+        waitFor([] { return false; }, LiveSession::ThrottleMs + 10);
+        const qsizetype before = unit.commandsReceived().size();
+        QElapsedTimer clock;
+        clock.start();
+        live.document.edit({Setting::ZoneDspMode, 1, 0, loudMode});
+        if (!waitFor([&] { return live.upToDate(); }, 10000))
+            state.SkipWithError("the switch did not end");
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        const QByteArrayList sent = unit.commandsReceived().mid(before);
+        lines += sent.size();
+        if (!sent.isEmpty() && sent.front().startsWith("[VO1R")) // "[VO1R-10]"
+            cutDb = -sent.front().mid(5).chopped(1).toInt();
+    }
+    state.counters["lines_per_switch"] = double(lines) / double(state.iterations());
+    state.counters["cut_db"] = cutDb;
+}
+BENCHMARK(BM_LiveGuardedModeSwitch)
+    ->Arg(10)
+    ->Arg(31)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace
 
