@@ -90,24 +90,6 @@ ConfigModel LoudnessRamp::nextRound(const ConfigModel &unit, const ConfigModel &
     return guardLoudness(unit, target, round);
 }
 
-void LoudnessRamp::stepBalances(const ConfigModel &unit, ConfigModel &round)
-{
-    for (int zone = 1; zone <= MaxZones; ++zone) {
-        const int from = unit.zone(zone).balance;
-        const int to = round.zone(zone).balance;
-        // A balance off to one side takes its amount off the other side.
-        const int sideRise = std::max(std::max(0, from) - std::max(0, to),
-                                      std::max(0, -from) - std::max(0, -to));
-        if (sideRise <= StepDb || (sideRise <= BigRaiseDb && !m_balancesRamping.contains(zone))) {
-            m_balancesRamping.remove(zone);
-            continue;
-        }
-        m_balancesRamping.insert(zone);
-        round.zone(zone).balance = low8(from > 0 ? from - StepDb : from + StepDb);
-        m_rising.append({QStringLiteral("Zone %1 balance").arg(zone), from, to});
-    }
-}
-
 namespace {
 
 /// What makes zone `zone` louder from `unit` to `round`, in words: "DSP mode".
@@ -147,8 +129,8 @@ void flattenBoosts(ConfigModel &round, int zone)
         flatten(audio.bands);
         break;
     case DspMode::PresetMode:
-        if (audio.systemEq >= 1 && audio.systemEq <= PresetCount)
-            flatten(round.preset(audio.systemEq).bands);
+        if (const int preset = ZoneLoudness::presetInUse(round, zone); preset > 0)
+            flatten(round.preset(preset).bands);
         break;
     case DspMode::ToneControls: // held as minus their dB
         audio.bass = std::max<std::int8_t>(audio.bass, 0);
@@ -159,7 +141,94 @@ void flattenBoosts(ConfigModel &round, int zone)
     }
 }
 
+/// Lets the EQ that zone `zone` plays in `round` (in the mode `unit` holds too) rise by at
+/// most 1 dB a gain from `unit`: ten neighbouring bands at +1 dB add less than 2 dB.
+void creepBoosts(const ConfigModel &unit, ConfigModel &round, int zone)
+{
+    const auto creep = [](const BandLevels &from, BandLevels &to) {
+        for (int band = 0; band < BandCount; ++band)
+            to[band] = std::min<std::int8_t>(to[band], std::int8_t(from[band] + 1));
+    };
+    ZoneAudio &audio = round.zone(zone);
+    switch (DspMode(audio.dspMode)) {
+    case DspMode::ZqMode:
+        creep(unit.zone(zone).bands, audio.bands);
+        break;
+    case DspMode::PresetMode:
+        if (const int preset = ZoneLoudness::presetInUse(round, zone); preset > 0)
+            creep(unit.preset(preset).bands, round.preset(preset).bands);
+        break;
+    case DspMode::ToneControls: // held as minus their dB
+        audio.bass = std::max<std::int8_t>(audio.bass, std::int8_t(unit.zone(zone).bass - 1));
+        audio.treble =
+            std::max<std::int8_t>(audio.treble, std::int8_t(unit.zone(zone).treble - 1));
+        break;
+    case DspMode::EqToneDisabled:
+        break;
+    }
+}
+
+/// How far a side of a zone rises when its balance goes from `from` to `to`: a balance off
+/// to one side takes its amount off the other side.
+int balanceRise(int from, int to)
+{
+    return std::max(std::max(0, from) - std::max(0, to), std::max(0, -from) - std::max(0, -to));
+}
+
+/// The balance one StepDb from `from` towards the centre, the way a side rises.
+int balanceStep(int from)
+{
+    return from > 0 ? std::max(0, from - LoudnessRamp::StepDb)
+                    : std::min(0, from + LoudnessRamp::StepDb);
+}
+
+/// A round for zone `zone` that is too quiet to be cut by what the round adds: one kind of
+/// progress at a time, each no more than BigRaiseDb. While its volume or balance rises, they
+/// step StepDb each and the zone's sound stays as the unit plays it; then a switch of mode
+/// or preset, with the EQ it switches in at 0 dB at most; then that EQ, 1 dB a round.
+void creepUp(const ConfigModel &unit, ConfigModel &round, int zone)
+{
+    const ZoneAudio &held = unit.zone(zone);
+    ZoneAudio &next = round.zone(zone);
+    const bool levelRises =
+        next.volume > held.volume || balanceRise(held.balance, next.balance) > 0;
+    if (levelRises) {
+        next.volume = std::min<std::int8_t>(next.volume,
+                                            std::int8_t(held.volume + LoudnessRamp::StepDb));
+        if (balanceRise(held.balance, next.balance) > LoudnessRamp::StepDb)
+            next.balance = low8(balanceStep(held.balance));
+        next.dspMode = held.dspMode;
+        next.systemEq = held.systemEq;
+        next.bands = held.bands;
+        next.bass = held.bass;
+        next.treble = held.treble;
+        if (const int preset = ZoneLoudness::presetInUse(round, zone); preset > 0)
+            round.preset(preset).bands = unit.preset(preset).bands;
+        return;
+    }
+    if (next.dspMode != held.dspMode || next.systemEq != held.systemEq)
+        flattenBoosts(round, zone);
+    else
+        creepBoosts(unit, round, zone);
+}
+
 } // namespace
+
+void LoudnessRamp::stepBalances(const ConfigModel &unit, ConfigModel &round)
+{
+    for (int zone = 1; zone <= MaxZones; ++zone) {
+        const int from = unit.zone(zone).balance;
+        const int to = round.zone(zone).balance;
+        const int sideRise = balanceRise(from, to);
+        if (sideRise <= StepDb || (sideRise <= BigRaiseDb && !m_balancesRamping.contains(zone))) {
+            m_balancesRamping.remove(zone);
+            continue;
+        }
+        m_balancesRamping.insert(zone);
+        round.zone(zone).balance = low8(balanceStep(from));
+        m_rising.append({QStringLiteral("Zone %1 balance").arg(zone), from, to});
+    }
+}
 
 ConfigModel LoudnessRamp::guardLoudness(const ConfigModel &unit, const ConfigModel &target,
                                         ConfigModel round)
@@ -188,10 +257,10 @@ ConfigModel LoudnessRamp::guardLoudness(const ConfigModel &unit, const ConfigMod
                 m_heldDown.insert(zone, before);
             continue;
         }
-        // Too quiet to be cut by the rise: the boosts come in by the value ramp instead.
+        // Too quiet to be cut by the rise: the sound comes in by small steps instead.
         m_heldDown.remove(zone);
-        flattenBoosts(round, zone);
-        m_rising.append({heldDownSetting(unit, round, zone), unit.zone(zone).volume,
+        creepUp(unit, round, zone);
+        m_rising.append({heldDownSetting(unit, target, zone), unit.zone(zone).volume,
                          target.zone(zone).volume});
     }
     if (cuts.isEmpty())
@@ -211,8 +280,9 @@ QList<QByteArrayList> LoudnessRamp::rounds(const ConfigModel &unit, const Config
     QList<QByteArrayList> all;
     LoudnessRamp ramp;
     ConfigModel held = unit;
-    // Every ramp arrives within (Volume's 80 dB + its first raise) / StepDb rounds.
-    for (int round = 0; round < 100; ++round) {
+    // Every ramp arrives within a few hundred rounds: the volume's 80 dB in 3 dB steps, a
+    // quiet zone's twenty 1 dB steps of EQ.
+    for (int round = 0; round < 300; ++round) {
         const ConfigModel next = ramp.nextRound(held, target);
         const QByteArrayList lines = changeLines(held, next);
         if (lines.isEmpty())
@@ -220,6 +290,9 @@ QList<QByteArrayList> LoudnessRamp::rounds(const ConfigModel &unit, const Config
         all.append(lines);
         held = next;
     }
+    // Never short of the target: what a ramp could not reach goes as it is.
+    if (const QByteArrayList rest = changeLines(held, target); !rest.isEmpty())
+        all.append(rest);
     return all;
 }
 

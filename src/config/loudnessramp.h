@@ -22,8 +22,10 @@ namespace kez {
 /// a zone would end up more than BigRaiseDb louder on either side at any band centre, a
 /// round of its own first cuts the zone's volume by that rise, the next makes the change
 /// with the volume held there, and the volume then comes back up in steps. Where the
-/// volume cannot go that low, the EQ that the change switches in is set to 0 dB at most
-/// for the change, and then brought up in steps instead.
+/// volume cannot go that low, the zone gets there by small steps instead: its volume and
+/// balance StepDb a round with its sound held, then the switch with the EQ it switches in
+/// at 0 dB at most, then that EQ 1 dB a round. Whatever the rounds could not reach goes in
+/// one last round, so that they always end on the target.
 ///
 /// Live tuning and `kezctl apply` both send round after round of it.
 class LoudnessRamp

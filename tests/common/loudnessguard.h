@@ -33,6 +33,9 @@ inline QList<GuardedChange> guardedChanges()
     QByteArrayList preset1AtSix;
     for (int band = 1; band <= BandCount; ++band)
         preset1AtSix << "[EP1B" + QByteArray::number(band) + "L6]";
+    QByteArrayList zone1AtSix;
+    for (int band = 1; band <= BandCount; ++band)
+        zone1AtSix << "[EO1B" + QByteArray::number(band) + "L6]";
     const QByteArrayList twoZonesOnPreset1{"[EO2P1]", "[EO2M2]", "[EO3P1]", "[EO3M2]"};
 
     return {
@@ -54,6 +57,13 @@ inline QList<GuardedChange> guardedChanges()
         {"too quiet to be cut by the rise",
          {"[VO1R-75]", "[EO1B1L10]", "[EO1B2L10]"},
          {"[VO1R-75]", "[EO1B1L10]", "[EO1B2L10]", "[EO1M1]"}},
+        {"too quiet to be cut, every band boosted", QByteArrayList{"[VO1R-75]"} + zone1AtSix,
+         QByteArrayList{"[VO1R-75]"} + zone1AtSix + QByteArrayList{"[EO1M1]"}},
+        {"too quiet to be cut, a played preset raised",
+         {"[VO2R-78]", "[EO2P1]", "[EO2M2]"},
+         QByteArrayList{"[VO2R-78]", "[EO2P1]", "[EO2M2]"} + preset1AtSix},
+        {"too quiet to be cut, volume and balance together", {"[VO1R-78]", "[BO1L6]"},
+         {"[VO1R-72]", "[BO1R0]"}},
     };
 }
 
