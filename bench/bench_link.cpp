@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace kez;
 
@@ -241,6 +242,32 @@ struct LiveDocument
     bool upToDate() const { return status.endsWith(QLatin1String("up to date")); }
 };
 
+/// A simulated KEZ-16 on a loopback port, with a document live on it over telnet.
+struct LiveOnTelnet
+{
+    sim::SimulatedUnit unit{kez16()};
+    SerialLink unused;
+    std::optional<LiveDocument> live;
+
+    /// False, with the benchmark skipped, when the unit cannot listen or live tuning does
+    /// not get up to date.
+    bool start(benchmark::State &state)
+    {
+        QString error;
+        if (!unit.listen(0, error)) {
+            state.SkipWithError(qPrintable(error));
+            return false;
+        }
+        live.emplace(LinkEndpoint::telnet({QStringLiteral("127.0.0.1"), unit.port(), {}}),
+                     unused);
+        if (!waitFor([&] { return live->upToDate(); })) {
+            state.SkipWithError("did not go live");
+            return false;
+        }
+        return true;
+    }
+};
+
 /// From an edit to the unit's acknowledgement of its line, while live.
 void liveLatency(benchmark::State &state, const LinkEndpoint &unit, SerialLink &serial)
 {
@@ -293,19 +320,11 @@ BENCHMARK(BM_LiveEditSerialAt9600)->UseManualTime()->Unit(benchmark::kMillisecon
 /// the unit, and whether the last is the final value.
 void BM_LiveDragLines(benchmark::State &state)
 {
-    sim::SimulatedUnit unit(kez16());
-    QString error;
-    if (!unit.listen(0, error)) {
-        state.SkipWithError(qPrintable(error));
+    LiveOnTelnet bench;
+    if (!bench.start(state))
         return;
-    }
-    SerialLink unused;
-    LiveDocument live(LinkEndpoint::telnet({QStringLiteral("127.0.0.1"), unit.port(), {}}),
-                      unused);
-    if (!waitFor([&] { return live.upToDate(); })) {
-        state.SkipWithError("did not go live");
-        return;
-    }
+    sim::SimulatedUnit &unit = bench.unit;
+    LiveDocument &live = *bench.live;
     qsizetype lines = 0;
     bool lastIsFinal = true;
     for (auto _ : state) {
@@ -335,19 +354,11 @@ BENCHMARK(BM_LiveDragLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 /// the unit, and in how many lines.
 void BM_LiveRampVolume(benchmark::State &state)
 {
-    sim::SimulatedUnit unit(kez16());
-    QString error;
-    if (!unit.listen(0, error)) {
-        state.SkipWithError(qPrintable(error));
+    LiveOnTelnet bench;
+    if (!bench.start(state))
         return;
-    }
-    SerialLink unused;
-    LiveDocument live(LinkEndpoint::telnet({QStringLiteral("127.0.0.1"), unit.port(), {}}),
-                      unused);
-    if (!waitFor([&] { return live.upToDate(); })) {
-        state.SkipWithError("did not go live");
-        return;
-    }
+    sim::SimulatedUnit &unit = bench.unit;
+    LiveDocument &live = *bench.live;
     qsizetype lines = 0;
     for (auto _ : state) {
         live.document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, -80});
@@ -373,19 +384,11 @@ BENCHMARK(BM_LiveRampVolume)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 /// +10 dB, 30.2 dB louder at 500 Hz and 1 kHz, the most a switch can add.
 void BM_LiveGuardedModeSwitch(benchmark::State &state)
 {
-    sim::SimulatedUnit unit(kez16());
-    QString error;
-    if (!unit.listen(0, error)) {
-        state.SkipWithError(qPrintable(error));
+    LiveOnTelnet bench;
+    if (!bench.start(state))
         return;
-    }
-    SerialLink unused;
-    LiveDocument live(LinkEndpoint::telnet({QStringLiteral("127.0.0.1"), unit.port(), {}}),
-                      unused);
-    if (!waitFor([&] { return live.upToDate(); })) {
-        state.SkipWithError("did not go live");
-        return;
-    }
+    sim::SimulatedUnit &unit = bench.unit;
+    LiveDocument &live = *bench.live;
     using Setting = SettingEdit::Setting;
     const bool widest = state.range(0) > 10;
     BandLevels zoneBands{};

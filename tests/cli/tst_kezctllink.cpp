@@ -83,6 +83,15 @@ bool keysAsDocumented(const QByteArray &output, const QJsonObject &example)
 
 /// How a test's "link" names the unit: "--telnet" or "--serial" and its value, "--telnet="
 /// with it, or "telnet:" or "serial:" as a UNIT.
+/// Writes what a unit starts from and the file to apply, each the KEZ-8 template and lines.
+bool writeHeldAndWanted(const QString &start, const QByteArrayList &held, const QString &file,
+                        const QByteArrayList &wanted)
+{
+    QString error;
+    return writeKezFile(start, templateLines(UnitModel::Kez8) + held, error) &&
+           writeKezFile(file, templateLines(UnitModel::Kez8) + wanted, error);
+}
+
 QStringList linkArguments(const QString &link, const SimulatorProcess &unit)
 {
     const bool telnet = link.contains("telnet");
@@ -561,9 +570,7 @@ void TestKezctlLink::apply()
     const QString start = m_folder.filePath("held.kez");
     const QString file = m_folder.filePath("wanted.kez");
     const QString log = m_folder.filePath("unit.log");
-    QString error;
-    QVERIFY(writeKezFile(start, templateLines(UnitModel::Kez8) + held, error));
-    QVERIFY(writeKezFile(file, templateLines(UnitModel::Kez8) + wanted, error));
+    QVERIFY(writeHeldAndWanted(start, held, file, wanted));
     QFile::remove(log);
     QFile::remove(m_unitFile);
     QStringList faults;
@@ -611,9 +618,7 @@ void TestKezctlLink::applyGuardsLoudness()
     const QString start = m_folder.filePath("held.kez");
     const QString file = m_folder.filePath("wanted.kez");
     const QString log = m_folder.filePath("unit.log");
-    QString error;
-    QVERIFY(writeKezFile(start, templateLines(UnitModel::Kez8) + held, error));
-    QVERIFY(writeKezFile(file, templateLines(UnitModel::Kez8) + wanted, error));
+    QVERIFY(writeHeldAndWanted(start, held, file, wanted));
     QFile::remove(log);
     QFile::remove(m_unitFile);
     SimulatorProcess unit({"--config", start, "--log", log, "--save", m_unitFile});
