@@ -325,7 +325,8 @@ QList<CommandEntry> makeTable()
            QStringLiteral("[FILE]")}},
          &response},
         {QStringLiteral("fit"),
-         QStringLiteral("MEASUREMENT [--target FILE] [--json] [-o OUT.eq | --zone N FILE -o OUT "
+         QStringLiteral("MEASUREMENT [--target FILE] [--from HZ] [--to HZ] [--json] [-o OUT.eq | "
+                        "--zone N FILE -o OUT "
                         "| --preset N FILE -o OUT]"),
          QStringLiteral("fit the ten EQ bands, in whole dB, to a room measurement; prints the "
                         "gains and the error before and after"),
@@ -338,6 +339,11 @@ QList<CommandEntry> makeTable()
                         "--preset N it writes FILE with that zone's or preset's bands set."),
          {option(QStringLiteral("target"), QStringLiteral("FILE"),
                  QStringLiteral("The curve to aim for, in any form a measurement takes.")),
+          option(QStringLiteral("from"), QStringLiteral("HZ"),
+                 QStringLiteral("Use no grid point below this frequency (at least two octaves "
+                                "below --to).")),
+          option(QStringLiteral("to"), QStringLiteral("HZ"),
+                 QStringLiteral("Use no grid point above this frequency.")),
           toggle(QStringLiteral("json"), QStringLiteral("Print the result as JSON.")),
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("OUT"),

@@ -32,7 +32,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace kezctl {
 
@@ -414,6 +416,27 @@ int fit(CommandParser &command)
                     .arg(last));
     }
 
+    kez::FitOptions options;
+    for (const auto &[name, bound] : {std::pair{QStringLiteral("from"), &options.from},
+                                      std::pair{QStringLiteral("to"), &options.to}}) {
+        if (!command.isSet(name))
+            continue;
+        bool isNumber = false;
+        *bound = command.value(name).toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(*bound) || *bound <= 0)
+            return command.wrongCall(
+                QStringLiteral("--%1 takes a frequency in Hz above 0").arg(name));
+    }
+    if (const QString wrong = kez::rangeError(options); !wrong.isEmpty()) {
+        const bool both =
+            command.isSet(QStringLiteral("from")) && command.isSet(QStringLiteral("to"));
+        return command.wrongCall((both ? QStringLiteral("--from and --to: ")
+                                  : command.isSet(QStringLiteral("from"))
+                                      ? QStringLiteral("--from: ")
+                                      : QStringLiteral("--to: ")) +
+                                 wrong);
+    }
+
     int exitCode = Success;
     std::optional<kez::MeasuredCurve> measured;
     std::optional<kez::MeasuredCurve> target;
@@ -426,7 +449,7 @@ int fit(CommandParser &command)
     if (intoConfiguration && !readConfigurationInput(arguments.back(), model, exitCode))
         return exitCode;
     QString error;
-    const std::optional<kez::EqFit> result = kez::fitEq(*measured, target, error);
+    const std::optional<kez::EqFit> result = kez::fitEq(*measured, target, options, error);
     if (!result)
         return fail(UsageError, inputName(arguments.front()) + QStringLiteral(": ") + error);
 

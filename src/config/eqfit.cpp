@@ -226,11 +226,24 @@ public:
     }
 };
 
-std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
-                                    const std::optional<MeasuredCurve> &target, QString &error)
+QString hertz(double frequency)
 {
-    const double low = std::max(measured.lowest(), target ? target->lowest() : 0.0);
-    const double high = std::min(measured.highest(), target ? target->highest() : 1e12);
+    return QString::number(frequency, 'g', 6);
+}
+
+std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
+                                    const std::optional<MeasuredCurve> &target,
+                                    const FitOptions &options, QString &error)
+{
+    error = rangeError(options);
+    if (!error.isEmpty())
+        return std::nullopt;
+    double low = std::max(measured.lowest(), target ? target->lowest() : 0.0);
+    double high = std::min(measured.highest(), target ? target->highest() : 1e12);
+    if (options.from > 0)
+        low = std::max(low, options.from);
+    if (options.to > 0)
+        high = std::min(high, options.to);
     FitProblem problem;
     std::vector<double> targetLevels;
     for (const double frequency : responseFrequencies()) {
@@ -243,8 +256,13 @@ std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
     }
     if (problem.frequencies.size() < 2 ||
         problem.frequencies.back() / problem.frequencies.front() < 4 * (1 - 1e-9)) {
-        error = QStringLiteral("the measurement and the target share less than two octaves of "
-                               "20 Hz to 20 kHz");
+        error = options.from > 0 || options.to > 0
+                    ? QStringLiteral("the measurement and the target share less than two "
+                                     "octaves of %1 to %2 Hz")
+                          .arg(hertz(options.from > 0 ? options.from : 20),
+                               hertz(options.to > 0 ? options.to : 20000))
+                    : QStringLiteral("the measurement and the target share less than two "
+                                     "octaves of 20 Hz to 20 kHz");
         return std::nullopt;
     }
     const auto removeMean = [](std::vector<double> &levels) {
@@ -268,10 +286,32 @@ std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
 
 } // namespace
 
+QString rangeError(const FitOptions &options)
+{
+    if (options.from <= 0 && options.to <= 0)
+        return {};
+    // A bound not given is the grid's own end.
+    const double from = options.from > 0 ? options.from : 20;
+    const double to = options.to > 0 ? options.to : 20000;
+    const QString range = QStringLiteral("the range %1 to %2 Hz").arg(hertz(from), hertz(to));
+    if (to <= from)
+        return range + QStringLiteral(" is upside down");
+    if (to < 4 * from * (1 - 1e-9))
+        return range + QStringLiteral(" spans less than two octaves");
+    return {};
+}
+
 std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
                                   const std::optional<MeasuredCurve> &target, QString &error)
 {
-    const std::optional<FitProblem> problem = problemOf(measured, target, error);
+    return eqByEye(measured, target, FitOptions{}, error);
+}
+
+std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
+                                  const std::optional<MeasuredCurve> &target,
+                                  const FitOptions &options, QString &error)
+{
+    const std::optional<FitProblem> problem = problemOf(measured, target, options, error);
     if (!problem)
         return std::nullopt;
     return problem->byEye();
@@ -280,7 +320,14 @@ std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
 std::optional<EqFit> fitEq(const MeasuredCurve &measured,
                            const std::optional<MeasuredCurve> &target, QString &error)
 {
-    const std::optional<FitProblem> problem = problemOf(measured, target, error);
+    return fitEq(measured, target, FitOptions{}, error);
+}
+
+std::optional<EqFit> fitEq(const MeasuredCurve &measured,
+                           const std::optional<MeasuredCurve> &target, const FitOptions &options,
+                           QString &error)
+{
+    const std::optional<FitProblem> problem = problemOf(measured, target, options, error);
     if (!problem)
         return std::nullopt;
     EqFit fit;

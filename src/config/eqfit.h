@@ -14,8 +14,9 @@ namespace kez {
 /// Ten whole-dB band gains fitted to a room measurement, and how well they fit.
 ///
 /// The model: on the response grid (responseFrequencies()), the points used are those inside
-/// both the measurement's and the target's frequency range, which must span two octaves;
-/// each curve is interpolated there and its mean over those points removed. The error of
+/// both the measurement's and the target's frequency range and inside the range asked for
+/// (FitOptions), which must span two octaves; each curve is interpolated there and its mean
+/// over those points removed. The error of
 /// gains g is the RMS over the points of measured + nominal response of g - target, about
 /// its own mean (the overall level is the volume's, not the EQ's). A band whose centre lies
 /// outside the points used stays at 0 dB: nobody measured what it would change. The fit
@@ -35,14 +36,33 @@ struct EqFit
     QList<double> target;
 };
 
+/// How a fit is made; the defaults are the plain fit.
+struct FitOptions
+{
+    /// The frequencies, Hz, between which grid points are used; 0 for no bound (the grid's
+    /// own end, 20 Hz or 20 kHz). A range given must rise by two octaves or more.
+    double from = 0;
+    double to = 0;
+};
+
+/// Why the range of `options` is refused ("the range 100 to 300 Hz spans less than two
+/// octaves", "... is upside down"), or nothing when it is none or fine.
+QString rangeError(const FitOptions &options);
+
 /// Fits the bands to `measured` towards `target` (flat when none); nothing, with `error`
 /// saying why, when the two share less than two octaves.
 std::optional<EqFit> fitEq(const MeasuredCurve &measured,
                            const std::optional<MeasuredCurve> &target, QString &error);
+std::optional<EqFit> fitEq(const MeasuredCurve &measured,
+                           const std::optional<MeasuredCurve> &target, const FitOptions &options,
+                           QString &error);
 
 /// The gains a person reads by eye: each band set against the curve at its centre, rounded
 /// and limited to -10..+10; with the same grid and means as fitEq.
 std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
                                   const std::optional<MeasuredCurve> &target, QString &error);
+std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
+                                  const std::optional<MeasuredCurve> &target,
+                                  const FitOptions &options, QString &error);
 
 } // namespace kez

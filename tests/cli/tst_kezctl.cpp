@@ -605,6 +605,15 @@ void TestKezctl::fitPrintsAndWrites()
     QVERIFY(json.value("rms_before").toDouble() > 2);
     QCOMPARE(json.value("points").toInt(), 120);
 
+    // A range leaves the bands outside it flat and the rest as they were.
+    run = runKezctl({"fit", room, "--from", "100", "--to", "10000", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject narrowed = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(narrowed.value("points").toInt(), 80);
+    const QJsonArray narrowedGains = narrowed.value("gains").toArray();
+    for (const int band : {1, 2, 10})
+        QCOMPARE(narrowedGains.at(band - 1).toInt(), 0);
+
     const QString eq = dir.filePath("room.eq");
     QCOMPARE(runKezctl({"fit", room, "-o", eq}).exitCode, 0);
     QCOMPARE(contentsOf(eq), eqFileText(curveOfGains(gains)));
@@ -627,16 +636,39 @@ void TestKezctl::fitPrintsAndWrites()
 void TestKezctl::fitRefusesBadMeasurements_data()
 {
     QTest::addColumn<QByteArray>("measurement");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("out of order") << QByteArray("* x\n100 70\n50 71\n1000 69\n")
+    QTest::newRow("out of order") << QByteArray("* x\n100 70\n50 71\n1000 69\n") << QStringList()
                                   << QByteArray(
                                          "room.txt: line 3: the frequency 50 is not above 100");
     QTest::newRow("a level that is no number")
-        << QByteArray("50 70\n100 -\n")
+        << QByteArray("50 70\n100 -\n") << QStringList()
         << QByteArray("room.txt: line 2: the level \"-\" is no number");
-    QTest::newRow("one octave") << QByteArray("100 70\n200 71\n")
+    QTest::newRow("one octave") << QByteArray("100 70\n200 71\n") << QStringList()
                                 << QByteArray("room.txt: the measurement and the target share "
                                               "less than two octaves");
+    const QByteArray room = exactRoomExport(BandLevels{});
+    QTest::newRow("a range upside down")
+        << room << QStringList{"--from", "1000", "--to", "100"}
+        << QByteArray("fit: --from and --to: the range 1000 to 100 Hz is upside down\n");
+    QTest::newRow("a range of less than two octaves")
+        << room << QStringList{"--from", "100", "--to", "390"}
+        << QByteArray("fit: --from and --to: the range 100 to 390 Hz spans less than two "
+                      "octaves\n");
+    QTest::newRow("--from alone, too near 20 kHz")
+        << room << QStringList{"--from", "8000"}
+        << QByteArray("fit: --from: the range 8000 to 20000 Hz spans less than two octaves\n");
+    QTest::newRow("--to alone, too near 20 Hz")
+        << room << QStringList{"--to", "60"}
+        << QByteArray("fit: --to: the range 20 to 60 Hz spans less than two octaves\n");
+    QTest::newRow("--from no frequency") << room << QStringList{"--from", "-5"}
+                                         << QByteArray("fit: --from takes a frequency in Hz "
+                                                       "above 0\n");
+    QTest::newRow("a range the measurement does not reach")
+        << QByteArray("1000 70\n2000 70\n10000 70\n")
+        << QStringList{"--from", "100", "--to", "1500"}
+        << QByteArray("room.txt: the measurement and the target share less than two octaves of "
+                      "100 to 1500 Hz\n");
 }
 
 // A measurement no fit can be made from is refused with its file and line; the file -o
@@ -644,6 +676,7 @@ void TestKezctl::fitRefusesBadMeasurements_data()
 void TestKezctl::fitRefusesBadMeasurements()
 {
     QFETCH(QByteArray, measurement);
+    QFETCH(QStringList, options);
     QFETCH(QByteArray, message);
     QTemporaryDir dir;
     const QString room = dir.filePath("room.txt");
@@ -657,7 +690,7 @@ void TestKezctl::fitRefusesBadMeasurements()
     kept.write("1\n2\n");
     kept.close();
 
-    const Run run = runKezctl({"fit", room, "-o", eq});
+    const Run run = runKezctl(QStringList{"fit", room, "-o", eq} + options);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QCOMPARE(run.out, QByteArray());

@@ -280,21 +280,31 @@ void TestEqFit::noSingleOrPairMoveDoesBetter()
 
 void TestEqFit::bandsOutsideTheMeasurementStayFlat_data()
 {
-    QTest::addColumn<double>("from"); // Hz, the measurement's range
+    QTest::addColumn<double>("from"); // Hz, the measurement's range or the range asked for
     QTest::addColumn<double>("to");
+    QTest::addColumn<bool>("asked");         // the whole room measured and the range asked for
     QTest::addColumn<QList<int>>("outside"); // the bands whose centre it does not reach
 
-    QTest::newRow("100 Hz to 10 kHz") << 100.0 << 10000.0 << QList<int>{1, 2, 10};
-    QTest::newRow("200 Hz to 5 kHz") << 200.0 << 5000.0 << QList<int>{1, 2, 3, 9, 10};
-    QTest::newRow("the whole range") << 20.0 << 20000.0 << QList<int>{};
+    for (const bool asked : {false, true}) {
+        const char *how = asked ? "asked" : "measured";
+        QTest::addRow("100 Hz to 10 kHz %s", how)
+            << 100.0 << 10000.0 << asked << QList<int>{1, 2, 10};
+        QTest::addRow("200 Hz to 5 kHz %s", how)
+            << 200.0 << 5000.0 << asked << QList<int>{1, 2, 3, 9, 10};
+        QTest::addRow("the whole range %s", how) << 20.0 << 20000.0 << asked << QList<int>{};
+    }
+    QTest::newRow("40 Hz to 160 Hz asked")
+        << 40.0 << 160.0 << true << QList<int>{1, 4, 5, 6, 7, 8, 9, 10};
 }
 
-// A band whose centre no measured point reaches stays at 0 dB; the bands inside are still a
-// local optimum, by the test's own reckoning of the error.
+// A band whose centre no measured point reaches, or which lies outside the range asked for,
+// stays at 0 dB; the bands inside are still a local optimum, by the test's own reckoning of
+// the error on the points inside.
 void TestEqFit::bandsOutsideTheMeasurementStayFlat()
 {
     QFETCH(double, from);
     QFETCH(double, to);
+    QFETCH(bool, asked);
     QFETCH(QList<int>, outside);
 
     QRandomGenerator random(23);
@@ -307,10 +317,18 @@ void TestEqFit::bandsOutsideTheMeasurementStayFlat()
                 measured.levels << whole.levels[i];
             }
         }
+        FitOptions options;
+        if (asked) {
+            options.from = from;
+            options.to = to;
+        }
         QString error;
-        const std::optional<EqFit> fit = fitEq(measured, std::nullopt, error);
+        const std::optional<EqFit> fit =
+            fitEq(asked ? whole : measured, std::nullopt, options, error);
         QVERIFY2(fit, qPrintable(error));
-        const std::optional<BandLevels> byEye = eqByEye(measured, std::nullopt, error);
+        QCOMPARE(fit->points, measured.frequencies.size());
+        const std::optional<BandLevels> byEye =
+            eqByEye(asked ? whole : measured, std::nullopt, options, error);
         QVERIFY(byEye);
         for (const int band : outside) {
             QCOMPARE(fit->gains[band - 1], 0);
