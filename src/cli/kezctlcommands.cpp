@@ -325,7 +325,8 @@ QList<CommandEntry> makeTable()
            QStringLiteral("[FILE]")}},
          &response},
         {QStringLiteral("fit"),
-         QStringLiteral("MEASUREMENT [--target FILE] [--from HZ] [--to HZ] [--json] [-o OUT.eq | "
+         QStringLiteral("MEASUREMENT [--target FILE] [--from HZ] [--to HZ] [--dip-limit DB] "
+                        "[--json] [-o OUT.eq | "
                         "--zone N FILE -o OUT "
                         "| --preset N FILE -o OUT]"),
          QStringLiteral("fit the ten EQ bands, in whole dB, to a room measurement; prints the "
@@ -344,6 +345,9 @@ QList<CommandEntry> makeTable()
                                 "below --to).")),
           option(QStringLiteral("to"), QStringLiteral("HZ"),
                  QStringLiteral("Use no grid point above this frequency.")),
+          option(QStringLiteral("dip-limit"), QStringLiteral("DB"),
+                 QStringLiteral("Count a point more than DB below the target as DB below "
+                                "(default 6; 0 leaves every dip alone).")),
           toggle(QStringLiteral("json"), QStringLiteral("Print the result as JSON.")),
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("OUT"),

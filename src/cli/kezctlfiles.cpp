@@ -380,6 +380,10 @@ bool readCurveInput(const QString &path, std::optional<kez::MeasuredCurve> &curv
     return true;
 }
 
+/// How far below the target a measured point counts at most, dB, unless --dip-limit says:
+/// a null deeper than this is the room's, not the EQ's to fill.
+constexpr double DefaultDipLimit = 6;
+
 QByteArray signedGain(int gain)
 {
     return (gain > 0 ? "+" : "") + QByteArray::number(gain);
@@ -426,6 +430,14 @@ int fit(CommandParser &command)
         if (!isNumber || !std::isfinite(*bound) || *bound <= 0)
             return command.wrongCall(
                 QStringLiteral("--%1 takes a frequency in Hz above 0").arg(name));
+    }
+    options.dipLimit = DefaultDipLimit;
+    if (command.isSet(QStringLiteral("dip-limit"))) {
+        bool isNumber = false;
+        const double limit = command.value(QStringLiteral("dip-limit")).toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(limit) || limit < 0)
+            return command.wrongCall(QStringLiteral("--dip-limit takes dB, 0 or more"));
+        options.dipLimit = limit;
     }
     if (const QString wrong = kez::rangeError(options); !wrong.isEmpty()) {
         const bool both =
@@ -494,6 +506,7 @@ int fit(CommandParser &command)
         for (int band = 1; band <= kez::BandCount; ++band)
             out += QByteArray(kez::BandCaptions[band - 1]) + ": " +
                    signedGain(result->gains[band - 1]) + " dB\n";
+        out += "dips limited to " + QByteArray::number(*options.dipLimit) + " dB\n";
         out += "error before: " + QByteArray::number(result->rmsBefore, 'f', 2) + " dB\n";
         out += "error after: " + QByteArray::number(result->rmsAfter, 'f', 2) + " dB\n";
         out += "largest error after: " + QByteArray::number(result->maxAfter, 'f', 2) + " dB\n";

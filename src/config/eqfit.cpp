@@ -182,7 +182,7 @@ public:
                 value -= mean;
         }
         std::array<double, BandCount> gains{};
-        std::vector<double> r = deviation; // the deviation has no mean
+        std::vector<double> r = deviation; // its mean, with dips limited, is no basis's
         for (int pass = 0; pass < 200; ++pass) {
             for (int band = 0; band < BandCount; ++band) {
                 if (!searched[band])
@@ -277,8 +277,11 @@ std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
     removeMean(targetLevels);
     problem.measured = problem.deviation;
     problem.target = targetLevels;
-    for (size_t i = 0; i < targetLevels.size(); ++i)
+    for (size_t i = 0; i < targetLevels.size(); ++i) {
         problem.deviation[i] -= targetLevels[i];
+        if (options.dipLimit)
+            problem.deviation[i] = std::max(problem.deviation[i], -*options.dipLimit);
+    }
     problem.tabulate();
     problem.chooseBands();
     return problem;

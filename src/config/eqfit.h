@@ -16,9 +16,13 @@ namespace kez {
 /// The model: on the response grid (responseFrequencies()), the points used are those inside
 /// both the measurement's and the target's frequency range and inside the range asked for
 /// (FitOptions), which must span two octaves; each curve is interpolated there and its mean
-/// over those points removed. The error of
-/// gains g is the RMS over the points of measured + nominal response of g - target, about
-/// its own mean (the overall level is the volume's, not the EQ's). A band whose centre lies
+/// over those points removed. With a dip limit D, a point where the measurement lies more
+/// than D dB below the target then counts as D dB below: a deep null (a room mode, a seat
+/// between reflections) cannot be filled by EQ, and boosting into it wastes headroom; 0
+/// leaves every dip alone and lowers only what stands above the target. The error of
+/// gains g is the RMS over the points of measured (dips limited) + nominal response of g -
+/// target, about its own mean (the overall level is the volume's, not the EQ's): the errors
+/// reported are those of the limited curve. A band whose centre lies
 /// outside the points used stays at 0 dB: nobody measured what it would change. The fit
 /// is a whole-step search from two starts (no EQ, and each band set against the curve at
 /// its centre, as a person reads it by eye), kept until no single band set to another value
@@ -30,7 +34,8 @@ struct EqFit
     double rmsAfter = 0;  ///< with `gains`
     double maxAfter = 0;  ///< the largest error at one point with `gains`
     int points = 0;       ///< the grid points used
-    /// The grid points used, and there the measurement and the target, means removed.
+    /// The grid points used, and there the measurement (dips not limited) and the target,
+    /// means removed.
     QList<double> frequencies;
     QList<double> measured;
     QList<double> target;
@@ -43,6 +48,9 @@ struct FitOptions
     /// own end, 20 Hz or 20 kHz). A range given must rise by two octaves or more.
     double from = 0;
     double to = 0;
+    /// How far below the target, dB (0 or more), a point of the measurement counts at most;
+    /// none for no limit.
+    std::optional<double> dipLimit;
 };
 
 /// Why the range of `options` is refused ("the range 100 to 300 Hz spans less than two

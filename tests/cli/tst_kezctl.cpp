@@ -595,6 +595,10 @@ void TestKezctl::fitPrintsAndWrites()
              run.out.constData());
     QVERIFY2(run.out.contains("error after: 0.00 dB\nlargest error after: 0.00 dB\n"),
              run.out.constData());
+    QVERIFY2(run.out.contains("\ndips limited to 6 dB\nerror before: "), run.out.constData());
+    run = runKezctl({"fit", room, "--dip-limit", "2.5"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("\ndips limited to 2.5 dB\nerror before: "), run.out.constData());
 
     run = runKezctl({"fit", room, "--json"});
     QCOMPARE(run.exitCode, 0);
@@ -661,6 +665,11 @@ void TestKezctl::fitRefusesBadMeasurements_data()
     QTest::newRow("--to alone, too near 20 Hz")
         << room << QStringList{"--to", "60"}
         << QByteArray("fit: --to: the range 20 to 60 Hz spans less than two octaves\n");
+    QTest::newRow("a dip limit below 0") << room << QStringList{"--dip-limit", "-1"}
+                                         << QByteArray("fit: --dip-limit takes dB, 0 or more\n");
+    QTest::newRow("a dip limit that is no number")
+        << room << QStringList{"--dip-limit", "deep"}
+        << QByteArray("fit: --dip-limit takes dB, 0 or more\n");
     QTest::newRow("--from no frequency") << room << QStringList{"--from", "-5"}
                                          << QByteArray("fit: --from takes a frequency in Hz "
                                                        "above 0\n");

@@ -39,15 +39,21 @@ MeasuredCurve generatedRoom(QRandomGenerator &random)
     return room;
 }
 
-/// The error of `gains` on a flat target, worked out here from its definition.
-double errorOf(const MeasuredCurve &room, const BandLevels &gains)
+/// The error of `gains` on a flat target, worked out here from its definition: the room
+/// about its mean, no point counted lower than `dipLimit` dB below, plus the response.
+double errorOf(const MeasuredCurve &room, const BandLevels &gains,
+               std::optional<double> dipLimit = std::nullopt)
 {
     QList<double> residual;
     double measuredMean = 0;
     for (const double level : room.levels)
         measuredMean += level / double(room.levels.size());
-    for (qsizetype i = 0; i < room.frequencies.size(); ++i)
-        residual << room.levels[i] - measuredMean + nominalResponse(gains, room.frequencies[i]);
+    for (qsizetype i = 0; i < room.frequencies.size(); ++i) {
+        double deviation = room.levels[i] - measuredMean;
+        if (dipLimit)
+            deviation = std::max(deviation, -*dipLimit);
+        residual << deviation + nominalResponse(gains, room.frequencies[i]);
+    }
     double mean = 0;
     for (const double r : residual)
         mean += r / double(residual.size());
@@ -55,6 +61,47 @@ double errorOf(const MeasuredCurve &room, const BandLevels &gains)
     for (const double r : residual)
         squares += (r - mean) * (r - mean);
     return std::sqrt(squares / double(residual.size()));
+}
+
+/// Whether no single band set to another value and no two bands each moved by 1 dB give a
+/// lower `error` than `gains` do.
+template<typename Error> bool noMoveDoesBetter(const BandLevels &gains, const Error &error)
+{
+    const double found = error(gains);
+    for (int band = 0; band < BandCount; ++band) {
+        for (int gain = -10; gain <= 10; ++gain) {
+            BandLevels moved = gains;
+            moved[band] = std::int8_t(gain);
+            if (error(moved) < found - 1e-9)
+                return false;
+        }
+        for (int other = band + 1; other < BandCount; ++other) {
+            for (const int a : {-1, 1}) {
+                for (const int b : {-1, 1}) {
+                    BandLevels moved = gains;
+                    moved[band] = std::int8_t(moved[band] + a);
+                    moved[other] = std::int8_t(moved[other] + b);
+                    if (std::abs(moved[band]) <= 10 && std::abs(moved[other]) <= 10 &&
+                        error(moved) < found - 1e-9)
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+/// A flat room with a null `depth` dB deep and about a sixth of an octave wide at 125 Hz,
+/// at every grid frequency.
+MeasuredCurve roomWithNull(double depth)
+{
+    MeasuredCurve room;
+    for (const double frequency : responseFrequencies()) {
+        const double octaves = std::log2(frequency / 125) * 12;
+        room.frequencies << frequency;
+        room.levels << 75 - depth * std::exp(-octaves * octaves);
+    }
+    return room;
 }
 
 /// A device that hands out its bytes a few at a time, as a pipe may: random pieces of 1
@@ -104,6 +151,8 @@ private slots:
     void bandsOutsideTheMeasurementStayFlat_data();
     void bandsOutsideTheMeasurementStayFlat();
     void needsTwoOctaves();
+    void dipLimit_data();
+    void dipLimit();
 };
 
 void TestEqFit::formats_data()
@@ -357,6 +406,49 @@ void TestEqFit::needsTwoOctaves()
     QVERIFY(!fitEq(narrow, std::nullopt, error));
     QCOMPARE(error, "the measurement and the target share less than two octaves of 20 Hz to "
                     "20 kHz");
+}
+
+void TestEqFit::dipLimit_data()
+{
+    QTest::addColumn<double>("limit");  // dB
+    QTest::addColumn<int>("band3Most"); // the most band 3 (125 Hz) may be raised
+
+    QTest::newRow("6 dB, kezctl's default") << 6.0 << 6;
+    QTest::newRow("3 dB") << 3.0 << 3;
+    QTest::newRow("0: dips left alone") << 0.0 << 0;
+    QTest::newRow("100 dB: as with no limit") << 100.0 << 10;
+}
+
+// A null 30 dB deep at 125 Hz: with a dip limit it counts as no deeper than the limit, so
+// band 3 is raised no further than the limit reaches; with a limit deeper than the null
+// the fit is the one without a limit. The errors reported are those of the limited curve,
+// by the test's own reckoning, and no single or pair move does better on it.
+void TestEqFit::dipLimit()
+{
+    QFETCH(double, limit);
+    QFETCH(int, band3Most);
+
+    const MeasuredCurve room = roomWithNull(30);
+    FitOptions options;
+    options.dipLimit = limit;
+    QString error;
+    const std::optional<EqFit> fit = fitEq(room, std::nullopt, options, error);
+    QVERIFY2(fit, qPrintable(error));
+    QVERIFY2(fit->gains[2] <= band3Most, qPrintable(QString::number(fit->gains[2])));
+    QVERIFY(std::abs(fit->rmsBefore - errorOf(room, BandLevels{}, limit)) < 1e-9);
+    QVERIFY(std::abs(fit->rmsAfter - errorOf(room, fit->gains, limit)) < 1e-9);
+    QVERIFY(noMoveDoesBetter(fit->gains,
+                             [&](const BandLevels &gains) { return errorOf(room, gains, limit); }));
+
+    const std::optional<EqFit> unlimited = fitEq(room, std::nullopt, error);
+    QVERIFY(unlimited);
+    QVERIFY(unlimited->gains[2] > 6); // the null is deep enough to matter
+    if (limit >= 30) {
+        QCOMPARE(fit->gains, unlimited->gains);
+        QCOMPARE(fit->rmsAfter, unlimited->rmsAfter);
+    } else {
+        QVERIFY(fit->gains != unlimited->gains);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEqFit)
