@@ -326,9 +326,8 @@ QList<CommandEntry> makeTable()
          &response},
         {QStringLiteral("fit"),
          QStringLiteral("MEASUREMENT [--target FILE] [--from HZ] [--to HZ] [--dip-limit DB] "
-                        "[--json] [-o OUT.eq | "
-                        "--zone N FILE -o OUT "
-                        "| --preset N FILE -o OUT]"),
+                        "[--smooth N] [--json] [-o OUT.eq | --zone N FILE -o OUT | --preset N "
+                        "FILE -o OUT]"),
          QStringLiteral("fit the ten EQ bands, in whole dB, to a room measurement; prints the "
                         "gains and the error before and after"),
          QStringLiteral("Fits the ten EQ bands, in whole dB from -10 to +10, to a room "
@@ -348,6 +347,8 @@ QList<CommandEntry> makeTable()
           option(QStringLiteral("dip-limit"), QStringLiteral("DB"),
                  QStringLiteral("Count a point more than DB below the target as DB below "
                                 "(default 6; 0 leaves every dip alone).")),
+          option(QStringLiteral("smooth"), QStringLiteral("N"),
+                 QStringLiteral("Smooth the measurement by 1/N octave first: N is 3, 6 or 12.")),
           toggle(QStringLiteral("json"), QStringLiteral("Print the result as JSON.")),
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("OUT"),

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -438,6 +439,13 @@ int fit(CommandParser &command)
         if (!isNumber || !std::isfinite(limit) || limit < 0)
             return command.wrongCall(QStringLiteral("--dip-limit takes dB, 0 or more"));
         options.dipLimit = limit;
+    }
+    if (command.isSet(QStringLiteral("smooth"))) {
+        bool isNumber = false;
+        options.smoothing = command.value(QStringLiteral("smooth")).toInt(&isNumber);
+        if (!isNumber || std::find(kez::OctaveFractions.begin(), kez::OctaveFractions.end(),
+                                   options.smoothing) == kez::OctaveFractions.end())
+            return command.wrongCall(QStringLiteral("--smooth takes 3, 6 or 12 (1/N octave)"));
     }
     if (const QString wrong = kez::rangeError(options); !wrong.isEmpty()) {
         const bool both =

@@ -226,6 +226,24 @@ public:
     }
 };
 
+/// The level of `curve` at `frequency`, smoothed by 1/`fraction` octave (none for 0).
+double smoothedLevel(const MeasuredCurve &curve, double frequency, int fraction)
+{
+    if (fraction == 0)
+        return curve.levelAt(frequency);
+    const int reach = 24 / fraction;
+    double sum = 0;
+    int counted = 0;
+    for (int k = -reach; k <= reach; ++k) {
+        const double at = frequency * std::exp2(k / 48.0);
+        if (at < curve.lowest() * (1 - 1e-6) || at > curve.highest() * (1 + 1e-6))
+            continue;
+        sum += curve.levelAt(at);
+        ++counted;
+    }
+    return sum / counted;
+}
+
 QString hertz(double frequency)
 {
     return QString::number(frequency, 'g', 6);
@@ -238,6 +256,12 @@ std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
     error = rangeError(options);
     if (!error.isEmpty())
         return std::nullopt;
+    if (options.smoothing != 0 && std::find(OctaveFractions.begin(), OctaveFractions.end(),
+                                            options.smoothing) == OctaveFractions.end()) {
+        error =
+            QStringLiteral("no smoothing by 1/%1 octave: 1/3, 1/6 or 1/12").arg(options.smoothing);
+        return std::nullopt;
+    }
     double low = std::max(measured.lowest(), target ? target->lowest() : 0.0);
     double high = std::min(measured.highest(), target ? target->highest() : 1e12);
     if (options.from > 0)
@@ -251,7 +275,7 @@ std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
         if (frequency < low * (1 - 1e-6) || frequency > high * (1 + 1e-6))
             continue;
         problem.frequencies.push_back(frequency);
-        problem.deviation.push_back(measured.levelAt(frequency));
+        problem.deviation.push_back(smoothedLevel(measured, frequency, options.smoothing));
         targetLevels.push_back(target ? target->levelAt(frequency) : 0.0);
     }
     if (problem.frequencies.size() < 2 ||

@@ -7,13 +7,17 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace kez {
 
 /// Ten whole-dB band gains fitted to a room measurement, and how well they fit.
 ///
-/// The model: on the response grid (responseFrequencies()), the points used are those inside
+/// The model: first, with smoothing by 1/N octave, a measurement's level at a grid frequency
+/// f is the mean, in dB, of its interpolated levels at f x 2^(k/48) for k = -24/N ... 24/N
+/// (nine frequencies for 1/6 octave), counting only those inside its range. Then, on the
+/// response grid (responseFrequencies()), the points used are those inside
 /// both the measurement's and the target's frequency range and inside the range asked for
 /// (FitOptions), which must span two octaves; each curve is interpolated there and its mean
 /// over those points removed. With a dip limit D, a point where the measurement lies more
@@ -41,6 +45,9 @@ struct EqFit
     QList<double> target;
 };
 
+/// The smoothings a fit takes: 1/N octave for each N here.
+inline constexpr std::array<int, 3> OctaveFractions{3, 6, 12};
+
 /// How a fit is made; the defaults are the plain fit.
 struct FitOptions
 {
@@ -51,6 +58,8 @@ struct FitOptions
     /// How far below the target, dB (0 or more), a point of the measurement counts at most;
     /// none for no limit.
     std::optional<double> dipLimit;
+    /// Smoothing by 1/N octave, N one of OctaveFractions; 0 for none.
+    int smoothing = 0;
 };
 
 /// Why the range of `options` is refused ("the range 100 to 300 Hz spans less than two

@@ -599,6 +599,8 @@ void TestKezctl::fitPrintsAndWrites()
     run = runKezctl({"fit", room, "--dip-limit", "2.5"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains("\ndips limited to 2.5 dB\nerror before: "), run.out.constData());
+    for (const char *smooth : {"3", "6", "12"})
+        QCOMPARE(runKezctl({"fit", room, "--smooth", smooth}).exitCode, 0);
 
     run = runKezctl({"fit", room, "--json"});
     QCOMPARE(run.exitCode, 0);
@@ -670,6 +672,10 @@ void TestKezctl::fitRefusesBadMeasurements_data()
     QTest::newRow("a dip limit that is no number")
         << room << QStringList{"--dip-limit", "deep"}
         << QByteArray("fit: --dip-limit takes dB, 0 or more\n");
+    for (const char *smooth : {"4", "0", "1/3"})
+        QTest::addRow("--smooth %s", smooth)
+            << room << QStringList{"--smooth", smooth}
+            << QByteArray("fit: --smooth takes 3, 6 or 12 (1/N octave)\n");
     QTest::newRow("--from no frequency") << room << QStringList{"--from", "-5"}
                                          << QByteArray("fit: --from takes a frequency in Hz "
                                                        "above 0\n");

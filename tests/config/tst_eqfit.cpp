@@ -153,6 +153,8 @@ private slots:
     void needsTwoOctaves();
     void dipLimit_data();
     void dipLimit();
+    void smoothing_data();
+    void smoothing();
 };
 
 void TestEqFit::formats_data()
@@ -449,6 +451,78 @@ void TestEqFit::dipLimit()
     } else {
         QVERIFY(fit->gains != unlimited->gains);
     }
+}
+
+void TestEqFit::smoothing_data()
+{
+    QTest::addColumn<int>("fraction");  // 1/N octave, 0 for none
+    QTest::addColumn<double>("period"); // of the ripple, in 1/48 octave
+
+    QTest::newRow("none") << 0 << 16.0;
+    QTest::newRow("1/3 octave, ripple of 1/3 octave") << 3 << 16.0;
+    QTest::newRow("1/6 octave, ripple of 1/3 octave") << 6 << 16.0;
+    QTest::newRow("1/6 octave, ripple of 1/6 octave") << 6 << 8.0;
+    QTest::newRow("1/12 octave, ripple of 1/3 octave") << 12 << 16.0;
+    QTest::newRow("1/3 octave, ripple of 1/10 octave") << 3 << 4.8;
+}
+
+// A room with a cosine ripple of 3 dB, measured every 1/48 octave from 20 Hz, smoothed: the
+// mean of cos(a + k x b) over k = m..n is cos(a + (m + n) x b / 2) x sin((n - m + 1) x b /
+// 2) / ((n - m + 1) x sin(b / 2)), with the window cut at the measurement's ends. The fit
+// works on that curve: its errors are those of the smoothed room, and no single or pair
+// move does better on it.
+void TestEqFit::smoothing()
+{
+    QFETCH(int, fraction);
+    QFETCH(double, period);
+
+    constexpr int Last = 478; // 20 x 2^(478/48) Hz, just below 20 kHz
+    const double step = 2 * M_PI / period;
+    MeasuredCurve room;
+    for (int j = 0; j <= Last; ++j) {
+        room.frequencies << 20 * std::exp2(j / 48.0);
+        room.levels << 75 + 3 * std::cos(j * step);
+    }
+    MeasuredCurve smoothed; // on the grid, reckoned
+    const int reach = fraction ? 24 / fraction : 0;
+    for (const double frequency : responseFrequencies()) {
+        const int j = int(std::lround(48 * std::log2(frequency / 20)));
+        if (j > Last)
+            break;
+        const int m = std::max(-reach, -j);
+        const int n = std::min(reach, Last - j);
+        const int count = n - m + 1;
+        const double mean = count == 1
+                                ? std::cos(j * step)
+                                : std::cos(j * step + (m + n) * step / 2) *
+                                      std::sin(count * step / 2) / (count * std::sin(step / 2));
+        smoothed.frequencies << frequency;
+        smoothed.levels << 75 + 3 * mean;
+    }
+
+    FitOptions options;
+    options.smoothing = fraction;
+    QString error;
+    const std::optional<EqFit> fit = fitEq(room, std::nullopt, options, error);
+    QVERIFY2(fit, qPrintable(error));
+    QCOMPARE(fit->points, smoothed.frequencies.size());
+    double mean = 0;
+    for (const double level : smoothed.levels)
+        mean += level / double(smoothed.levels.size());
+    for (qsizetype i = 0; i < smoothed.levels.size(); ++i)
+        QVERIFY2(std::abs(fit->measured[i] - (smoothed.levels[i] - mean)) < 1e-9,
+                 qPrintable(QStringLiteral("%1 Hz: %2, reckoned %3")
+                                .arg(smoothed.frequencies[i])
+                                .arg(fit->measured[i])
+                                .arg(smoothed.levels[i] - mean)));
+    QVERIFY(std::abs(fit->rmsBefore - errorOf(smoothed, BandLevels{})) < 1e-9);
+    QVERIFY(std::abs(fit->rmsAfter - errorOf(smoothed, fit->gains)) < 1e-9);
+    QVERIFY(noMoveDoesBetter(fit->gains,
+                             [&](const BandLevels &gains) { return errorOf(smoothed, gains); }));
+
+    options.smoothing = 5;
+    QVERIFY(!fitEq(room, std::nullopt, options, error));
+    QCOMPARE(error, "no smoothing by 1/5 octave: 1/3, 1/6 or 1/12");
 }
 
 QTEST_GUILESS_MAIN(TestEqFit)
