@@ -325,7 +325,7 @@ QList<CommandEntry> makeTable()
            QStringLiteral("[FILE]")}},
          &response},
         {QStringLiteral("fit"),
-         QStringLiteral("MEASUREMENT [--target FILE] [--from HZ] [--to HZ] [--dip-limit DB] "
+         QStringLiteral("MEASUREMENT... [--target FILE] [--from HZ] [--to HZ] [--dip-limit DB] "
                         "[--smooth N] [--json] [-o OUT.eq | --zone N FILE -o OUT | --preset N "
                         "FILE -o OUT]"),
          QStringLiteral("fit the ten EQ bands, in whole dB, to a room measurement; prints the "
@@ -358,8 +358,8 @@ QList<CommandEntry> makeTable()
           option(QStringLiteral("preset"), QStringLiteral("N"),
                  QStringLiteral("Set this EQ preset's bands in FILE."))},
          {{QStringLiteral("MEASUREMENT"),
-           QStringLiteral("The room measurement, or - for "
-                          "standard input."),
+           QStringLiteral("The room measurement, or - for standard input; several (from "
+                          "positions in the room) are averaged."),
            {}},
           {QStringLiteral("FILE"),
            QStringLiteral("With --zone or --preset: the configuration to change."),

@@ -403,10 +403,12 @@ int fit(CommandParser &command)
     if (forZone && forPreset)
         return command.wrongCall(QStringLiteral("give --zone or --preset, not both"));
     const bool intoConfiguration = forZone || forPreset;
-    if (arguments.size() != (intoConfiguration ? 2 : 1))
+    if (arguments.size() < (intoConfiguration ? 2 : 1))
         return command.wrongCall(intoConfiguration
                                      ? QStringLiteral("expects a MEASUREMENT and a FILE")
-                                     : QStringLiteral("expects exactly one MEASUREMENT"));
+                                     : QStringLiteral("expects a MEASUREMENT"));
+    const QStringList measurementPaths =
+        intoConfiguration ? arguments.first(arguments.size() - 1) : arguments;
     if (intoConfiguration && !command.isSet(outputOption))
         return command.wrongCall(QStringLiteral("--zone and --preset write to -o OUT"));
     int number = 0;
@@ -458,10 +460,14 @@ int fit(CommandParser &command)
     }
 
     int exitCode = Success;
-    std::optional<kez::MeasuredCurve> measured;
+    QList<kez::MeasuredCurve> measurements;
+    for (const QString &path : measurementPaths) {
+        std::optional<kez::MeasuredCurve> measured;
+        if (!readCurveInput(path, measured, exitCode))
+            return exitCode;
+        measurements.append(std::move(*measured));
+    }
     std::optional<kez::MeasuredCurve> target;
-    if (!readCurveInput(arguments.front(), measured, exitCode))
-        return exitCode;
     if (command.isSet(QStringLiteral("target")) &&
         !readCurveInput(command.value(QStringLiteral("target")), target, exitCode))
         return exitCode;
@@ -469,9 +475,13 @@ int fit(CommandParser &command)
     if (intoConfiguration && !readConfigurationInput(arguments.back(), model, exitCode))
         return exitCode;
     QString error;
-    const std::optional<kez::EqFit> result = kez::fitEq(*measured, target, options, error);
-    if (!result)
-        return fail(UsageError, inputName(arguments.front()) + QStringLiteral(": ") + error);
+    const std::optional<kez::EqFit> result = kez::fitEq(measurements, target, options, error);
+    if (!result) {
+        QStringList names;
+        for (const QString &path : measurementPaths)
+            names << inputName(path);
+        return fail(UsageError, names.join(QStringLiteral(", ")) + QStringLiteral(": ") + error);
+    }
 
     QByteArray out;
     QString saved; // "saved room.eq (10 lines)", told once the gains are printed

@@ -249,7 +249,7 @@ QString hertz(double frequency)
     return QString::number(frequency, 'g', 6);
 }
 
-std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
+std::optional<FitProblem> problemOf(const QList<MeasuredCurve> &measurements,
                                     const std::optional<MeasuredCurve> &target,
                                     const FitOptions &options, QString &error)
 {
@@ -262,8 +262,16 @@ std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
             QStringLiteral("no smoothing by 1/%1 octave: 1/3, 1/6 or 1/12").arg(options.smoothing);
         return std::nullopt;
     }
-    double low = std::max(measured.lowest(), target ? target->lowest() : 0.0);
-    double high = std::min(measured.highest(), target ? target->highest() : 1e12);
+    if (measurements.isEmpty()) {
+        error = QStringLiteral("no measurement");
+        return std::nullopt;
+    }
+    double low = target ? target->lowest() : 0.0;
+    double high = target ? target->highest() : 1e12;
+    for (const MeasuredCurve &measured : measurements) {
+        low = std::max(low, measured.lowest());
+        high = std::min(high, measured.highest());
+    }
     if (options.from > 0)
         low = std::max(low, options.from);
     if (options.to > 0)
@@ -275,18 +283,20 @@ std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
         if (frequency < low * (1 - 1e-6) || frequency > high * (1 + 1e-6))
             continue;
         problem.frequencies.push_back(frequency);
-        problem.deviation.push_back(smoothedLevel(measured, frequency, options.smoothing));
         targetLevels.push_back(target ? target->levelAt(frequency) : 0.0);
     }
     if (problem.frequencies.size() < 2 ||
         problem.frequencies.back() / problem.frequencies.front() < 4 * (1 - 1e-9)) {
+        const QString who = measurements.size() > 1 ? QStringLiteral("measurements")
+                                                    : QStringLiteral("measurement");
         error = options.from > 0 || options.to > 0
-                    ? QStringLiteral("the measurement and the target share less than two "
-                                     "octaves of %1 to %2 Hz")
-                          .arg(hertz(options.from > 0 ? options.from : 20),
+                    ? QStringLiteral("the %1 and the target share less than two octaves of %2 "
+                                     "to %3 Hz")
+                          .arg(who, hertz(options.from > 0 ? options.from : 20),
                                hertz(options.to > 0 ? options.to : 20000))
-                    : QStringLiteral("the measurement and the target share less than two "
-                                     "octaves of 20 Hz to 20 kHz");
+                    : QStringLiteral("the %1 and the target share less than two octaves of 20 "
+                                     "Hz to 20 kHz")
+                          .arg(who);
         return std::nullopt;
     }
     const auto removeMean = [](std::vector<double> &levels) {
@@ -297,7 +307,15 @@ std::optional<FitProblem> problemOf(const MeasuredCurve &measured,
         for (double &level : levels)
             level -= mean;
     };
-    removeMean(problem.deviation);
+    problem.deviation.assign(problem.frequencies.size(), 0.0);
+    for (const MeasuredCurve &measured : measurements) {
+        std::vector<double> levels;
+        for (const double frequency : problem.frequencies)
+            levels.push_back(smoothedLevel(measured, frequency, options.smoothing));
+        removeMean(levels);
+        for (size_t i = 0; i < levels.size(); ++i)
+            problem.deviation[i] += levels[i] / double(measurements.size());
+    }
     removeMean(targetLevels);
     problem.measured = problem.deviation;
     problem.target = targetLevels;
@@ -331,14 +349,14 @@ QString rangeError(const FitOptions &options)
 std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
                                   const std::optional<MeasuredCurve> &target, QString &error)
 {
-    return eqByEye(measured, target, FitOptions{}, error);
+    return eqByEye({measured}, target, FitOptions{}, error);
 }
 
-std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
+std::optional<BandLevels> eqByEye(const QList<MeasuredCurve> &measurements,
                                   const std::optional<MeasuredCurve> &target,
                                   const FitOptions &options, QString &error)
 {
-    const std::optional<FitProblem> problem = problemOf(measured, target, options, error);
+    const std::optional<FitProblem> problem = problemOf(measurements, target, options, error);
     if (!problem)
         return std::nullopt;
     return problem->byEye();
@@ -347,14 +365,14 @@ std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
 std::optional<EqFit> fitEq(const MeasuredCurve &measured,
                            const std::optional<MeasuredCurve> &target, QString &error)
 {
-    return fitEq(measured, target, FitOptions{}, error);
+    return fitEq({measured}, target, FitOptions{}, error);
 }
 
-std::optional<EqFit> fitEq(const MeasuredCurve &measured,
+std::optional<EqFit> fitEq(const QList<MeasuredCurve> &measurements,
                            const std::optional<MeasuredCurve> &target, const FitOptions &options,
                            QString &error)
 {
-    const std::optional<FitProblem> problem = problemOf(measured, target, options, error);
+    const std::optional<FitProblem> problem = problemOf(measurements, target, options, error);
     if (!problem)
         return std::nullopt;
     EqFit fit;

@@ -17,20 +17,20 @@ namespace kez {
 /// The model: first, with smoothing by 1/N octave, a measurement's level at a grid frequency
 /// f is the mean, in dB, of its interpolated levels at f x 2^(k/48) for k = -24/N ... 24/N
 /// (nine frequencies for 1/6 octave), counting only those inside its range. Then, on the
-/// response grid (responseFrequencies()), the points used are those inside
-/// both the measurement's and the target's frequency range and inside the range asked for
+/// response grid (responseFrequencies()), the points used are those inside every
+/// measurement's and the target's frequency range and inside the range asked for
 /// (FitOptions), which must span two octaves; each curve is interpolated there and its mean
-/// over those points removed. With a dip limit D, a point where the measurement lies more
-/// than D dB below the target then counts as D dB below: a deep null (a room mode, a seat
-/// between reflections) cannot be filled by EQ, and boosting into it wastes headroom; 0
-/// leaves every dip alone and lowers only what stands above the target. The error of
-/// gains g is the RMS over the points of measured (dips limited) + nominal response of g -
-/// target, about its own mean (the overall level is the volume's, not the EQ's): the errors
-/// reported are those of the limited curve. A band whose centre lies
-/// outside the points used stays at 0 dB: nobody measured what it would change. The fit
-/// is a whole-step search from two starts (no EQ, and each band set against the curve at
-/// its centre, as a person reads it by eye), kept until no single band set to another value
-/// and no two bands each moved by 1 dB lowers the error.
+/// over those points removed. With several measurements (positions in the room), the
+/// measurement is their average, in dB, point by point. With a dip limit D, a point where the
+/// measurement lies more than D dB below the target then counts as D dB below: a deep null (a room
+/// mode, a seat between reflections) cannot be filled by EQ, and boosting into it wastes headroom;
+/// 0 leaves every dip alone and lowers only what stands above the target. The error of gains g is
+/// the RMS over the points of measured (dips limited) + nominal response of g - target, about its
+/// own mean (the overall level is the volume's, not the EQ's): the errors reported are those of the
+/// limited curve. A band whose centre lies outside the points used stays at 0 dB: nobody measured
+/// what it would change. The fit is a whole-step search from two starts (no EQ, and each band set
+/// against the curve at its centre, as a person reads it by eye), kept until no single band set to
+/// another value and no two bands each moved by 1 dB lowers the error.
 struct EqFit
 {
     BandLevels gains{};
@@ -66,11 +66,12 @@ struct FitOptions
 /// octaves", "... is upside down"), or nothing when it is none or fine.
 QString rangeError(const FitOptions &options);
 
-/// Fits the bands to `measured` towards `target` (flat when none); nothing, with `error`
-/// saying why, when the two share less than two octaves.
+/// Fits the bands to `measured` (or the average of `measurements`, one or more) towards
+/// `target` (flat when none); nothing, with `error` saying why, when they share less than
+/// two octaves.
 std::optional<EqFit> fitEq(const MeasuredCurve &measured,
                            const std::optional<MeasuredCurve> &target, QString &error);
-std::optional<EqFit> fitEq(const MeasuredCurve &measured,
+std::optional<EqFit> fitEq(const QList<MeasuredCurve> &measurements,
                            const std::optional<MeasuredCurve> &target, const FitOptions &options,
                            QString &error);
 
@@ -78,7 +79,7 @@ std::optional<EqFit> fitEq(const MeasuredCurve &measured,
 /// and limited to -10..+10; with the same grid and means as fitEq.
 std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
                                   const std::optional<MeasuredCurve> &target, QString &error);
-std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,
+std::optional<BandLevels> eqByEye(const QList<MeasuredCurve> &measurements,
                                   const std::optional<MeasuredCurve> &target,
                                   const FitOptions &options, QString &error);
 

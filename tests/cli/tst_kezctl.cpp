@@ -611,6 +611,33 @@ void TestKezctl::fitPrintsAndWrites()
     QVERIFY(json.value("rms_before").toDouble() > 2);
     QCOMPARE(json.value("points").toInt(), 120);
 
+    // Two positions measuring the same room, one as a CSV 4 dB louder, average to it.
+    const QString louder = dir.filePath("louder.csv");
+    QString written;
+    QByteArray csv = "Frequency,SPL\n";
+    for (const double frequency : responseFrequencies())
+        csv += QByteArray::number(frequency, 'f', 4) + ',' +
+               QByteArray::number(79 - nominalResponse(gains, frequency), 'f', 6) + '\n';
+    QVERIFY2(kez::writeWholeFile(louder, csv, written), qPrintable(written));
+    run = runKezctl({"fit", room, louder});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("32: +3 dB\n64: -2 dB\n125: 0 dB\n250: +5 dB\n"),
+             run.out.constData());
+    QVERIFY2(run.out.contains("error after: 0.00 dB\n"), run.out.constData());
+
+    // Positions that share less than two octaves are refused, and nothing is written.
+    const QString low = dir.filePath("low.txt");
+    const QString high = dir.filePath("high.txt");
+    QVERIFY2(kez::writeWholeFile(low, "20 70\n200 71\n", written), qPrintable(written));
+    QVERIFY2(kez::writeWholeFile(high, "100 70\n20000 71\n", written), qPrintable(written));
+    const QString unwritten = dir.filePath("unwritten.eq");
+    run = runKezctl({"fit", room, low, high, "-o", unwritten});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, "kezctl: " + room.toUtf8() + ", " + low.toUtf8() + ", " + high.toUtf8() +
+                          ": the measurements and the target share less than two octaves of 20 "
+                          "Hz to 20 kHz\n");
+    QVERIFY(!QFile::exists(unwritten));
+
     // A range leaves the bands outside it flat and the rest as they were.
     run = runKezctl({"fit", room, "--from", "100", "--to", "10000", "--json"});
     QCOMPARE(run.exitCode, 0);
@@ -637,6 +664,11 @@ void TestKezctl::fitPrintsAndWrites()
     QCOMPARE(model.zone(3).bands, gains);
     QCOMPARE(model.zone(3).dspMode, 1);
     QCOMPARE(model.zone(2).bands, BandLevels{});
+
+    // With several measurements the last argument is still the configuration.
+    run = runKezctl({"fit", room, louder, "--zone", "3", site, "-o", fitted});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readConfiguration(contentsOf(fitted)).zone(3).bands, gains);
 }
 
 void TestKezctl::fitRefusesBadMeasurements_data()

@@ -64,11 +64,15 @@ double errorOf(const MeasuredCurve &room, const BandLevels &gains,
 }
 
 /// Whether no single band set to another value and no two bands each moved by 1 dB give a
-/// lower `error` than `gains` do.
-template<typename Error> bool noMoveDoesBetter(const BandLevels &gains, const Error &error)
+/// lower `error` than `gains` do; the bands in `flat` (1 to 10), which stay at 0 dB, are
+/// not moved.
+template<typename Error>
+bool noMoveDoesBetter(const BandLevels &gains, const Error &error, const QList<int> &flat = {})
 {
     const double found = error(gains);
     for (int band = 0; band < BandCount; ++band) {
+        if (flat.contains(band + 1))
+            continue;
         for (int gain = -10; gain <= 10; ++gain) {
             BandLevels moved = gains;
             moved[band] = std::int8_t(gain);
@@ -76,6 +80,8 @@ template<typename Error> bool noMoveDoesBetter(const BandLevels &gains, const Er
                 return false;
         }
         for (int other = band + 1; other < BandCount; ++other) {
+            if (flat.contains(other + 1))
+                continue;
             for (const int a : {-1, 1}) {
                 for (const int b : {-1, 1}) {
                     BandLevels moved = gains;
@@ -155,6 +161,8 @@ private slots:
     void dipLimit();
     void smoothing_data();
     void smoothing();
+    void severalPositions_data();
+    void severalPositions();
 };
 
 void TestEqFit::formats_data()
@@ -375,11 +383,11 @@ void TestEqFit::bandsOutsideTheMeasurementStayFlat()
         }
         QString error;
         const std::optional<EqFit> fit =
-            fitEq(asked ? whole : measured, std::nullopt, options, error);
+            fitEq({asked ? whole : measured}, std::nullopt, options, error);
         QVERIFY2(fit, qPrintable(error));
         QCOMPARE(fit->points, measured.frequencies.size());
         const std::optional<BandLevels> byEye =
-            eqByEye(asked ? whole : measured, std::nullopt, options, error);
+            eqByEye({asked ? whole : measured}, std::nullopt, options, error);
         QVERIFY(byEye);
         for (const int band : outside) {
             QCOMPARE(fit->gains[band - 1], 0);
@@ -408,6 +416,17 @@ void TestEqFit::needsTwoOctaves()
     QVERIFY(!fitEq(narrow, std::nullopt, error));
     QCOMPARE(error, "the measurement and the target share less than two octaves of 20 Hz to "
                     "20 kHz");
+
+    // Two positions that each span two octaves but share less.
+    MeasuredCurve low;
+    low.frequencies = {20, 200};
+    low.levels = {0, 1};
+    MeasuredCurve high;
+    high.frequencies = {100, 20000};
+    high.levels = {0, 1};
+    QVERIFY(!fitEq({low, high}, std::nullopt, FitOptions{}, error));
+    QCOMPARE(error, "the measurements and the target share less than two octaves of 20 Hz to "
+                    "20 kHz");
 }
 
 void TestEqFit::dipLimit_data()
@@ -434,7 +453,7 @@ void TestEqFit::dipLimit()
     FitOptions options;
     options.dipLimit = limit;
     QString error;
-    const std::optional<EqFit> fit = fitEq(room, std::nullopt, options, error);
+    const std::optional<EqFit> fit = fitEq({room}, std::nullopt, options, error);
     QVERIFY2(fit, qPrintable(error));
     QVERIFY2(fit->gains[2] <= band3Most, qPrintable(QString::number(fit->gains[2])));
     QVERIFY(std::abs(fit->rmsBefore - errorOf(room, BandLevels{}, limit)) < 1e-9);
@@ -503,7 +522,7 @@ void TestEqFit::smoothing()
     FitOptions options;
     options.smoothing = fraction;
     QString error;
-    const std::optional<EqFit> fit = fitEq(room, std::nullopt, options, error);
+    const std::optional<EqFit> fit = fitEq({room}, std::nullopt, options, error);
     QVERIFY2(fit, qPrintable(error));
     QCOMPARE(fit->points, smoothed.frequencies.size());
     double mean = 0;
@@ -521,8 +540,95 @@ void TestEqFit::smoothing()
                              [&](const BandLevels &gains) { return errorOf(smoothed, gains); }));
 
     options.smoothing = 5;
-    QVERIFY(!fitEq(room, std::nullopt, options, error));
+    QVERIFY(!fitEq({room}, std::nullopt, options, error));
     QCOMPARE(error, "no smoothing by 1/5 octave: 1/3, 1/6 or 1/12");
+}
+
+void TestEqFit::severalPositions_data()
+{
+    // Each position's measured range and level; the rooms themselves are generated.
+    QTest::addColumn<QList<double>>("from"); // Hz
+    QTest::addColumn<QList<double>>("to");
+    QTest::addColumn<QList<double>>("offset"); // dB
+    QTest::addColumn<int>("points");           // the grid points all of them cover
+
+    QTest::newRow("three positions, the whole range")
+        << QList<double>{20, 20, 20} << QList<double>{20000, 20000, 20000} << QList<double>{0, 0, 0}
+        << 120;
+    QTest::newRow("three positions, levels 12 dB apart")
+        << QList<double>{20, 20, 20} << QList<double>{20000, 20000, 20000}
+        << QList<double>{0, 12, -6} << 120;
+    QTest::newRow("three positions, ranges overlapping from 40 Hz to 10 kHz")
+        << QList<double>{40, 20, 30} << QList<double>{20000, 10000, 15000}
+        << QList<double>{3, 0, -2} << 96;
+}
+
+// The room is the average, in dB, of each position taken about its own mean, on the grid
+// points all of them cover: the fit's measured curve and errors are those of the average
+// the test works out, and no single or pair move does better on it.
+void TestEqFit::severalPositions()
+{
+    QFETCH(QList<double>, from);
+    QFETCH(QList<double>, to);
+    QFETCH(QList<double>, offset);
+    QFETCH(int, points);
+
+    QRandomGenerator random(31);
+    for (int round = 0; round < 3; ++round) {
+        QList<MeasuredCurve> positions;
+        for (qsizetype p = 0; p < from.size(); ++p) {
+            const MeasuredCurve whole = generatedRoom(random);
+            MeasuredCurve position;
+            for (qsizetype i = 0; i < whole.frequencies.size(); ++i) {
+                if (whole.frequencies[i] >= from[p] * 0.999 && whole.frequencies[i] <= to[p]) {
+                    position.frequencies << whole.frequencies[i];
+                    position.levels << whole.levels[i] + offset[p];
+                }
+            }
+            positions << position;
+        }
+        const double low = *std::max_element(from.begin(), from.end()) * 0.999;
+        const double high = *std::min_element(to.begin(), to.end());
+        MeasuredCurve average; // reckoned
+        for (const double frequency : responseFrequencies()) {
+            if (frequency >= low && frequency <= high) {
+                average.frequencies << frequency;
+                average.levels << 0.0;
+            }
+        }
+        QCOMPARE(average.frequencies.size(), points);
+        for (const MeasuredCurve &position : positions) {
+            QList<double> levels;
+            double mean = 0;
+            for (const double frequency : average.frequencies) {
+                const qsizetype i = position.frequencies.indexOf(frequency);
+                QVERIFY(i >= 0);
+                levels << position.levels[i];
+                mean += position.levels[i] / double(points);
+            }
+            for (qsizetype i = 0; i < levels.size(); ++i)
+                average.levels[i] += (levels[i] - mean) / double(positions.size());
+        }
+
+        QString error;
+        const std::optional<EqFit> fit = fitEq(positions, std::nullopt, FitOptions{}, error);
+        QVERIFY2(fit, qPrintable(error));
+        QCOMPARE(fit->points, points);
+        for (qsizetype i = 0; i < average.levels.size(); ++i)
+            QVERIFY(std::abs(fit->measured[i] - average.levels[i]) < 1e-9);
+        QVERIFY(std::abs(fit->rmsBefore - errorOf(average, BandLevels{})) < 1e-9);
+        QVERIFY(std::abs(fit->rmsAfter - errorOf(average, fit->gains)) < 1e-9);
+        QList<int> flat; // the bands whose centre lies outside the points all cover
+        for (int band = 1; band <= BandCount; ++band) {
+            if (bandCentre(band) < average.frequencies.front() ||
+                bandCentre(band) > average.frequencies.back()) {
+                flat << band;
+                QCOMPARE(fit->gains[band - 1], 0);
+            }
+        }
+        QVERIFY(noMoveDoesBetter(
+            fit->gains, [&](const BandLevels &gains) { return errorOf(average, gains); }, flat));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEqFit)
