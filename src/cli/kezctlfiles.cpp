@@ -513,11 +513,17 @@ int fit(CommandParser &command)
         for (const std::int8_t gain : result->gains)
             gains.append(int(gain));
         const auto rounded = [](double value) { return std::round(value * 100) / 100; };
-        out = QJsonDocument(QJsonObject{{QStringLiteral("gains"), gains},
-                                        {QStringLiteral("rms_before"), rounded(result->rmsBefore)},
-                                        {QStringLiteral("rms_after"), rounded(result->rmsAfter)},
-                                        {QStringLiteral("max_after"), rounded(result->maxAfter)},
-                                        {QStringLiteral("points"), result->points}})
+        out = QJsonDocument(
+                  QJsonObject{{QStringLiteral("gains"), gains},
+                              {QStringLiteral("rms_before"), rounded(result->rmsBefore)},
+                              {QStringLiteral("rms_after"), rounded(result->rmsAfter)},
+                              {QStringLiteral("max_after"), rounded(result->maxAfter)},
+                              {QStringLiteral("points"), result->points},
+                              {QStringLiteral("measurements"), int(measurements.size())},
+                              {QStringLiteral("smooth"), options.smoothing},
+                              {QStringLiteral("dip_limit"), *options.dipLimit},
+                              {QStringLiteral("from"), rounded(result->frequencies.front())},
+                              {QStringLiteral("to"), rounded(result->frequencies.back())}})
                   .toJson(QJsonDocument::Compact) +
               '\n';
     } else {

@@ -610,6 +610,11 @@ void TestKezctl::fitPrintsAndWrites()
     QCOMPARE(json.value("rms_after").toDouble(), 0.0);
     QVERIFY(json.value("rms_before").toDouble() > 2);
     QCOMPARE(json.value("points").toInt(), 120);
+    QCOMPARE(json.value("measurements").toInt(), 1);
+    QCOMPARE(json.value("smooth").toInt(), 0);
+    QCOMPARE(json.value("dip_limit").toDouble(), 6.0);
+    QCOMPARE(json.value("from").toDouble(), 20.0);
+    QCOMPARE(json.value("to").toDouble(), 19330.55); // 20 x 2^(119/12) Hz
 
     // Two positions measuring the same room, one as a CSV 4 dB louder, average to it.
     const QString louder = dir.filePath("louder.csv");
@@ -643,6 +648,8 @@ void TestKezctl::fitPrintsAndWrites()
     QCOMPARE(run.exitCode, 0);
     const QJsonObject narrowed = QJsonDocument::fromJson(run.out).object();
     QCOMPARE(narrowed.value("points").toInt(), 80);
+    QCOMPARE(narrowed.value("from").toDouble(), 100.79); // 20 x 2^(28/12) Hz
+    QCOMPARE(narrowed.value("to").toDouble(), 9665.27);  // 20 x 2^(107/12) Hz
     const QJsonArray narrowedGains = narrowed.value("gains").toArray();
     for (const int band : {1, 2, 10})
         QCOMPARE(narrowedGains.at(band - 1).toInt(), 0);
@@ -664,6 +671,13 @@ void TestKezctl::fitPrintsAndWrites()
     QCOMPARE(model.zone(3).bands, gains);
     QCOMPARE(model.zone(3).dspMode, 1);
     QCOMPARE(model.zone(2).bands, BandLevels{});
+
+    run = runKezctl({"fit", room, louder, room, "--smooth", "6", "--dip-limit", "2.5", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject averaged = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(averaged.value("measurements").toInt(), 3);
+    QCOMPARE(averaged.value("smooth").toInt(), 6);
+    QCOMPARE(averaged.value("dip_limit").toDouble(), 2.5);
 
     // With several measurements the last argument is still the configuration.
     run = runKezctl({"fit", room, louder, "--zone", "3", site, "-o", fitted});
