@@ -210,6 +210,28 @@ void BM_FitTenThousandPoints(benchmark::State &state)
 }
 BENCHMARK(BM_FitTenThousandPoints)->Unit(benchmark::kMillisecond);
 
+/// Reading three 10,000-point measurements (three seats) and fitting their average with
+/// 1/6-octave smoothing and the default dip limit; goal under 50 ms of CPU.
+void BM_FitThreeSmoothedMeasurements(benchmark::State &state)
+{
+    QRandomGenerator random(5);
+    QByteArrayList texts;
+    for (int seat = 0; seat < 3; ++seat)
+        texts << roomExport(random, 10000);
+    FitOptions options;
+    options.smoothing = 6;
+    options.dipLimit = DefaultDipLimit;
+    for (auto _ : state) {
+        QString error;
+        QList<MeasuredCurve> seats;
+        for (const QByteArray &text : texts)
+            seats.append(*readMeasuredCurve(text, error));
+        const std::optional<EqFit> fit = fitEq(seats, std::nullopt, options, error);
+        benchmark::DoNotOptimize(fit);
+    }
+}
+BENCHMARK(BM_FitThreeSmoothedMeasurements)->Unit(benchmark::kMillisecond);
+
 /// The errors left on 40 generated rooms: with no EQ, with the bands read by eye at their
 /// centres, and with the fit; and how many rooms the by-eye reading makes worse than no EQ.
 void BM_FitAgainstTheEye(benchmark::State &state)

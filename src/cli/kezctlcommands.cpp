@@ -4,6 +4,8 @@
 #include "kezctlfiles.h"
 #include "kezctllink.h"
 
+#include "config/eqfit.h"
+
 namespace kezctl {
 
 namespace {
@@ -346,9 +348,11 @@ QList<CommandEntry> makeTable()
                  QStringLiteral("Use no grid point above this frequency.")),
           option(QStringLiteral("dip-limit"), QStringLiteral("DB"),
                  QStringLiteral("Count a point more than DB below the target as DB below "
-                                "(default 6; 0 leaves every dip alone).")),
+                                "(default %1; 0 leaves every dip alone).")
+                     .arg(kez::DefaultDipLimit)),
           option(QStringLiteral("smooth"), QStringLiteral("N"),
-                 QStringLiteral("Smooth the measurement by 1/N octave first: N is 3, 6 or 12.")),
+                 QStringLiteral("Smooth the measurement by 1/N octave first: N is %1.")
+                     .arg(kez::octaveFractionsText())),
           toggle(QStringLiteral("json"), QStringLiteral("Print the result as JSON.")),
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("OUT"),

@@ -381,10 +381,6 @@ bool readCurveInput(const QString &path, std::optional<kez::MeasuredCurve> &curv
     return true;
 }
 
-/// How far below the target a measured point counts at most, dB, unless --dip-limit says:
-/// a null deeper than this is the room's, not the EQ's to fill.
-constexpr double DefaultDipLimit = 6;
-
 QByteArray signedGain(int gain)
 {
     return (gain > 0 ? "+" : "") + QByteArray::number(gain);
@@ -434,7 +430,7 @@ int fit(CommandParser &command)
             return command.wrongCall(
                 QStringLiteral("--%1 takes a frequency in Hz above 0").arg(name));
     }
-    options.dipLimit = DefaultDipLimit;
+    options.dipLimit = kez::DefaultDipLimit;
     if (command.isSet(QStringLiteral("dip-limit"))) {
         bool isNumber = false;
         const double limit = command.value(QStringLiteral("dip-limit")).toDouble(&isNumber);
@@ -445,9 +441,9 @@ int fit(CommandParser &command)
     if (command.isSet(QStringLiteral("smooth"))) {
         bool isNumber = false;
         options.smoothing = command.value(QStringLiteral("smooth")).toInt(&isNumber);
-        if (!isNumber || std::find(kez::OctaveFractions.begin(), kez::OctaveFractions.end(),
-                                   options.smoothing) == kez::OctaveFractions.end())
-            return command.wrongCall(QStringLiteral("--smooth takes 3, 6 or 12 (1/N octave)"));
+        if (!isNumber || !kez::isOctaveFraction(options.smoothing))
+            return command.wrongCall(QStringLiteral("--smooth takes %1 (1/N octave)")
+                                         .arg(kez::octaveFractionsText()));
     }
     if (const QString wrong = kez::rangeError(options); !wrong.isEmpty()) {
         const bool both =

@@ -4,6 +4,8 @@
 #include "eqresponse.h"
 #include "valueranges.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,6 +29,7 @@ public:
     std::vector<double> measured; ///< means removed
     std::vector<double> target;
     std::vector<double> deviation; ///< measured - target
+    QList<QList<double>> positions; ///< each measurement, mean removed
     std::array<std::array<std::vector<double>, Steps>, BandCount> bandResponse;
     /// The bands whose centre lies inside the points used: the others stay at 0 dB, since
     /// nobody measured what they would change.
@@ -256,10 +259,10 @@ std::optional<FitProblem> problemOf(const QList<MeasuredCurve> &measurements,
     error = rangeError(options);
     if (!error.isEmpty())
         return std::nullopt;
-    if (options.smoothing != 0 && std::find(OctaveFractions.begin(), OctaveFractions.end(),
-                                            options.smoothing) == OctaveFractions.end()) {
-        error =
-            QStringLiteral("no smoothing by 1/%1 octave: 1/3, 1/6 or 1/12").arg(options.smoothing);
+    if (options.smoothing != 0 && !isOctaveFraction(options.smoothing)) {
+        error = QStringLiteral("no smoothing by 1/%1 octave: N is %2")
+                    .arg(options.smoothing)
+                    .arg(octaveFractionsText());
         return std::nullopt;
     }
     if (measurements.isEmpty()) {
@@ -315,6 +318,7 @@ std::optional<FitProblem> problemOf(const QList<MeasuredCurve> &measurements,
         removeMean(levels);
         for (size_t i = 0; i < levels.size(); ++i)
             problem.deviation[i] += levels[i] / double(measurements.size());
+        problem.positions.append(QList<double>(levels.begin(), levels.end()));
     }
     removeMean(targetLevels);
     problem.measured = problem.deviation;
@@ -330,6 +334,21 @@ std::optional<FitProblem> problemOf(const QList<MeasuredCurve> &measurements,
 }
 
 } // namespace
+
+bool isOctaveFraction(int fraction)
+{
+    return std::find(OctaveFractions.begin(), OctaveFractions.end(), fraction) !=
+           OctaveFractions.end();
+}
+
+QString octaveFractionsText()
+{
+    QStringList numbers;
+    for (const int fraction : OctaveFractions)
+        numbers << QString::number(fraction);
+    const QString last = numbers.takeLast();
+    return numbers.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
 
 QString rangeError(const FitOptions &options)
 {
@@ -380,6 +399,7 @@ std::optional<EqFit> fitEq(const QList<MeasuredCurve> &measurements,
     fit.frequencies = QList<double>(problem->frequencies.begin(), problem->frequencies.end());
     fit.measured = QList<double>(problem->measured.begin(), problem->measured.end());
     fit.target = QList<double>(problem->target.begin(), problem->target.end());
+    fit.positions = problem->positions;
     double bestSquares = 0;
     bool first = true;
     for (BandLevels start : {problem->leastSquaresStart(), BandLevels{}, problem->byEye()}) {

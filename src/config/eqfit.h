@@ -43,10 +43,23 @@ struct EqFit
     QList<double> frequencies;
     QList<double> measured;
     QList<double> target;
+    /// Each measurement on those points as it went into the average: smoothed, its mean
+    /// removed.
+    QList<QList<double>> positions;
 };
 
 /// The smoothings a fit takes: 1/N octave for each N here.
 inline constexpr std::array<int, 3> OctaveFractions{3, 6, 12};
+
+/// Whether `fraction` is an N of OctaveFractions.
+bool isOctaveFraction(int fraction);
+
+/// The N of OctaveFractions for a message: "3, 6 or 12".
+QString octaveFractionsText();
+
+/// How far below the target a measured point counts at most, dB, unless the user says
+/// otherwise: a null deeper than this is the room's, not the EQ's to fill.
+inline constexpr double DefaultDipLimit = 6;
 
 /// How a fit is made; the defaults are the plain fit.
 struct FitOptions

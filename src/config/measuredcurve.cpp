@@ -93,10 +93,10 @@ public:
         const double level = levelText.toDouble(&levelIsNumber);
         const auto where = [lineNumber] { return QStringLiteral("line %1: ").arg(lineNumber); };
         if (!frequencyIsNumber || !std::isfinite(frequency))
-            return refuse(where() + QStringLiteral("the frequency %1 is no number")
+            return refuse(where() + QStringLiteral("the frequency %1 is not a number")
                                         .arg(quotedInput(QString::fromLatin1(frequencyText))));
         if (!levelIsNumber || !std::isfinite(level))
-            return refuse(where() + QStringLiteral("the level %1 is no number")
+            return refuse(where() + QStringLiteral("the level %1 is not a number")
                                         .arg(quotedInput(QString::fromLatin1(levelText))));
         // A level no room or target has (1e308) would fit to gains of no meaning.
         if (std::abs(level) > MaxMeasuredLevel)
@@ -188,9 +188,15 @@ private:
                       name == QLatin1String("magnitude")))
                 m_levelColumn = column;
         }
-        if (m_frequencyColumn < 0)
+        if (m_frequencyColumn < 0) {
+            // "abc 70" is a point whose frequency is not a number, not a header.
+            bool levelIsNumber = false;
+            (void)part(fields, 1).toDouble(&levelIsNumber);
+            if (levelIsNumber)
+                return m_curve.add(number, part(fields, 0), part(fields, 1));
             return m_curve.refuse(
                 QStringLiteral("line %1: the header names no frequency column").arg(number));
+        }
         if (m_levelColumn < 0)
             m_levelColumn = m_frequencyColumn == 1 ? 0 : 1;
         return true;

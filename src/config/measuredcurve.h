@@ -46,7 +46,7 @@ struct MeasuredCurve
 /// Line ends CR LF or LF; a UTF-8 byte-order mark before the first line is skipped. The
 /// text is read line by line: memory grows with the points, not with the lines.
 /// Nothing when the text holds no usable point, a frequency that is not positive or not
-/// above the one before, a level that is no number or beyond MaxMeasuredLevel dB, a line
+/// above the one before, a level that is not a number or beyond MaxMeasuredLevel dB, a line
 /// longer than MaxMeasurementLineBytes or more than MaxMeasurementBytes in all; `error`
 /// then says why, with the line number ("line 12: the frequency 20 is not above 25").
 std::optional<MeasuredCurve> readMeasuredCurve(QIODevice &device, QString &error);

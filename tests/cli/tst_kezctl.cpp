@@ -693,9 +693,9 @@ void TestKezctl::fitRefusesBadMeasurements_data()
     QTest::newRow("out of order") << QByteArray("* x\n100 70\n50 71\n1000 69\n") << QStringList()
                                   << QByteArray(
                                          "room.txt: line 3: the frequency 50 is not above 100");
-    QTest::newRow("a level that is no number")
+    QTest::newRow("a level that is not a number")
         << QByteArray("50 70\n100 -\n") << QStringList()
-        << QByteArray("room.txt: line 2: the level \"-\" is no number");
+        << QByteArray("room.txt: line 2: the level \"-\" is not a number");
     QTest::newRow("one octave") << QByteArray("100 70\n200 71\n") << QStringList()
                                 << QByteArray("room.txt: the measurement and the target share "
                                               "less than two octaves");
@@ -715,7 +715,7 @@ void TestKezctl::fitRefusesBadMeasurements_data()
         << QByteArray("fit: --to: the range 20 to 60 Hz spans less than two octaves\n");
     QTest::newRow("a dip limit below 0") << room << QStringList{"--dip-limit", "-1"}
                                          << QByteArray("fit: --dip-limit takes dB, 0 or more\n");
-    QTest::newRow("a dip limit that is no number")
+    QTest::newRow("a dip limit that is not a number")
         << room << QStringList{"--dip-limit", "deep"}
         << QByteArray("fit: --dip-limit takes dB, 0 or more\n");
     for (const char *smooth : {"4", "0", "1/3"})

@@ -219,15 +219,17 @@ void TestEqFit::refusals_data()
         << QByteArray("100 1\n100 2\n") << "line 2: the frequency 100 is not above 100";
     QTest::newRow("a frequency not positive")
         << QByteArray("0 1\n100 2\n") << "line 1: the frequency 0 is not positive";
-    QTest::newRow("a level that is no number")
-        << QByteArray("50 1\n100 loud\n") << "line 2: the level \"loud\" is no number";
+    QTest::newRow("a level that is not a number")
+        << QByteArray("50 1\n100 loud\n") << "line 2: the level \"loud\" is not a number";
     QTest::newRow("a level of 1e308")
         << QByteArray("50 1\n100 1e308\n") << "line 2: the level \"1e308\" is outside -300..300 dB";
     QTest::newRow("a level of -300.5 dB") << QByteArray("50 1\n100 -300.5\n")
                                           << "line 2: the level \"-300.5\" is outside -300..300 dB";
     QTest::newRow("a long level, cut in the message")
         << "50 1\n100 " + QByteArray(5000, 'x') + "\n"
-        << "line 2: the level \"" + QString(80, u'x') + "...\" is no number";
+        << "line 2: the level \"" + QString(80, u'x') + "...\" is not a number";
+    QTest::newRow("a first line whose frequency is not a number")
+        << QByteArray("abc 70\n100 71\n") << "line 1: the frequency \"abc\" is not a number";
     QTest::newRow("a header without a frequency")
         << QByteArray("spl,phase\n70,0\n") << "line 1: the header names no frequency column";
 }
@@ -541,7 +543,7 @@ void TestEqFit::smoothing()
 
     options.smoothing = 5;
     QVERIFY(!fitEq({room}, std::nullopt, options, error));
-    QCOMPARE(error, "no smoothing by 1/5 octave: 1/3, 1/6 or 1/12");
+    QCOMPARE(error, "no smoothing by 1/5 octave: N is 3, 6 or 12");
 }
 
 void TestEqFit::severalPositions_data()
@@ -597,6 +599,7 @@ void TestEqFit::severalPositions()
             }
         }
         QCOMPARE(average.frequencies.size(), points);
+        QList<QList<double>> aboutTheirMeans; // each position as the average takes it
         for (const MeasuredCurve &position : positions) {
             QList<double> levels;
             double mean = 0;
@@ -606,8 +609,11 @@ void TestEqFit::severalPositions()
                 levels << position.levels[i];
                 mean += position.levels[i] / double(points);
             }
+            for (double &level : levels)
+                level -= mean;
             for (qsizetype i = 0; i < levels.size(); ++i)
-                average.levels[i] += (levels[i] - mean) / double(positions.size());
+                average.levels[i] += levels[i] / double(positions.size());
+            aboutTheirMeans << levels;
         }
 
         QString error;
@@ -616,6 +622,11 @@ void TestEqFit::severalPositions()
         QCOMPARE(fit->points, points);
         for (qsizetype i = 0; i < average.levels.size(); ++i)
             QVERIFY(std::abs(fit->measured[i] - average.levels[i]) < 1e-9);
+        QCOMPARE(fit->positions.size(), positions.size()); // as the dialog draws them
+        for (qsizetype p = 0; p < positions.size(); ++p) {
+            for (qsizetype i = 0; i < average.levels.size(); ++i)
+                QVERIFY(std::abs(fit->positions[p][i] - aboutTheirMeans[p][i]) < 1e-9);
+        }
         QVERIFY(std::abs(fit->rmsBefore - errorOf(average, BandLevels{})) < 1e-9);
         QVERIFY(std::abs(fit->rmsAfter - errorOf(average, fit->gains)) < 1e-9);
         QList<int> flat; // the bands whose centre lies outside the points all cover
