@@ -89,7 +89,7 @@ void ResponseDrawing::drawUnused(QPainter &painter, const QString &caption, cons
 }
 
 void ResponseDrawing::drawCurve(QPainter &painter, const QList<QPointF> &points,
-                                const QColor &colour) const
+                                const QColor &colour, qreal width) const
 {
     QPainterPath curve;
     for (qsizetype i = 0; i < points.size(); ++i) {
@@ -102,7 +102,7 @@ void ResponseDrawing::drawCurve(QPainter &painter, const QList<QPointF> &points,
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(plotArea().adjusted(0, -1, 0, 1));
-    painter.setPen(QPen(colour, 2));
+    painter.setPen(QPen(colour, width));
     painter.drawPath(curve);
     painter.restore();
 }

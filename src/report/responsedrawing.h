@@ -56,8 +56,9 @@ public:
     /// "-15 dB" and "20k" inside the drawing.
     QList<Label> axisLabels(const QFontMetricsF &metrics) const;
 
-    /// A curve through (frequency, gain) points, in `colour`, clipped to the plot.
-    void drawCurve(QPainter &painter, const QList<QPointF> &points, const QColor &colour) const;
+    /// A curve through (frequency, gain) points, in `colour` and `width`, clipped to the plot.
+    void drawCurve(QPainter &painter, const QList<QPointF> &points, const QColor &colour,
+                   qreal width = 2) const;
 
     /// The drawing as the report prints it, filling `bounds`: in the default colours, its
     /// labels 10 of the painter's units high.

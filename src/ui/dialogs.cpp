@@ -10,12 +10,12 @@ namespace kez {
 
 namespace {
 
-QString askFileName(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
+QStringList askFileNames(QWidget *parent, const FileRequest &request,
+                         QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
-                                                       : QFileDialog::ExistingFile);
+    dialog.setFileMode(fileMode);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.directory.isEmpty())
         dialog.setDirectory(request.directory);
@@ -25,7 +25,15 @@ QString askFileName(QWidget *parent, const FileRequest &request, QFileDialog::Ac
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    return dialog.selectedFiles();
+}
+
+QString askFileName(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
+{
+    return askFileNames(parent, request, mode,
+                        mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                        : QFileDialog::ExistingFile)
+        .value(0);
 }
 
 } // namespace
@@ -38,6 +46,11 @@ QString askSaveFileName(QWidget *parent, const FileRequest &request)
 QString askOpenFileName(QWidget *parent, const FileRequest &request)
 {
     return askFileName(parent, request, QFileDialog::AcceptOpen);
+}
+
+QStringList askOpenFileNames(QWidget *parent, const FileRequest &request)
+{
+    return askFileNames(parent, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
 }
 
 bool confirm(QWidget *parent, const QString &question)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,6 +23,9 @@ QString askSaveFileName(QWidget *parent, const FileRequest &request);
 
 /// Asks for an existing file to open; an empty result means the user cancelled.
 QString askOpenFileName(QWidget *parent, const FileRequest &request);
+
+/// Asks for one or more existing files to open; an empty result means the user cancelled.
+QStringList askOpenFileNames(QWidget *parent, const FileRequest &request);
 
 /// A modal question with the buttons OK and Cancel; true for OK. Cancel is the default
 /// answer, so that Enter alone never agrees.

@@ -45,17 +45,31 @@ void FitPlot::paintEvent(QPaintEvent *)
         predicted.append(
             {frequency, m_fit->measured[i] + nominalResponse(m_fit->gains, frequency)});
     }
+    const bool several = m_fit->positions.size() > 1;
+    QColor faint = MeasuredColour;
+    faint.setAlpha(80);
+    if (several) {
+        for (const QList<double> &position : m_fit->positions) {
+            QList<QPointF> points;
+            for (qsizetype i = 0; i < position.size(); ++i)
+                points.append({m_fit->frequencies[i], position[i]});
+            drawing.drawCurve(painter, points, faint, 1);
+        }
+    }
     drawing.drawCurve(painter, target, TargetColour);
-    drawing.drawCurve(painter, measured, MeasuredColour);
+    drawing.drawCurve(painter, measured, MeasuredColour, several ? 3 : 2);
     drawing.drawCurve(painter, predicted, PredictedColour);
 
     // The legend, at the top right.
-    const std::pair<QString, QColor> entries[] = {{tr("measured"), MeasuredColour},
-                                                  {tr("target"), TargetColour},
-                                                  {tr("with the EQ"), PredictedColour}};
+    QList<std::pair<QString, QColor>> entries;
+    if (several)
+        entries.append({tr("each seat"), faint});
+    entries.append({several ? tr("average") : tr("measured"), MeasuredColour});
+    entries.append({tr("target"), TargetColour});
+    entries.append({tr("with the EQ"), PredictedColour});
     const QFontMetrics metrics(font());
     int right = width() - 8;
-    for (auto entry = std::rbegin(entries); entry != std::rend(entries); ++entry) {
+    for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
         const int textWidth = metrics.horizontalAdvance(entry->first);
         painter.setPen(colors.text);
         painter.drawText(QRect(right - textWidth, 2, textWidth, 16), Qt::AlignVCenter,

@@ -8,7 +8,8 @@
 namespace kez {
 
 /// A fit drawn on the response grid: the measurement, the target and the room with the
-/// fitted EQ (the prediction), in three colours with a legend.
+/// fitted EQ (the prediction), in three colours with a legend. With several measurements,
+/// each is drawn faintly and the measurement (their average) boldly.
 class FitPlot : public QWidget
 {
     Q_OBJECT

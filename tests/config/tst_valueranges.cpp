@@ -39,7 +39,7 @@ void TestValueRanges::valuesOutOfRange_data()
                                    << QStringList{"Display level 5 is outside 0..4"};
     QTest::newRow("lower case") << QByteArray("[vo1r5]")
                                 << QStringList{"Zone 1 volume 5 is outside -80..0"};
-    QTest::newRow("a name is no number") << QByteArray("[NO1\"VO1R20\"]") << QStringList();
+    QTest::newRow("a name is not a number") << QByteArray("[NO1\"VO1R20\"]") << QStringList();
     QTest::newRow("no command") << QByteArray("hello") << QStringList();
 }
 

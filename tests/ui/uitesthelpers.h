@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -268,6 +270,19 @@ inline void answerFileDialog(const QString &path, QString *proposed = nullptr)
             return;
         }
         dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+/// Answers the next file dialog with several files of one folder, chosen together.
+inline void answerFileDialog(const QStringList &paths)
+{
+    whenModalShows<QFileDialog>([paths](QFileDialog *dialog) {
+        dialog->selectFile(paths.first()); // goes to their folder
+        QStringList names;
+        for (const QString &path : paths)
+            names << '"' + QFileInfo(path).fileName() + '"';
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText(names.join(' '));
         static_cast<QDialog *>(dialog)->accept();
     });
 }
