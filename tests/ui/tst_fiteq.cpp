@@ -54,6 +54,9 @@ QString writeSeat(const QTemporaryDir &folder, const QString &name, const BandLe
 /// `end` (Tab or Return).
 void typeNumber(QSpinBox *field, const QString &digits, Qt::Key end)
 {
+    // Tab takes a number only where focus moves: in the active window.
+    field->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(field->window()));
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(8, field->height() / 2));
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, digits);
@@ -80,7 +83,7 @@ void TestFitEq::fitAppliesAsOneStep()
         answerFileDialog(room);
         QTest::mouseClick(dialog->measurementButton(), Qt::LeftButton);
         errors = dialog->errors()->text();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
     fit->trigger();
     QVERIFY2(errors.contains("after: 0.00 dB"), qPrintable(errors));
@@ -184,7 +187,7 @@ void TestFitEq::measurementFilesAsTheyArrive()
 void TestFitEq::severalSeatsWithTheChosenOptions()
 {
     QTemporaryDir folder;
-    const BandLevels gains{0, 6, -4, 3, 0, -2, 5, 0, -3, 0};
+    const BandLevels gains{4, 6, -4, 3, 0, -2, 5, 0, -3, 2}; // the range leaves out 1 and 10
     const QStringList seats{writeSeat(folder, "seat1.txt", gains, 0, 2),
                             writeSeat(folder, "seat2.txt", gains, 9, -2),
                             writeSeat(folder, "seat3.txt", gains, -5, 0)};
@@ -196,10 +199,16 @@ void TestFitEq::severalSeatsWithTheChosenOptions()
     QString measurementShown;
     QString errors;
     whenModalShows<FitEqDialog>([&](FitEqDialog *dialog) {
-        answerFileDialog(seats);
+        answerFileDialogWithFiles(seats);
         QTest::mouseClick(dialog->measurementButton(), Qt::LeftButton);
         measurementShown = dialog->findChild<QLineEdit *>()->text();
-        pickFromPopup(dialog->smoothing(), 2); // 1/6 octave
+        // Alt+S goes to the smoothing, and Down twice chooses 1/6 octave.
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClick(dialog, Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog->smoothing());
+        QTest::keyClick(dialog->smoothing(), Qt::Key_Down);
+        QTest::keyClick(dialog->smoothing(), Qt::Key_Down);
         typeNumber(dialog->from(), "40", Qt::Key_Tab);
         typeNumber(dialog->to(), "16000", Qt::Key_Tab);
         for (int band = 1; band <= BandCount; ++band)
@@ -224,6 +233,8 @@ void TestFitEq::severalSeatsWithTheChosenOptions()
     const std::optional<EqFit> expected = fitEq(curves, std::nullopt, chosen, error);
     QVERIFY2(expected, qPrintable(error));
     QCOMPARE(window->model().zone(3).bands, expected->gains);
+    QCOMPARE(expected->gains[0], 0);
+    QCOMPARE(expected->gains[9], 0);
     QCOMPARE(window->model().zone(3).dspMode, int(DspMode::ZqMode));
     chosen.dipLimit = 6; // as the bands were listed, before the dip limit was typed
     const BandLevels listed = fitEq(curves, std::nullopt, chosen, error)->gains;
@@ -237,7 +248,7 @@ void TestFitEq::severalSeatsWithTheChosenOptions()
     whenModalShows<FitEqDialog>([&](FitEqDialog *dialog) {
         smoothing = dialog->smoothing()->currentText();
         numbers = {dialog->from()->value(), dialog->to()->value(), dialog->dipLimit()->value()};
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Escape);
     });
     window->action("Fit EQ to Measurement...")->trigger();
     QCOMPARE(smoothing, "1/6 octave");
@@ -266,7 +277,7 @@ void TestFitEq::aRangeTooNarrowAppliesNothing()
         applyWhenNarrow = apply->isEnabled();
         typeNumber(dialog->from(), "20", Qt::Key_Tab);
         applyWhenWide = apply->isEnabled();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Escape);
     });
     window->action("Fit EQ to Measurement...")->trigger();
     QCOMPARE(narrow, "From and To: the range 5000 to 10000 Hz spans less than two octaves");

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 
 using namespace kez;
 using namespace kez::test;
@@ -345,7 +346,8 @@ void TestLiveTuning::modifiedMarkFollowsTheUnit()
 }
 
 // A fit applied while live reaches the unit through the level guard: a band it raises by
-// 10 dB goes up 3 dB at a time.
+// 10 dB (the room's dip is filled: the dip limit is raised to 20 dB) goes up 3 dB at a
+// time.
 void TestLiveTuning::fittedBandsGoUpInSteps()
 {
     sim::SimulatedUnit unit(equalizedKez8());
@@ -361,7 +363,11 @@ void TestLiveTuning::fittedBandsGoUpInSteps()
     whenModalShows<FitEqDialog>([&](FitEqDialog *dialog) {
         answerFileDialog(room);
         QTest::mouseClick(dialog->measurementButton(), Qt::LeftButton);
-        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::mouseClick(dialog->dipLimit(), Qt::LeftButton, {},
+                          QPoint(8, dialog->dipLimit()->height() / 2));
+        QTest::keyClick(dialog->dipLimit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->dipLimit(), "20");
+        QTest::keyClick(dialog->dipLimit(), Qt::Key_Return);
     });
     window->action("Fit EQ to Measurement...")->trigger();
     QCOMPARE(window->model().zone(1).bands, gains);

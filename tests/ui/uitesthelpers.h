@@ -275,7 +275,7 @@ inline void answerFileDialog(const QString &path, QString *proposed = nullptr)
 }
 
 /// Answers the next file dialog with several files of one folder, chosen together.
-inline void answerFileDialog(const QStringList &paths)
+inline void answerFileDialogWithFiles(const QStringList &paths)
 {
     whenModalShows<QFileDialog>([paths](QFileDialog *dialog) {
         dialog->selectFile(paths.first()); // goes to their folder
