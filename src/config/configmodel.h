@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -97,6 +98,8 @@ struct ConfigModel
     int currentFavorite = 1;
     int currentPreset = 1;
 
+    /// The zones the configuration has, 0 to 16: zoneCount within its bounds.
+    int zonesInUse() const { return std::clamp(zoneCount, 0, MaxZones); }
     ZoneAudio &zone(int zoneNumber) { return zones[zoneNumber - 1]; }
     const ZoneAudio &zone(int zoneNumber) const { return zones[zoneNumber - 1]; }
     EqPreset &preset(int presetNumber) { return presets[presetNumber - 1]; }

@@ -7,7 +7,7 @@ namespace kez {
 
 QStringList configurationSummary(const ConfigModel &model)
 {
-    const int zones = std::clamp(model.zoneCount, 0, MaxZones);
+    const int zones = model.zonesInUse();
     int zonesWithAudio = 0;
     for (int z = 1; z <= zones; ++z)
         zonesWithAudio += model.zone(z).present ? 1 : 0;

@@ -115,7 +115,7 @@ void writeZoneAudio(int z, const ZoneAudio &zone, TextWriter &out)
 
 void writeSection(ConfigSection section, const ConfigModel &model, TextWriter &out)
 {
-    const int zoneCount = std::min(model.zoneCount, MaxZones);
+    const int zoneCount = model.zonesInUse();
     const int sourceCount = std::min(model.sourceCount, MaxSources);
     switch (section) {
     case ConfigSection::System:

@@ -43,7 +43,7 @@ int countOf(const ConfigModel &model, Kind kind)
     case Kind::Source:
         return std::clamp(model.sourceCount, 0, MaxSources);
     case Kind::Zone:
-        return std::clamp(model.zoneCount, 0, MaxZones);
+        return model.zonesInUse();
     case Kind::Favorite:
         return FavoriteCount;
     case Kind::Group:

@@ -109,7 +109,7 @@ QString ConfigurationReport::unitModelName() const
 QList<int> ConfigurationReport::zonesUsingBands() const
 {
     QList<int> zones;
-    for (int z = 1; z <= std::min(m_model.zoneCount, MaxZones); ++z) {
+    for (int z = 1; z <= m_model.zonesInUse(); ++z) {
         if (m_model.zone(z).present && m_model.zone(z).dspMode == int(DspMode::ZqMode))
             zones << z;
     }
@@ -250,7 +250,7 @@ QByteArray ConfigurationReport::html(Curves curves, const ReportBreaks &breaks,
 {
     const ConfigModel &m = m_model;
     const int sources = std::clamp(m.sourceCount, 0, MaxSources);
-    const int zones = std::clamp(m.zoneCount, 0, MaxZones);
+    const int zones = m.zonesInUse();
     ReportHtml out(breaks);
     out.append(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/><title>") +
                title().toHtmlEscaped() + QStringLiteral("</title><style>") +
