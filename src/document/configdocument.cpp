@@ -6,6 +6,7 @@
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"
+#include "config/rangelimits.h"
 
 #include <QFileInfo>
 
@@ -42,7 +43,6 @@ void ConfigDocument::reset()
     m_savedText.clear();
     m_readLog.clear();
     resetConfiguration(m_model);
-    m_recorded = m_model;
     m_openStep = nullptr;
     emit cleared();
     setText({});
@@ -52,28 +52,29 @@ void ConfigDocument::reset()
 
 namespace {
 
-void showFirstItems(ConfigModel &model)
+/// The model as a load leaves it: zone, favorite and preset 1 shown, and held as their
+/// pages show them.
+ConfigModel withFirstItemsShown(ConfigModel model)
 {
     model.currentZone = 1;
     model.currentFavorite = 1;
     model.currentPreset = 1;
+    return withShownItemsLimited(std::move(model));
 }
 
 } // namespace
 
-// The window shows the model while `loaded` is told, and may store what its pages show
-// into it then; what is saved and recorded is the model after that.
+// What is saved is the model as the load rule leaves it, with or without a window.
 void ConfigDocument::load()
 {
     m_readLog.clear();
     readConfigurationText(m_model, m_text, &m_readLog);
-    showFirstItems(m_model);
-    emit loaded();
+    m_model = withFirstItemsShown(m_model);
     m_loaded = true;
     m_savedText = writeConfigurationText(m_model);
-    m_recorded = m_model;
     m_openStep = nullptr;
     m_undoStack.clear();
+    emit loaded();
     checkModified();
 }
 
@@ -89,16 +90,14 @@ void ConfigDocument::restore(const State &state, bool withText)
     const QByteArray text = withText ? state.text : m_text;
     reset();
     setText(text);
-    m_model = state.model;
-    showFirstItems(m_model);
+    m_model = withFirstItemsShown(state.model);
     m_name = state.name;
     m_filePath = state.filePath;
     m_holder = state.holder;
     m_savedText = state.savedText;
     m_readLog = state.readLog;
-    emit loaded();
     m_loaded = true;
-    m_recorded = m_model;
+    emit loaded();
     emit nameChanged(m_name);
     checkModified();
 }
@@ -168,20 +167,33 @@ QString stepName(const QList<SettingDifference> &differences)
 
 } // namespace
 
-void ConfigDocument::recordEdit()
+void ConfigDocument::showItem(ShownItem item, int number)
 {
-    if (!m_loaded)
-        return;
-    const QList<SettingDifference> differences = compareConfigurations(m_recorded, m_model);
-    if (differences.isEmpty()) {
-        m_recorded = m_model;
+    ConfigModel shown = m_model;
+    switch (item) {
+    case ShownItem::Zone:
+        m_model.currentZone = number;
+        shown.currentZone = number;
+        shown.zone(number) = limitedAsShown(shown.zone(number));
+        break;
+    case ShownItem::Preset:
+        m_model.currentPreset = number;
+        shown.currentPreset = number;
+        shown.preset(number) = limitedToRanges(shown.preset(number));
+        break;
+    case ShownItem::Favorite: // a matrix shows every route as it is
+        m_model.currentFavorite = number;
         return;
     }
+    if (!m_loaded)
+        return;
+    const QList<SettingDifference> differences = compareConfigurations(m_model, shown);
+    if (differences.isEmpty())
+        return;
+    // Held as its page shows it: a step of its own, which undo takes back.
     closeOpenStep();
-    m_undoStack.push(new EditStep(*this, m_recorded, m_model, stepName(differences)));
-    m_recorded = m_model;
-    emit changed(differences);
-    checkModified();
+    m_undoStack.push(
+        new EditStep(*this, m_model, shown, stepName(differences), EditStep::NotYetDone));
 }
 
 void ConfigDocument::edit(const SettingEdit &edit)
@@ -189,13 +201,10 @@ void ConfigDocument::edit(const SettingEdit &edit)
     if (!m_loaded)
         return;
     const bool joins = m_openStep && m_openStep->edit()->sameSettingAs(edit);
-    if (!joins) {
+    if (!joins)
         closeOpenStep();
-        recordEdit(); // a change made outside the edits is a step of its own
-    }
     const ConfigModel before = m_model;
     applySettingEdit(m_model, edit);
-    m_recorded = m_model;
     const QList<SettingDifference> differences = compareConfigurations(before, m_model);
     if (!differences.isEmpty()) {
         // Pushed onto an open step of the same setting, the step merges into it.
@@ -234,7 +243,6 @@ void ConfigDocument::replaceModel(const ConfigModel &model, const SettingEdit *s
     const QList<SettingDifference> differences = compareConfigurations(m_model, model);
     m_model = model;
     emit modelReplaced();
-    m_recorded = m_model; // as the window shows it, within its pages' limits
     if (shown)
         emit editShown(*shown);
     if (!differences.isEmpty())
@@ -245,7 +253,6 @@ void ConfigDocument::replaceModel(const ConfigModel &model, const SettingEdit *s
 void ConfigDocument::adoptModel(const ConfigModel &model, const QString &stepName)
 {
     closeOpenStep();
-    recordEdit(); // an edit before it is a step of its own
     m_undoStack.push(new EditStep(*this, m_model, model, stepName, EditStep::NotYetDone));
 }
 

@@ -41,9 +41,17 @@ public:
         QByteArrayList readLog;
     };
 
+    /// The items the pages show one at a time.
+    enum class ShownItem
+    {
+        Zone,
+        Preset,
+        Favorite,
+    };
+
     using QObject::QObject;
 
-    ConfigModel &model() { return m_model; }
+    /// The configuration; it changes only through the edits and commands below.
     const ConfigModel &model() const { return m_model; }
     /// What is open, as the title names it: a file name, a unit or a template; empty when
     /// nothing was ever loaded.
@@ -76,8 +84,9 @@ public:
     /// Back to the empty state: no text, the model at its reset values, nothing open or
     /// loaded.
     void reset();
-    /// Reads text() into the model, with zone, favorite and preset 1 shown: the model is
-    /// then loaded, unchanged, with a new edit history.
+    /// Reads text() into the model, with zone, favorite and preset 1 shown and held as their
+    /// pages show them (limited to their controls' ranges): the model is then loaded,
+    /// unchanged, with a new edit history.
     void load();
     /// A reset, then `text` loaded.
     void loadText(const QByteArray &text);
@@ -119,10 +128,10 @@ public:
     void edit(const SettingEdit &edit);
     /// The model less a text still being typed: what a unit may be sent.
     const ConfigModel &settledModel() const;
-    /// Makes changes of the model made outside edit() one step of the history, as the
-    /// pages' limits on load make them; a change of the shown zone, favorite or preset alone
-    /// is no step.
-    void recordEdit();
+    /// Shows zone, preset or favorite `number`: it becomes the current one, and a zone or
+    /// preset is held as its page shows it, limited to its controls' ranges; a step of the
+    /// history when that changes it, else no step.
+    void showItem(ShownItem item, int number);
     /// Replaces the model, as undo and redo do; `shown` is the edit whose step it was.
     void replaceModel(const ConfigModel &model, const SettingEdit *shown = nullptr);
     /// Replaces the model as one step of the history, named `stepName`.
@@ -165,7 +174,6 @@ private:
     QByteArrayList m_readLog;
     bool m_loaded = false;
     bool m_modified = false;
-    ConfigModel m_recorded = m_model; ///< the model as the history last saw it
     QUndoStack m_undoStack;
     EditStep *m_openStep = nullptr; ///< the step on top of the history while its control is held
 };

@@ -17,7 +17,8 @@
 
 namespace kez {
 
-EqPresetPage::EqPresetPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidget *parent)
+EqPresetPage::EqPresetPage(const ConfigModel &model, QuickEqFiles &quickPresets,
+                           QWidget *parent)
     : QWidget(parent), m_model(model)
 {
     m_bands = new BandSliderBank(this);
@@ -58,22 +59,25 @@ EqPresetPage::EqPresetPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidg
 
 void EqPresetPage::loadPreset(int preset)
 {
+    showPresetValues(preset);
+    if (isVisible())
+        m_presetList->setFocus();
+}
+
+void EqPresetPage::refreshPreset()
+{
+    showPresetValues(m_model.currentPreset);
+    refreshPresetNames();
+}
+
+void EqPresetPage::showPresetValues(int preset)
+{
     setUpdatesEnabled(false);
     const EqPreset &record = m_model.preset(preset);
     m_bands->setCurve(curveOfGains(record.bands));
     m_name->showName(fromBytes(record.name));
     m_bands->refreshValueTexts();
     setUpdatesEnabled(true);
-    if (isVisible())
-        m_presetList->setFocus();
-}
-
-void EqPresetPage::storePreset(int preset)
-{
-    EqPreset &record = m_model.preset(preset);
-    record.bands = gainsOfCurve(m_bands->positions());
-    record.name = toBytes(m_name->text());
-    refreshPresetNames();
 }
 
 void EqPresetPage::refreshPresetNames()
@@ -103,10 +107,8 @@ void EqPresetPage::onPresetSelected(int row)
 {
     if (row < 0 || row >= PresetCount)
         return;
-    setUpdatesEnabled(false);
-    storePreset(m_model.currentPreset);
+    emit presetShown(row + 1);
     loadPreset(row + 1);
-    m_model.currentPreset = row + 1;
 }
 
 } // namespace kez

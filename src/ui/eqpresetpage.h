@@ -15,23 +15,24 @@ class QuickPresetGroup;
 class SelectionList;
 
 /// "EQ Presets": one preset's ten band levels and name. Each edit is told as it is made; the
-/// preset lists show a changed name once the preset or the page changes.
+/// preset lists show a changed name as the configuration changes.
 class EqPresetPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    EqPresetPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidget *parent = nullptr);
+    EqPresetPage(const ConfigModel &model, QuickEqFiles &quickPresets,
+                 QWidget *parent = nullptr);
 
     BandSliderBank *bands() const { return m_bands; }
     SelectionList *presetList() const { return m_presetList; }
     PresetNameField *nameField() const { return m_name; }
     QuickPresetGroup *quickPresets() const { return m_quickPresets; }
 
-    /// Shows a preset (1 .. 10).
+    /// Shows a preset (1 .. 10); the preset list takes the focus when the page is shown.
     void loadPreset(int preset);
-    /// Writes the controls into a preset (1 .. 10); a changed name refills the preset lists.
-    void storePreset(int preset);
+    /// Shows the current preset again, as it now stands, leaving the focus where it is.
+    void refreshPreset();
     /// Refills the preset lists when a name differs from what they show.
     void refreshPresetNames();
     /// Refills the preset list and, through presetNamesChanged, the zone page's system EQ
@@ -42,11 +43,14 @@ signals:
     void presetNamesChanged(const QStringList &names);
     /// The user edited a setting of the preset shown.
     void settingEdited(const kez::SettingEdit &edit);
+    /// The user chose preset `preset` to show; the document makes it the current one.
+    void presetShown(int preset);
 
 private:
     void onPresetSelected(int row);
+    void showPresetValues(int preset);
 
-    ConfigModel &m_model;
+    const ConfigModel &m_model;
     BandSliderBank *m_bands;
     SelectionList *m_presetList;
     PresetNameField *m_name;

@@ -16,7 +16,7 @@
 
 namespace kez {
 
-FavoritesPage::FavoritesPage(ConfigModel &model, QWidget *parent)
+FavoritesPage::FavoritesPage(const ConfigModel &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_matrix(new FavoritesMatrix(this)),
       m_list(new QListWidget(this)), m_routing(new QLabel(this)), m_contextMenu(new QMenu(this))
 {
@@ -114,9 +114,21 @@ FavoriteRouting FavoritesPage::shownRouting() const
     return routing;
 }
 
-void FavoritesPage::storeFavorite()
+void FavoritesPage::refreshRouting()
 {
-    m_model.favoriteRoutes[m_model.currentFavorite - 1] = shownRouting();
+    for (int c = 1; c <= MaxSources; ++c) {
+        for (int z = 1; z <= MaxZones; ++z) {
+            const QChar code = m_matrix->code({c, z});
+            if (code == FavoritesMatrix::Unavailable)
+                continue;
+            const RouteCode route = m_model.route(m_model.currentFavorite, c, z);
+            const QChar shown = route == NoRoute ? QChar() : QChar::fromLatin1(route);
+            if (code == FavoritesMatrix::Marker && QPoint(c, z) == m_marker)
+                m_markerSaved = shown;
+            else if (code != shown)
+                m_matrix->setCode({c, z}, shown);
+        }
+    }
 }
 
 void FavoritesPage::reportRouting()
@@ -244,9 +256,8 @@ void FavoritesPage::onFavoriteSelected(int position)
 {
     if (position < 0)
         return;
-    storeFavorite();
-    m_model.currentFavorite = position + 1;
-    loadFavorite(m_model.currentFavorite);
+    emit favoriteShown(position + 1);
+    loadFavorite(position + 1);
     showRouting();
 }
 

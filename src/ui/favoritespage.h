@@ -22,7 +22,7 @@ class FavoritesPage : public QWidget
     Q_OBJECT
 
 public:
-    FavoritesPage(ConfigModel &model, QWidget *parent = nullptr);
+    FavoritesPage(const ConfigModel &model, QWidget *parent = nullptr);
 
     FavoritesMatrix *matrix() const { return m_matrix; }
     QListWidget *favoritesList() const { return m_list; }
@@ -39,8 +39,9 @@ public:
     void markUnavailable();
     /// Shows favorite `favorite` (1 to 10); "X" cells keep "X".
     void loadFavorite(int favorite);
-    /// Stores the matrix into the routes of the current favorite.
-    void storeFavorite();
+    /// Shows the current favorite's routes again, as they now stand; a marked cell keeps its
+    /// marker and will show the route when unmarked.
+    void refreshRouting();
     /// The routes of the current favorite as the matrix shows them; a marked cell keeps the
     /// code stored before.
     FavoriteRouting shownRouting() const;
@@ -52,6 +53,8 @@ public:
 signals:
     /// The user changed the routing of the favorite shown.
     void settingEdited(const kez::SettingEdit &edit);
+    /// The user chose favorite `favorite` to show; the document makes it the current one.
+    void favoriteShown(int favorite);
 
 private:
     void reportRouting();
@@ -69,7 +72,7 @@ private:
     QPoint contextTarget() const;
     void showRouting();
 
-    ConfigModel &m_model;
+    const ConfigModel &m_model;
     FavoritesMatrix *m_matrix;
     QListWidget *m_list;
     QLabel *m_routing;

@@ -9,7 +9,7 @@
 
 namespace kez {
 
-GroupsPage::GroupsPage(ConfigModel &model, QWidget *parent)
+GroupsPage::GroupsPage(const ConfigModel &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_matrix(new GroupsMatrix(model, this))
 {
     boldCaption(tr("Zones"), this)->move(8, 8);
@@ -49,6 +49,11 @@ void GroupsPage::onMatrixActivated()
     const bool member = !m_model.isMember(selected.x(), selected.y());
     emit settingEdited(
         {SettingEdit::Setting::GroupMember, selected.x(), selected.y(), int(member)});
+    m_matrix->viewport()->update();
+}
+
+void GroupsPage::refresh()
+{
     m_matrix->viewport()->update();
 }
 

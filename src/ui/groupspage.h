@@ -16,7 +16,7 @@ class GroupsPage : public QWidget
     Q_OBJECT
 
 public:
-    GroupsPage(ConfigModel &model, QWidget *parent = nullptr);
+    GroupsPage(const ConfigModel &model, QWidget *parent = nullptr);
 
     GroupsMatrix *matrix() const { return m_matrix; }
 
@@ -24,6 +24,8 @@ public:
     void reset();
     /// Marks the zones above zoneCount with "X".
     void markUnavailable();
+    /// Shows the memberships as the model holds them now.
+    void refresh();
 
 signals:
     /// The user added a zone to a group or took one out.
@@ -33,7 +35,7 @@ private:
     void onMatrixClicked();
     void onMatrixActivated();
 
-    ConfigModel &m_model;
+    const ConfigModel &m_model;
     GroupsMatrix *m_matrix;
 };
 

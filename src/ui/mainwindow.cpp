@@ -129,13 +129,6 @@ MainWindow::~MainWindow()
     m_document.undoStack()->disconnect(this);
 }
 
-void MainWindow::storeShownItems()
-{
-    m_zoneAudioPage->storeZoneControls(model().currentZone);
-    m_eqPresetPage->storePreset(model().currentPreset);
-    m_favoritesPage->storeFavorite();
-}
-
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_link->settleUnsavedChanges()) {
@@ -172,6 +165,16 @@ void MainWindow::connectDocument()
     connect(&m_document, &ConfigDocument::nameChanged, this, &MainWindow::updateTitle);
     connect(&m_document, &ConfigDocument::modifiedChanged, this, &MainWindow::updateTitle);
     connect(&m_document, &ConfigDocument::editShown, this, &MainWindow::showEdit);
+    connect(&m_document, &ConfigDocument::changed, this, &MainWindow::refreshPages);
+    // The pages that show one item at a time ask the document to show another.
+    connect(m_zoneAudioPage, &ZoneAudioPage::zoneShown, this,
+            [this](int zone) { m_document.showItem(ConfigDocument::ShownItem::Zone, zone); });
+    connect(m_eqPresetPage, &EqPresetPage::presetShown, this, [this](int preset) {
+        m_document.showItem(ConfigDocument::ShownItem::Preset, preset);
+    });
+    connect(m_favoritesPage, &FavoritesPage::favoriteShown, this, [this](int favorite) {
+        m_document.showItem(ConfigDocument::ShownItem::Favorite, favorite);
+    });
     // Every edit goes to the document as the page tells it.
     const auto takeEdits = [this](auto *page) {
         connect(page, &std::remove_pointer_t<decltype(page)>::settingEdited, &m_document,
@@ -295,15 +298,12 @@ void MainWindow::createEditMenu()
     connect(history, &QUndoStack::cleanChanged, this, refresh);
     connect(m_link, &LinkController::busyChanged, this, refresh);
     refresh();
-    // A change the pages' limits made is recorded first, so it can be taken back too.
     connect(m_undo, &QAction::triggered, this, [this, history] {
-        m_document.recordEdit();
         const QString step = history->undoText();
         history->undo();
         setStatusText(tr(" Undone: %1").arg(step));
     });
     connect(m_redo, &QAction::triggered, this, [this, history] {
-        m_document.recordEdit();
         const QString step = history->redoText();
         history->redo();
         setStatusText(tr(" Redone: %1").arg(step));
@@ -446,26 +446,12 @@ void MainWindow::createPages()
 
     fitTabsToWidth();
 
-    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::commitByUser);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::refreshResponse);
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::enableFitEq);
-    // Showing another zone, preset or favorite stores the one shown, within its limits.
-    connect(m_zoneAudioPage->zoneList(), &SelectionList::userSelected, &m_document,
-            &ConfigDocument::recordEdit);
-    connect(m_eqPresetPage->presetList(), &SelectionList::userSelected, &m_document,
-            &ConfigDocument::recordEdit);
-    connect(m_favoritesPage->favoritesList(), &QListWidget::currentRowChanged, &m_document,
-            &ConfigDocument::recordEdit);
-    for (BandSliderBank *bank : {m_zoneAudioPage->bands(), m_eqPresetPage->bands()}) {
-        for (int band = 1; band <= BandCount; ++band)
-            connect(bank->slider(band), &QSlider::valueChanged, this, &MainWindow::refreshResponse);
-    }
+    // The panel follows every change of the configuration (refreshPages) and the zone or
+    // preset shown.
     connect(m_zoneAudioPage->zoneList(), &SelectionList::userSelected, this,
-            &MainWindow::refreshResponse);
-    // A DSP mode that does not use the bands has the panel say so; one that plays a preset
-    // shows that preset.
-    connect(m_zoneAudioPage->modeList(), &QComboBox::activated, this, &MainWindow::refreshResponse);
-    connect(m_zoneAudioPage->systemEqList(), &QComboBox::activated, this,
             &MainWindow::refreshResponse);
     connect(m_eqPresetPage->presetList(), &SelectionList::userSelected, this,
             &MainWindow::refreshResponse);
@@ -643,8 +629,22 @@ void MainWindow::showModel()
     m_eqPresetPage->fillPresetLists();
     m_favoriteGroupNaming->refresh();
     m_networkPage->showSettings();
-    commitPages();
+    refreshNameLists();
     m_networkPage->applyDhcpRule();
+    refreshResponse();
+}
+
+void MainWindow::refreshPages()
+{
+    m_zoneAudioPage->refreshZone();
+    m_eqPresetPage->refreshPreset();
+    m_favoritesPage->refreshRouting();
+    m_sourceZoneNaming->refresh();
+    m_favoriteGroupNaming->refresh();
+    m_groupsPage->refresh();
+    m_networkPage->showSettings();
+    m_networkPage->applyDhcpRule();
+    refreshNameLists();
     refreshResponse();
 }
 
@@ -747,7 +747,7 @@ void MainWindow::refreshResponse()
     if (!m_response->isVisible())
         return;
     const bool preset = m_pages->currentIndex() == EqPresets;
-    const BandSliderBank *bank = preset ? m_eqPresetPage->bands() : m_zoneAudioPage->bands();
+    const ZoneAudio &zone = model().zone(model().currentZone);
     const QString caption = preset
                                 ? tr("preset %1: %2")
                                       .arg(model().currentPreset)
@@ -755,9 +755,10 @@ void MainWindow::refreshResponse()
                                 : tr("zone %1: %2")
                                       .arg(model().currentZone)
                                       .arg(fromBytes(model().zoneNames[model().currentZone - 1]));
-    const int mode = m_zoneAudioPage->modeList()->currentIndex();
-    const int playedPreset = m_zoneAudioPage->systemEqList()->currentIndex() + 1;
-    if (!preset && mode == int(DspMode::PresetMode) && playedPreset >= 1) {
+    const int mode = zone.dspMode;
+    const int playedPreset = zone.systemEq;
+    if (!preset && mode == int(DspMode::PresetMode) && playedPreset >= 1 &&
+        playedPreset <= PresetCount) {
         // The zone plays its system EQ preset: that is the curve, and its peak the headroom.
         const EqPreset &played = model().preset(playedPreset);
         m_response->showResponse(
@@ -766,7 +767,8 @@ void MainWindow::refreshResponse()
         return;
     }
     const bool eqInUse = preset || mode == int(DspMode::ZqMode);
-    m_response->showResponse(caption, gainsOfCurve(bank->positions()), eqInUse);
+    m_response->showResponse(
+        caption, preset ? model().preset(model().currentPreset).bands : zone.bands, eqInUse);
 }
 
 void MainWindow::adoptAsOneStep(const ConfigModel &changed, const QString &caption)
@@ -785,15 +787,13 @@ QStringList MainWindow::zoneNames() const
 {
     const ConfigModel &shown = m_document.model();
     QStringList names;
-    for (int zone = 1; zone <= std::min(shown.zoneCount, MaxZones); ++zone)
+    for (int zone = 1; zone <= shown.zonesInUse(); ++zone)
         names << fromBytes(shown.zoneNames[zone - 1]);
     return names;
 }
 
-void MainWindow::commitPages()
+void MainWindow::refreshNameLists()
 {
-    storeShownItems();
-
     refreshZoneLabels(model().zoneCount, true, true);
     m_zoneAudioPage->showZoneNames(zoneNames());
 
@@ -801,17 +801,14 @@ void MainWindow::commitPages()
     for (const QByteArray &name : model().favoriteNames)
         favorites << fromBytes(name);
     m_favoritesPage->setFavoriteEntries(favorites);
+    m_eqPresetPage->refreshPresetNames();
+}
 
+void MainWindow::onPageChanged()
+{
     const int onTop = m_pages->currentIndex();
     if (onTop == ZoneAudioControls || onTop == EqPresets)
         m_quickEqFiles->scanEqFiles();
-}
-
-void MainWindow::commitByUser()
-{
-    commitPages();
-    if (m_document.isLoaded())
-        m_document.recordEdit();
 }
 
 void MainWindow::updateTitle()

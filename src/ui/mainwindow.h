@@ -57,7 +57,7 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    ConfigModel &model() { return m_document.model(); }
+    const ConfigModel &model() const { return m_document.model(); }
     /// The open configuration that the pages show and edit.
     ConfigDocument &document() { return m_document; }
     QTabWidget *pages() const { return m_pages; }
@@ -102,10 +102,9 @@ public:
     void showOutputLines(const QByteArrayList &lines);
     /// Brings a page to the top without committing, as the program's own commands do.
     void showPage(Page page);
-    /// The commit step: limits what the pages that show one item at a time hold to their
-    /// ranges and rebuilds the lists derived from the names. Runs on every page change and
-    /// ends every load.
-    void commitPages();
+    /// Rebuilds the lists derived from the names: the zone list, the matrices' row labels,
+    /// the favorites list and the preset lists.
+    void refreshNameLists();
     /// The names of the configuration's zones, 1 to its count, as the pages show them.
     QStringList zoneNames() const;
 
@@ -134,10 +133,11 @@ private:
     void appendConfigText(const QByteArray &bytes);
     void showMode(LinkController::Mode mode);
     void updateTitle();
-    /// Stores what the pages that show one item at a time hold into the model.
-    void storeShownItems();
-    /// The commit step of a page change by the user: what it limited is a step of its own.
-    void commitByUser();
+    /// Every page shows the configuration as it now stands, after a change made anywhere,
+    /// leaving the focus and what is selected where they are.
+    void refreshPages();
+    /// A page brought to the top by the user: the EQ pages read the quick preset files anew.
+    void onPageChanged();
     void showEdit(const SettingEdit &edit);
     void createEditMenu();
     void createViewMenu();

@@ -24,6 +24,9 @@ public:
                const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    /// An open editor that already shows the name keeps its cursor and what Ctrl+Z could
+    /// take back: the grid shows the names anew whenever the configuration changes.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     /// A name the cell cuts short shows whole as a tooltip.
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;

@@ -29,7 +29,8 @@ NameGrid *addGrid(Page *page, const QString &caption, int left, NameTableModel *
 
 } // namespace
 
-SourceZoneNamingPage::SourceZoneNamingPage(ConfigModel &model, QWidget *parent) : QWidget(parent)
+SourceZoneNamingPage::SourceZoneNamingPage(const ConfigModel &model, QWidget *parent)
+    : QWidget(parent)
 {
     m_zones =
         addGrid(this, tr("Zone Names"), 8, new NameTableModel(model.zoneNames, tr("Zone %1"), this),
@@ -43,11 +44,16 @@ void SourceZoneNamingPage::showLoadedCounts(int zoneCount, int sourceCount)
 {
     m_zones->nameModel()->setShownRows(zoneCount);
     m_sources->nameModel()->setShownRows(sourceCount);
+    refresh();
+}
+
+void SourceZoneNamingPage::refresh()
+{
     m_zones->nameModel()->namesChanged();
     m_sources->nameModel()->namesChanged();
 }
 
-FavoriteGroupNamingPage::FavoriteGroupNamingPage(ConfigModel &model, QWidget *parent)
+FavoriteGroupNamingPage::FavoriteGroupNamingPage(const ConfigModel &model, QWidget *parent)
     : QWidget(parent)
 {
     m_favorites = addGrid(this, tr("Favorite Names"), 8,

@@ -16,13 +16,15 @@ class SourceZoneNamingPage : public QWidget
     Q_OBJECT
 
 public:
-    SourceZoneNamingPage(ConfigModel &model, QWidget *parent = nullptr);
+    SourceZoneNamingPage(const ConfigModel &model, QWidget *parent = nullptr);
 
     NameGrid *zoneGrid() const { return m_zones; }
     NameGrid *sourceGrid() const { return m_sources; }
 
     /// Shows zoneCount and sourceCount rows (at least one each) and the names read.
     void showLoadedCounts(int zoneCount, int sourceCount);
+    /// Shows the names as the model holds them now.
+    void refresh();
 
 signals:
     /// The user set a zone's or a source's name, or is typing it.
@@ -39,7 +41,7 @@ class FavoriteGroupNamingPage : public QWidget
     Q_OBJECT
 
 public:
-    FavoriteGroupNamingPage(ConfigModel &model, QWidget *parent = nullptr);
+    FavoriteGroupNamingPage(const ConfigModel &model, QWidget *parent = nullptr);
 
     NameGrid *favoriteGrid() const { return m_favorites; }
     NameGrid *groupGrid() const { return m_groups; }

@@ -26,7 +26,7 @@ QString levelText(int level)
 
 } // namespace
 
-NetworkPage::NetworkPage(ConfigModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+NetworkPage::NetworkPage(const ConfigModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     m_liveNote =
         new QLabel(tr("Live tuning does not send network settings; Export sends them"), this);
@@ -104,12 +104,21 @@ void NetworkPage::showSettings()
     m_dhcp->setChecked(settings.dhcpEnabled);
     m_frontPanel->setChecked(settings.frontPanelLocked);
     m_ir->setChecked(settings.irLocked);
-    m_ip->setText(fromBytes(settings.ipText));
-    m_netmask->setText(fromBytes(settings.netmaskText));
-    m_gateway->setText(fromBytes(settings.gatewayText));
-    m_brightness->setValue(std::clamp(settings.displayLevel, Ranges::DisplayLevel.minimum,
-                                      Ranges::DisplayLevel.maximum));
-    m_level->setText(levelText(settings.displayLevelRead));
+    // A field shown again unchanged keeps its cursor and what Ctrl+Z could take back.
+    const auto show = [](QLineEdit *field, const QByteArray &text) {
+        if (field->text() != fromBytes(text))
+            field->setText(fromBytes(text));
+    };
+    show(m_ip, settings.ipText);
+    show(m_netmask, settings.netmaskText);
+    show(m_gateway, settings.gatewayText);
+    const auto limited = [](int level) {
+        return std::clamp(level, Ranges::DisplayLevel.minimum, Ranges::DisplayLevel.maximum);
+    };
+    m_brightness->setValue(limited(settings.displayLevel));
+    // The level as read, even one beyond the slider, until the user sets another.
+    const bool asRead = limited(settings.displayLevelRead) == limited(settings.displayLevel);
+    m_level->setText(levelText(asRead ? settings.displayLevelRead : settings.displayLevel));
     markUnusableAddresses();
 }
 
@@ -120,6 +129,8 @@ void NetworkPage::markUnusableAddresses()
     const bool fixedAddress = !m_dhcp->isChecked();
     for (QLineEdit *field : {m_ip, m_netmask, m_gateway}) {
         const bool unusable = fixedAddress && !isDottedIpv4Address(toBytes(field->text()));
+        if (field->property("unusable").isValid() && field->property("unusable").toBool() == unusable)
+            continue;
         field->setStyleSheet(unusable ? QStringLiteral("QLineEdit { background: #ffd6d6; }")
                                       : QString());
         field->setToolTip(unusable ? tr("Not a dotted IPv4 address such as 192.168.1.20")

@@ -20,7 +20,7 @@ class NetworkPage : public QWidget
     Q_OBJECT
 
 public:
-    NetworkPage(ConfigModel &model, QWidget *parent = nullptr);
+    NetworkPage(const ConfigModel &model, QWidget *parent = nullptr);
 
     QCheckBox *dhcpBox() const { return m_dhcp; }
     QCheckBox *frontPanelBox() const { return m_frontPanel; }
@@ -45,7 +45,7 @@ signals:
 private:
     void markUnusableAddresses();
 
-    ConfigModel &m_model;
+    const ConfigModel &m_model;
     QCheckBox *m_dhcp;
     QCheckBox *m_frontPanel;
     QCheckBox *m_ir;

@@ -14,9 +14,11 @@ PresetNameField::PresetNameField(QWidget *parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textEdited, this, &PresetNameField::keepToTheLimit);
 }
 
+// Shown again unchanged, the name keeps the cursor and what Ctrl+Z could take back.
 void PresetNameField::showName(const QString &name)
 {
-    setText(name);
+    if (name != text())
+        setText(name);
 }
 
 // An edit may leave the name as long as the part of it that the edit kept, or 15

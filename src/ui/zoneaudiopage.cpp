@@ -73,7 +73,8 @@ void enableOnly(QWidget *page, const QList<QWidget *> &groups)
 
 } // namespace
 
-ZoneAudioPage::ZoneAudioPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidget *parent)
+ZoneAudioPage::ZoneAudioPage(const ConfigModel &model, QuickEqFiles &quickPresets,
+                             QWidget *parent)
     : QWidget(parent), m_model(model)
 {
     createEqFrame();
@@ -224,6 +225,18 @@ void ZoneAudioPage::showPresetNames(const QStringList &names)
 // stands for; nothing selected is systemEq 0, which is not written.
 void ZoneAudioPage::loadZoneControls(int zone)
 {
+    showZoneValues(zone);
+    if (isVisible())
+        m_zoneList->setFocus();
+}
+
+void ZoneAudioPage::refreshZone()
+{
+    showZoneValues(m_model.currentZone);
+}
+
+void ZoneAudioPage::showZoneValues(int zone)
+{
     setUpdatesEnabled(false);
     const ZoneAudio &record = m_model.zone(zone);
     m_bands->setCurve(curveOfGains(record.bands));
@@ -240,29 +253,14 @@ void ZoneAudioPage::loadZoneControls(int zone)
     select(m_systemEqList, record.systemEq - 1);
     applyEnablingRule();
     setUpdatesEnabled(true);
-    if (isVisible())
-        m_zoneList->setFocus();
-}
-
-void ZoneAudioPage::storeZoneControls(int zone)
-{
-    ZoneAudio &record = m_model.zone(zone);
-    record.bands = gainsOfCurve(m_bands->positions());
-    record.bass = low8(m_bass->value());
-    record.treble = low8(m_treble->value());
-    record.volume = low8(m_volume->value());
-    record.balance = low8(m_balance->value());
-    record.dspMode = low8(m_modeList->currentIndex());
-    record.systemEq = low8(m_systemEqList->currentIndex() + 1);
 }
 
 void ZoneAudioPage::onZoneSelected(int row)
 {
     if (row < 0 || row >= MaxZones)
         return;
-    storeZoneControls(m_model.currentZone);
+    emit zoneShown(row + 1);
     loadZoneControls(row + 1);
-    m_model.currentZone = row + 1;
 }
 
 void ZoneAudioPage::refreshValueTexts()

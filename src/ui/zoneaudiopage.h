@@ -28,7 +28,8 @@ class ZoneAudioPage : public QWidget
     Q_OBJECT
 
 public:
-    ZoneAudioPage(ConfigModel &model, QuickEqFiles &quickPresets, QWidget *parent = nullptr);
+    ZoneAudioPage(const ConfigModel &model, QuickEqFiles &quickPresets,
+                  QWidget *parent = nullptr);
 
     SelectionList *zoneList() const { return m_zoneList; }
     BandSliderBank *bands() const { return m_bands; }
@@ -45,11 +46,12 @@ public:
     QuickPresetGroup *quickPresets() const { return m_quickPresets; }
     QPushButton *copyButton() const { return m_copyButton; }
 
-    /// Shows a zone's record (zone 1 .. 16) and enables its controls (applyEnablingRule).
+    /// Shows a zone's record (zone 1 .. 16) and enables its controls (applyEnablingRule);
+    /// the zone list takes the focus when the page is shown.
     void loadZoneControls(int zone);
-    /// Writes the controls into a zone's record (zone 1 .. 16), limited to their ranges;
-    /// its `present` flag stays as it is.
-    void storeZoneControls(int zone);
+    /// Shows the current zone's record again, as it now stands, leaving the focus where it
+    /// is: an edit made elsewhere shows while the user works on the page.
+    void refreshZone();
 
     /// Numbers the zone list " Zone 1" .. " Zone 16", as after a reset.
     void showNumberedZones();
@@ -61,6 +63,8 @@ public:
 signals:
     /// The user edited a setting of the zone shown.
     void settingEdited(const kez::SettingEdit &edit);
+    /// The user chose zone `zone` to show; the document makes it the current one.
+    void zoneShown(int zone);
     /// The user asked to copy the shown zone's sound to other zones.
     void copyRequested();
 
@@ -70,13 +74,14 @@ private:
     void createLevelFrame(QuickEqFiles &quickPresets);
     void createSelectors();
     void onZoneSelected(int row);
+    void showZoneValues(int zone);
     /// The enabling rule: the zone list always; volume, balance and the DSP mode list when
     /// the selected zone has audio settings; then the EQ, system EQ or tone controls that
     /// the chosen DSP mode uses.
     void applyEnablingRule();
     void refreshValueTexts();
 
-    ConfigModel &m_model;
+    const ConfigModel &m_model;
     SelectionList *m_zoneList;
     BandSliderBank *m_bands;
     QSlider *m_bass;

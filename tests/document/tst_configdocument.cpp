@@ -43,6 +43,7 @@ private slots:
     void editsMakeSteps_data();
     void editsMakeSteps();
     void typedTextIsHeldBackFromTheUnit();
+    void shownItemsAreHeldAsTheirPagesShowThem();
 };
 
 // Modified means: loaded, and the writer's text differs from the one last loaded or saved;
@@ -51,7 +52,7 @@ void TestConfigDocument::modifiedFollowsTheSavedText()
 {
     ConfigDocument document;
     QSignalSpy modified(&document, &ConfigDocument::modifiedChanged);
-    document.model().zone(1).volume = -30; // not loaded: no document to be modified
+    document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, -30}); // not loaded: no document to be modified
     document.checkModified();
     QVERIFY(!document.isModified());
 
@@ -60,20 +61,20 @@ void TestConfigDocument::modifiedFollowsTheSavedText()
     QVERIFY(document.isLoaded());
     QVERIFY(!document.isModified());
 
-    document.model().zone(1).volume = -30;
-    document.checkModified();
+    document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, -30});
     document.checkModified();
     QVERIFY(document.isModified());
-    document.model().zone(1).volume = -12; // the template's own value again
+    document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, -12}); // the template's own value again
     document.checkModified();
     QVERIFY(!document.isModified());
-    document.model().zone(2).volume = -40;
+    document.edit({SettingEdit::Setting::ZoneVolume, 2, 0, -40});
     document.markSaved(QStringLiteral("site.kez"));
     QVERIFY(!document.isModified());
     QCOMPARE(document.name(), "site.kez");
-    QCOMPARE(modified.size(), 2); // modified, then back to the text loaded
-    QCOMPARE(modified.at(0).at(0).toBool(), true);
-    QCOMPARE(modified.at(1).at(0).toBool(), false);
+    // Modified, back to the text loaded, modified again, saved: each told once.
+    QCOMPARE(modified.size(), 4);
+    for (int change = 0; change < 4; ++change)
+        QCOMPARE(modified.at(change).at(0).toBool(), change % 2 == 0);
 
     document.reset();
     QVERIFY(!document.isLoaded());
@@ -86,7 +87,7 @@ void TestConfigDocument::restorePutsBackWhatWasOpen()
     ConfigDocument document;
     document.loadText(joinKezLines(templateLines(UnitModel::Kez16)));
     document.markSaved(QStringLiteral("unit"));
-    document.model().zoneNames[2] = "Patio"; // an edit not yet saved
+    document.edit({SettingEdit::Setting::ZoneName, 3, 0, QByteArray("Patio")}); // not yet saved
     const ConfigDocument::State kept = document.state();
 
     document.reset();
@@ -98,7 +99,8 @@ void TestConfigDocument::restorePutsBackWhatWasOpen()
 }
 
 // Every change of the model that the history sees is told with what it changed: an edit as
-// it is recorded, and its undo and redo.
+// it is made, a zone held as its page shows it, and their undo and redo; showing another
+// zone alone changes nothing.
 void TestConfigDocument::changedSaysWhatChanged()
 {
     ConfigDocument document;
@@ -112,19 +114,14 @@ void TestConfigDocument::changedSaysWhatChanged()
                 told << lines;
             });
 
-    document.model().zone(3).volume = -20;
-    document.model().zoneNames[0] = "Kitchen";
-    document.recordEdit();
-    document.recordEdit(); // nothing new
-    document.model().currentZone = 4; // another zone shown is no change
-    document.recordEdit();
+    document.edit({SettingEdit::Setting::ZoneVolume, 3, 0, -20});
+    document.showItem(ConfigDocument::ShownItem::Zone, 4); // another zone shown is no change
+    QCOMPARE(document.model().currentZone, 4);
     document.undoStack()->undo();
     document.undoStack()->redo();
 
-    const QStringList edit{"zone 1 name: \"Zone Name 1\" -> \"Kitchen\"",
-                           "zone 3 volume: -12 -> -20"};
-    const QStringList undone{"zone 1 name: \"Kitchen\" -> \"Zone Name 1\"",
-                             "zone 3 volume: -20 -> -12"};
+    const QStringList edit{"zone 3 volume: -12 -> -20"};
+    const QStringList undone{"zone 3 volume: -20 -> -12"};
     QCOMPARE(told, (QList<QStringList>{edit, undone, edit}));
 }
 
@@ -200,6 +197,37 @@ void TestConfigDocument::typedTextIsHeldBackFromTheUnit()
     document.undoStack()->undo();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.front().sameSettingAs(zoneName({}, Hold::Released)));
+}
+
+// Without a window, a load holds zone 1 and preset 1 limited to their controls' ranges and
+// counts that as saved; another zone or preset is limited when shown, as a step of its own.
+void TestConfigDocument::shownItemsAreHeldAsTheirPagesShowThem()
+{
+    ConfigDocument document;
+    document.loadText(joinKezLines(templateLines(UnitModel::Kez8)
+                                   << "[VO1R10]" << "[EO1P11]" << "[EP1B2L-20]" << "[VO2R10]"
+                                   << "[EP2B2L-20]"));
+    QCOMPARE(document.model().zone(1).volume, 0);
+    QCOMPARE(document.model().zone(1).systemEq, 0);
+    QCOMPARE(document.model().preset(1).bands[1], -10);
+    QCOMPARE(document.model().zone(2).volume, 10); // as read until shown
+    QVERIFY(!document.isModified());
+    QCOMPARE(document.undoStack()->count(), 0);
+
+    document.showItem(ConfigDocument::ShownItem::Zone, 2);
+    QCOMPARE(document.model().zone(2).volume, 0);
+    document.showItem(ConfigDocument::ShownItem::Preset, 2);
+    QCOMPARE(document.model().preset(2).bands[1], -10);
+    document.showItem(ConfigDocument::ShownItem::Zone, 2); // already held so: no step
+    QCOMPARE(document.undoStack()->count(), 2);
+    QCOMPARE(document.undoStack()->text(0), "Zone 2 volume");
+    QVERIFY(document.isModified());
+
+    document.undoStack()->undo();
+    document.undoStack()->undo();
+    QCOMPARE(document.model().zone(2).volume, 10);
+    QCOMPARE(document.model().preset(2).bands[1], -20);
+    QVERIFY(!document.isModified());
 }
 
 QTEST_GUILESS_MAIN(TestConfigDocument)

@@ -97,7 +97,7 @@ void openSiteFile(ConfigDocument &document, const QByteArray &droppedLine = {})
     lines.removeAll(droppedLine);
     document.loadText(joinKezLines(lines));
     document.markSaved(QStringLiteral("site.kez"));
-    document.model().zone(1).volume = -40;
+    document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, -40});
 }
 
 /// Runs a command and waits until the controller says it ended `count` times.

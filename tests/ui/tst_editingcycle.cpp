@@ -32,6 +32,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+Q_DECLARE_METATYPE(kez::SettingEdit)
+
 using namespace kez;
 using namespace kez::test;
 
@@ -61,8 +63,8 @@ private slots:
     void templateCommand_data();
     void templateCommand();
     void resetReturnsToTheEmptyState();
-    void pageChangeStoresEveryEditor_data();
-    void pageChangeStoresEveryEditor();
+    void pageChangeWritesNoControls_data();
+    void pageChangeWritesNoControls();
     void codeBroughtPageDoesNotCommit();
     void noFavoriteNamesGivesEmptyEntries();
     void dhcpRuleAfterSecondLoad();
@@ -77,6 +79,8 @@ private slots:
     void undoAndRedoEachEdit();
     void undoBringsBackTheZoneEdited();
     void nameEditorTakesCtrlZFirst();
+    void editFromAnotherViewShowsAndStays_data();
+    void editFromAnotherViewShowsAndStays();
 };
 
 void TestEditingCycle::emptyStateOfTheEqPages()
@@ -171,7 +175,7 @@ void TestEditingCycle::resetReturnsToTheEmptyState()
     QVERIFY(window->configPane()->toPlainText().isEmpty());
 }
 
-void TestEditingCycle::pageChangeStoresEveryEditor_data()
+void TestEditingCycle::pageChangeWritesNoControls_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -184,7 +188,9 @@ void TestEditingCycle::pageChangeStoresEveryEditor_data()
     }
 }
 
-void TestEditingCycle::pageChangeStoresEveryEditor()
+// The pages show the configuration and tell the user's edits; a page change writes nothing
+// of what their controls hold into it, whichever page is left for whichever.
+void TestEditingCycle::pageChangeWritesNoControls()
 {
     QFETCH(int, from);
     QFETCH(int, to);
@@ -195,9 +201,11 @@ void TestEditingCycle::pageChangeStoresEveryEditor()
     window->favoritesPage()->matrix()->setCode({2, 3}, u'A');
 
     clickTab(*window, MainWindow::Page(to));
-    QCOMPARE(window->model().zone(1).volume, -30);
-    QCOMPARE(window->model().preset(1).bands[0], 4);
-    QCOMPARE(window->model().route(1, 2, 3), AudioRoute);
+    QCOMPARE(window->model().zone(1).volume, -12);
+    QCOMPARE(window->model().preset(1).bands[0], 0);
+    QCOMPARE(window->model().route(1, 2, 3), NoRoute);
+    QVERIFY(!window->isModified());
+    QVERIFY(!window->document().undoStack()->canUndo());
 }
 
 void TestEditingCycle::codeBroughtPageDoesNotCommit()
@@ -529,6 +537,67 @@ void TestEditingCycle::nameEditorTakesCtrlZFirst()
     QCOMPARE(window->model().zoneNames[0], "Zone Name 1");
     QCOMPARE(zones->model()->index(0, 1).data().toString(), "Zone Name 1");
     QVERIFY(!window->isModified());
+}
+
+void TestEditingCycle::editFromAnotherViewShowsAndStays_data()
+{
+    QTest::addColumn<SettingEdit>("edit"); // made through the document, as a second view does
+    QTest::addColumn<int>("page");         // the page on top while it is made
+    QTest::addColumn<QString>("shownBy");  // the control that must show it
+
+    QTest::newRow("zone 3 volume") << SettingEdit{SettingEdit::Setting::ZoneVolume, 3, 0, -30}
+                                   << int(MainWindow::ZoneAudioControls) << "volume";
+    QTest::newRow("preset 1 name")
+        << SettingEdit{SettingEdit::Setting::PresetName, 1, 0, QByteArray("Patio")}
+        << int(MainWindow::EqPresets) << "preset name";
+    QTest::newRow("IP address")
+        << SettingEdit{SettingEdit::Setting::IpAddress, 0, 0, QByteArray("10.0.0.9")}
+        << int(MainWindow::Network) << "IP address";
+}
+
+// An edit made through the document while a page shows its setting shows at once, and
+// stays through a change of zone or preset and of page: no page writes what it showed
+// before over it. One undo takes it back.
+void TestEditingCycle::editFromAnotherViewShowsAndStays()
+{
+    QFETCH(SettingEdit, edit);
+    QFETCH(int, page);
+    QFETCH(QString, shownBy);
+    auto window = loadedWindow(editableKez8());
+    ZoneAudioPage *zones = window->zoneAudioPage();
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    clickRow(zones->zoneList(), 2); // zone 3
+    clickTab(*window, MainWindow::Page(page));
+    const auto shown = [&]() -> QString {
+        if (shownBy == "volume")
+            return QString::number(zones->volumeSlider()->value());
+        if (shownBy == "preset name")
+            return window->eqPresetPage()->nameField()->text();
+        return window->networkPage()->ipField()->text();
+    };
+    const QString before = shown();
+    const ConfigModel unchanged = window->model();
+
+    window->document().edit(edit);
+    const QString after = shown();
+    QVERIFY(after != before);
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    clickRow(zones->zoneList(), 4);
+    clickTab(*window, MainWindow::EqPresets);
+    clickRow(window->eqPresetPage()->presetList(), 3);
+    clickTab(*window, MainWindow::Groups);
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    clickRow(zones->zoneList(), 2);
+    clickTab(*window, MainWindow::EqPresets);
+    clickRow(window->eqPresetPage()->presetList(), 0);
+    clickTab(*window, MainWindow::Page(page));
+    QCOMPARE(shown(), after);
+    QCOMPARE(window->document().undoStack()->count(), 1);
+
+    reactivate(window.get());
+    pressKeys(window.get(), QKeySequence::Undo);
+    QCOMPARE(shown(), before);
+    QCOMPARE(writeConfigurationText(window->model()), writeConfigurationText(unchanged));
 }
 
 QTEST_MAIN(TestEditingCycle)

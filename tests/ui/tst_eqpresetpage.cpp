@@ -122,13 +122,13 @@ void TestEqPresetPage::clearedNameGivesEmptyItems()
     QVERIFY(writeConfigurationText(window->model()).contains("[NEP1\"\"]\r\n"));
 }
 
-// Export stores the page on top before it writes, without a page change.
+// A name typed is in the configuration as it is typed: Export writes it without a page
+// change.
 void TestEqPresetPage::renameWrittenByCommit()
 {
     auto window = loadedWindow(kez8With());
     clickTab(*window, MainWindow::EqPresets);
     typeName(window->eqPresetPage()->nameField(), "Live");
-    window->commitPages();
     QVERIFY(writeConfigurationText(window->model()).contains("[NEP1\"Live\"]\r\n"));
 }
 

@@ -653,7 +653,7 @@ void TestLinkCommands::cancel()
     timings.responseMs = 60000;
     window->linkController()->setTimings(timings);
     window->action("New KEZ-8")->trigger();
-    window->model().zoneNames[2] = "Patio";
+    window->document().edit({SettingEdit::Setting::ZoneName, 3, 0, QByteArray("Patio")});
 
     QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
     // Import drops the edit, Export sends.
@@ -699,7 +699,7 @@ void TestLinkCommands::serialRoundTrip()
     QCOMPARE(window.model().sourceNames[1], QByteArray("Tuner"));
     QCOMPARE(window.statusText(), " Import complete from serial port: " + path);
 
-    window.model().groupNames[0] = "Upstairs";
+    window.document().edit({SettingEdit::Setting::GroupName, 1, 0, QByteArray("Upstairs")});
     answerNextQuestion(QMessageBox::Ok);
     QVERIFY(runCommand(window, "Export"));
     QCOMPARE(window.statusText(), " Complete");
@@ -850,7 +850,7 @@ void TestLinkCommands::verifyAfterExportFindsWhatTheUnitDropped()
     auto window = telnetWindow(unit.port());
     window->action("Verify After Export")->setChecked(true);
     window->action("New KEZ-8")->trigger();
-    window->model().zoneNames[2] = "Patio";
+    window->document().edit({SettingEdit::Setting::ZoneName, 3, 0, QByteArray("Patio")});
 
     QSignalSpy finished(window->linkController(), &LinkController::commandFinished);
     QStringList shown;

@@ -38,9 +38,9 @@ NameGrid *nameGrid(MainWindow &window, Grid grid)
     return nullptr;
 }
 
-QByteArray &nameInModel(MainWindow &window, Grid grid, int row)
+const QByteArray &nameInModel(MainWindow &window, Grid grid, int row)
 {
-    ConfigModel &m = window.model();
+    const ConfigModel &m = window.model();
     switch (grid) {
     case Zones:
         return m.zoneNames[row];
@@ -117,7 +117,10 @@ void TestNameGrids::keyFilter()
     QFETCH(QByteArray, result);
 
     const auto window = loadedWindow(kez8With());
-    nameInModel(*window, grid, 2) = start;
+    const SettingEdit::Setting named[] = {
+        SettingEdit::Setting::ZoneName, SettingEdit::Setting::SourceName,
+        SettingEdit::Setting::FavoriteName, SettingEdit::Setting::GroupName};
+    window->document().edit({named[grid], 3, 0, start});
     showGridOf(*window, grid);
     NameGrid *view = nameGrid(*window, grid);
     view->nameModel()->namesChanged();
@@ -196,8 +199,8 @@ void TestNameGrids::zoneNamesReachTheMatricesAndLists()
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(window->model().zoneNames[2], QByteArray("Patio"));
 
-    // A page change commits: the groups matrix label and the favorites list follow.
-    window->model().favoriteNames[4] = "";
+    // The groups matrix label and the favorites list follow the names.
+    window->document().edit({SettingEdit::Setting::FavoriteName, 5, 0, QByteArray()});
     QTest::mouseClick(window->pages()->tabBar(), Qt::LeftButton, {},
                       window->pages()->tabBar()->tabRect(MainWindow::Groups).center());
     QCOMPARE(window->pages()->currentIndex(), int(MainWindow::Groups));

@@ -287,8 +287,8 @@ void TestQuickPresets::curveTravelsBetweenPages()
 
     clickTab(*window, MainWindow::ZoneAudioControls);
     pickItem(zoneList(*window), 0);
-    QCOMPARE(valueTextsOf(window->zoneAudioPage()->bands()), valueTextsOf(presetBands));
-    QCOMPARE(window->zoneAudioPage()->bands()->valueText(1)->text(), "6");
+    QCOMPARE(valueTextsOf(window->zoneAudioPage()->bands()),
+             (QStringList{"6", "0", "-1", "-2", "-3", "-4", "-5", "-6", "-7", "-3"}));
 }
 
 void TestQuickPresets::deleteAsksAboutItsOwnPage()

@@ -143,7 +143,7 @@ void TestZoneAudioPage::valueTextsAndStores()
     auto window = loadedWindow(kez8With({"[BO1L5]"}));
     ZoneAudioPage *page = window->zoneAudioPage();
     clickTab(*window, MainWindow::ZoneAudioControls);
-    sliderNamed(page, control)->setValue(position);
+    sliderNamed(page, control)->setSliderPosition(position); // as a drag moves it
     QCOMPARE(textOf(page, control)->text(), text);
 
     clickTab(*window, MainWindow::Favorites);
@@ -336,6 +336,13 @@ void TestZoneAudioPage::loadPassesZoneOneThroughPage()
     QFETCH(int, held);
     auto window = loadedWindow(kez8With({line}));
     QCOMPARE(fieldNamed(window->model().zone(zone), field), held);
+
+    // A document without a window holds the same, and counts it as saved alike.
+    ConfigDocument alone;
+    alone.loadText(joinKezLines(kez8With({line})));
+    QCOMPARE(writeConfigurationText(alone.model()), writeConfigurationText(window->model()));
+    QCOMPARE(alone.isModified(), window->isModified());
+    QVERIFY(!alone.isModified());
 }
 
 void TestZoneAudioPage::presetNamesKeepSystemEqSelection()
