@@ -9,6 +9,7 @@
 #include "config/configwriter.h"
 #include "config/loudnessramp.h"
 #include "config/networkaddress.h"
+#include "config/rangelimits.h"
 #include "config/wholefile.h"
 #include "link/roundfeeder.h"
 #include "link/transferreport.h"
@@ -32,6 +33,20 @@ const QString LastSerialPort = QStringLiteral("link/lastSerialPort");
 const QString LastFolder = QStringLiteral("files/lastFolder");
 const QString VerifyAfterExport = QStringLiteral("link/verifyAfterExport");
 } // namespace SettingsKeys
+
+/// The values a unit would be sent outside their ranges, ten named, and what "Limit and
+/// Send" does about them.
+QString outOfRangeText(const QStringList &outOfRange)
+{
+    constexpr qsizetype Named = 10;
+    QStringList named = outOfRange.first(std::min(Named, outOfRange.size()));
+    if (outOfRange.size() > Named)
+        named << LinkController::tr("and %1 more").arg(outOfRange.size() - Named);
+    return LinkController::tr("These values lie outside what a unit takes:\n%1\n\n\"Limit "
+                              "and Send\" limits them to their ranges, as one step that "
+                              "Undo takes back, and sends the configuration.")
+        .arg(named.join(u'\n'));
+}
 
 } // namespace
 
@@ -367,10 +382,14 @@ void LinkController::exportConfiguration()
 {
     if (!beginCommand())
         return;
-    const QByteArrayList lines = writeConfiguration(m_document.model());
+    // A unit is sent nothing outside what it takes; a file holds the configuration as it is.
+    const bool toUnit = mode() == Mode::Telnet || mode() == Mode::Serial;
+    const QStringList outOfRange = toUnit ? valuesOutOfRange(m_document.model()) : QStringList();
+    const ConfigModel sent =
+        outOfRange.isEmpty() ? m_document.model() : limitedToRanges(m_document.model());
+    const QByteArrayList lines = writeConfiguration(sent);
     emit outputReplaced(lines);
 
-    const ConfigModel sent = m_document.model();
     const auto reportFailure = [this, sent](Transfer &transfer) {
         if (transfer.outcome() == Transfer::Outcome::Completed) {
             m_document.markUnitHolds(unitName(), sent);
@@ -390,9 +409,11 @@ void LinkController::exportConfiguration()
         break;
     case Mode::Telnet:
     case Mode::Serial: {
-        const QList<QByteArrayList> rounds = exportRounds(lines);
-        if (!confirmSending(rounds))
+        const QList<QByteArrayList> rounds = exportRounds(sent, lines);
+        if (!confirmSending(rounds, outOfRange))
             break;
+        if (!outOfRange.isEmpty())
+            m_document.adoptModel(sent, tr("Limit values to their ranges"));
         m_unitLastRead.reset(); // what it holds is what the Export leaves, read or not
         Transfer *upload = unit()->makeUpload(m_serial, rounds.front(), m_timings).release();
         RoundFeeder::feed(*upload, rounds.mid(1), LoudnessRamp::IntervalMs);
@@ -408,11 +429,12 @@ void LinkController::exportConfiguration()
 // Export replaces every setting. Where the window knows what the unit holds, the levels
 // that rise go up first in the rounds "Send Mine" would send, then the whole configuration
 // follows, as ever.
-QList<QByteArrayList> LinkController::exportRounds(const QByteArrayList &lines) const
+QList<QByteArrayList> LinkController::exportRounds(const ConfigModel &sent,
+                                                  const QByteArrayList &lines) const
 {
     if (!m_unitLastRead || !cannotRampFrom(*m_unitLastRead).isEmpty())
         return {lines};
-    QList<QByteArrayList> rounds = LoudnessRamp::rounds(*m_unitLastRead, m_document.model());
+    QList<QByteArrayList> rounds = LoudnessRamp::rounds(*m_unitLastRead, sent);
     if (rounds.size() <= 1)
         return {lines};
     rounds.last() = lines;
@@ -515,7 +537,8 @@ QString LinkController::unitName() const
 // A unit's configuration is replaced line by line and cannot be taken back, so the user
 // confirms first, with Cancel as the default answer: a stray Enter sends nothing. A
 // configuration the unit could not use is pointed out.
-bool LinkController::confirmSending(const QList<QByteArrayList> &rounds)
+bool LinkController::confirmSending(const QList<QByteArrayList> &rounds,
+                                    const QStringList &outOfRange)
 {
     QStringList warnings;
     if (!m_document.isLoaded())
@@ -538,7 +561,21 @@ bool LinkController::confirmSending(const QList<QByteArrayList> &rounds)
                            .arg(unitName());
     if (!warnings.isEmpty())
         question = warnings.join(u'\n') + QStringLiteral("\n\n") + question;
-    return m_frontEnd.confirm(question);
+    if (outOfRange.isEmpty())
+        return m_frontEnd.confirm(question);
+    return m_frontEnd.confirmLimitAndSend(outOfRangeText(outOfRange) + QStringLiteral("\n\n") +
+                                          question);
+}
+
+bool LinkController::limitBeforeSending()
+{
+    const QStringList outOfRange = valuesOutOfRange(m_document.model());
+    if (outOfRange.isEmpty())
+        return true;
+    if (!m_frontEnd.confirmLimitAndSend(outOfRangeText(outOfRange)))
+        return false;
+    m_document.adoptModel(limitedToRanges(m_document.model()), tr("Limit values to their ranges"));
+    return true;
 }
 
 void LinkController::run(Transfer *transfer, std::function<void(Transfer &)> whenDone,
@@ -736,7 +773,7 @@ void LinkController::goLive()
             const auto choice = m_frontEnd.chooseLiveSide(question);
             if (choice == LinkFrontEnd::LiveChoice::Cancel ||
                 (choice == LinkFrontEnd::LiveChoice::SendMine &&
-                 !question.cannotSendMine.isEmpty())) {
+                 (!question.cannotSendMine.isEmpty() || !limitBeforeSending()))) {
                 emit statusChanged(tr(" Live tuning not started"));
                 emit liveChanged(false);
                 return;

@@ -116,10 +116,13 @@ private:
     /// The unit of the current mode as the user named it: the host as typed, or the port.
     QString unitName() const;
     /// Asks before `rounds` replace the unit's configuration; more than one round raises
-    /// levels in steps first.
-    bool confirmSending(const QList<QByteArrayList> &rounds);
-    /// What an Export sends to the unit, round by round.
-    QList<QByteArrayList> exportRounds(const QByteArrayList &lines) const;
+    /// levels in steps first. With values `outOfRange`, the answer is "Limit and Send".
+    bool confirmSending(const QList<QByteArrayList> &rounds, const QStringList &outOfRange);
+    /// Where the open configuration holds values outside their ranges, asks whether to limit
+    /// them, as one step, before "Send Mine" sends it; false when nothing may be sent.
+    bool limitBeforeSending();
+    /// What an Export of `sent`, written as `lines`, sends to the unit, round by round.
+    QList<QByteArrayList> exportRounds(const ConfigModel &sent, const QByteArrayList &lines) const;
     /// Why the open configuration cannot be raised to from `held` in steps: "Send Mine" is
     /// not offered, and Export replaces it all at once. Empty when it can.
     QString cannotRampFrom(const ConfigModel &held) const;

@@ -38,6 +38,9 @@ public:
     virtual SaveChoice askToSave(const QString &question, bool saveByDefault) = 0;
     /// A question answered with OK (true) or Cancel; Cancel is the default answer.
     virtual bool confirm(const QString &question) = 0;
+    /// A question about values outside their ranges, answered with "Limit and Send" (true)
+    /// or Cancel; Cancel is the default answer.
+    virtual bool confirmLimitAndSend(const QString &question) = 0;
     /// An existing .kez file to read, starting in `folder` at `file`; empty when cancelled.
     virtual QString chooseFileToOpen(const QString &folder, const QString &file) = 0;
     /// A .kez file to write; empty when cancelled. An existing file is returned only when

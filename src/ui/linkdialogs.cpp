@@ -42,6 +42,17 @@ bool LinkDialogs::confirm(const QString &question)
     return kez::confirm(&m_window, question);
 }
 
+bool LinkDialogs::confirmLimitAndSend(const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Values Outside Their Ranges"), question,
+                    QMessageBox::Cancel, &m_window);
+    QPushButton *limit = box.addButton(QObject::tr("&Limit and Send"), QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == limit;
+}
+
 QString LinkDialogs::chooseFileToOpen(const QString &folder, const QString &file)
 {
     return askOpenFileName(&m_window, kezFile(folder, file));

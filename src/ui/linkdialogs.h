@@ -19,6 +19,7 @@ public:
 
     SaveChoice askToSave(const QString &question, bool saveByDefault) override;
     bool confirm(const QString &question) override;
+    bool confirmLimitAndSend(const QString &question) override;
     QString chooseFileToOpen(const QString &folder, const QString &file) override;
     QString chooseFileToSave(const QString &folder, const QString &file) override;
     bool askHost(QString &host) override;

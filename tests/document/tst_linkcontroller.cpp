@@ -53,6 +53,11 @@ public:
         questions << question;
         return confirmAnswer;
     }
+    bool confirmLimitAndSend(const QString &question) override
+    {
+        questions << question;
+        return confirmAnswer;
+    }
     QString chooseFileToOpen(const QString &, const QString &) override { return fileToOpen; }
     QString chooseFileToSave(const QString &, const QString &) override { return {}; }
     bool askHost(QString &host) override

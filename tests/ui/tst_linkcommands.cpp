@@ -110,6 +110,7 @@ private slots:
     void serialExportWithThePortClosed();
     void sendingAsksFirst_data();
     void sendingAsksFirst();
+    void exportLimitsValuesOutOfRange();
     void cancel_data();
     void cancel();
     void rememberedBetweenRuns();
@@ -626,6 +627,54 @@ void TestLinkCommands::sendingAsksFirst()
     // The network page marks the field the question names.
     QCOMPARE(window->networkPage()->ipField()->property("unusable").toBool(),
              question.contains("IP address"));
+}
+
+// A file edited by hand holds values no unit takes. Export names them and Enter sends
+// nothing; "Limit and Send" limits them as one step and sends them limited, and Ctrl+Z
+// brings back what the file held.
+void TestLinkCommands::exportLimitsValuesOutOfRange()
+{
+    sim::SimulatedUnit unit(modelOf(kez8With()));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = loadedWindow(kez8With({"[VO2R10]", "[EO2B1L15]"}));
+    QCOMPARE(window->model().zone(2).volume, 10); // zone 2 is held as read until shown
+    window->linkController()->setTimings(quickTimings());
+    answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
+    window->action("Telnet Mode")->trigger();
+
+    QString question;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    whenModalShows<QMessageBox>([&](QMessageBox *box) {
+        question = box->text();
+        defaultButton = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(runCommand(*window, "Export"));
+    QVERIFY2(question.contains("Zone 2 volume 10 is outside -80..0\nZone 2 band 1 15 is outside "
+                               "-10..10\n"),
+             qPrintable(question));
+    QCOMPARE(defaultButton, QMessageBox::Cancel);
+    QTest::qWait(50);
+    QVERIFY(unit.commandsReceived().isEmpty());
+    QCOMPARE(window->model().zone(2).volume, 10);
+
+    whenModalShows<QMessageBox>([&](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == "&Limit and Send")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    QVERIFY(runCommand(*window, "Export"));
+    QVERIFY(unit.settings().holds("[VO2R0]"));
+    QVERIFY(unit.settings().holds("[EO2B1L10]"));
+    QCOMPARE(window->model().zone(2).volume, 0);
+    QCOMPARE(caption(window->undoAction()), "Undo Limit values to their ranges");
+
+    reactivate(window.get());
+    pressKeys(window.get(), QKeySequence::Undo);
+    QCOMPARE(window->model().zone(2).volume, 10);
+    QCOMPARE(window->model().zone(2).bands[0], 15);
 }
 
 void TestLinkCommands::cancel_data()
