@@ -5,6 +5,8 @@
 #include "ui/mainwindow.h"
 #include "ui/welcomewindow.h"
 
+#include "kezversion.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,7 +28,7 @@ void nameTheApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("kez-config"));
     QCoreApplication::setApplicationName(QStringLiteral("kez-config"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KEZ_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1StringView(kez::Version));
 }
 
 // Earlier versions kept their settings under "Unknown Organization": the remembered host,

@@ -5,6 +5,7 @@
 #include "commandparser.h"
 #include "kezctlcommands.h"
 #include "kezctloutput.h"
+#include "kezversion.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
         needsGui ? std::make_unique<QGuiApplication>(argc, argv)
                  : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kezctl"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KEZ_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1StringView(kez::Version));
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
@@ -46,7 +47,7 @@ int main(int argc, char *argv[])
     if (first == QLatin1String("-h") || first == QLatin1String("--help"))
         return writeOut(programHelp(), Success);
     if (first == QLatin1String("--version") || first == QLatin1String("-v"))
-        return writeOut("kezctl " KEZ_VERSION "\n", Success);
+        return writeOut(QByteArray("kezctl ") + kez::Version + '\n', Success);
     if (first.startsWith(u'-'))
         return fail(UsageError, QStringLiteral("unknown option ") + first +
                                     QStringLiteral(" (try kezctl --help)"));

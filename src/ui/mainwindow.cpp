@@ -23,6 +23,7 @@
 #include "zoneaudiopage.h"
 
 #include "dialogs.h"
+#include "kezversion.h"
 
 #include "config/commandreader.h"
 #include "config/configwriter.h"
@@ -513,7 +514,7 @@ QMessageBox *MainWindow::createAboutBox(QWidget *parent)
 {
     auto *box = new QMessageBox(QMessageBox::Information, tr("Information"),
                                 tr("KEZ Configuration Utility") + u'\n' + tr("July 2011 - v1.2") +
-                                    u'\n' + tr("Version %1").arg(QStringLiteral(KEZ_VERSION)),
+                                    u'\n' + tr("Version %1").arg(QLatin1StringView(Version)),
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     return box;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "kezversion.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -23,17 +25,16 @@ void TestProgramOptions::options_data()
 
     const QString editor = QStringLiteral(KEZ_CONFIG_PATH);
     const QString simulator = QStringLiteral(SIMULATOR_PATH);
+    const QByteArray version = QByteArray(kez::Version) + '\n';
     QTest::newRow("kez-config --version")
-        << editor << QStringList{"--version"} << 0 << QByteArray("kez-config " KEZ_VERSION "\n")
-        << QByteArray();
+        << editor << QStringList{"--version"} << 0 << "kez-config " + version << QByteArray();
     QTest::newRow("kez-config --help")
         << editor << QStringList{"--help"} << 0 << QByteArray("[FILE.kez]") << QByteArray();
     QTest::newRow("kez-config, two files")
         << editor << QStringList{"a.kez", "b.kez"} << 2 << QByteArray()
         << QByteArray("kez-config: only one file can be opened\n");
     QTest::newRow("kez-unit-sim --version")
-        << simulator << QStringList{"--version"} << 0
-        << QByteArray("kez-unit-sim " KEZ_VERSION "\n") << QByteArray();
+        << simulator << QStringList{"--version"} << 0 << "kez-unit-sim " + version << QByteArray();
     QTest::newRow("kez-unit-sim names the wrong number")
         << simulator << QStringList{"--no-tcp", "--close-after", "many"} << 2 << QByteArray()
         << QByteArray("--close-after takes a whole number");

@@ -13,6 +13,8 @@
 #include "ui/welcomewindow.h"
 #include "ui/zoneaudiopage.h"
 
+#include "kezversion.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -165,7 +167,7 @@ void TestMainWindow::aboutBox()
     QCOMPARE(box->buttons().size(), 1);
     QCOMPARE(box->buttons().front()->text(), "OK");
     QCOMPARE(box->text().split(u'\n'), (QStringList{"KEZ Configuration Utility", "July 2011 - v1.2",
-                                                    "Version " KEZ_VERSION}));
+                                                    QString("Version ") + kez::Version}));
     box->close();
 }
 

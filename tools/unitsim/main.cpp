@@ -4,6 +4,8 @@
 
 #include "simulatedunit.h"
 
+#include "kezversion.h"
+
 #include "config/configwriter.h"
 #include "config/templates.h"
 #include "config/wholefile.h"
@@ -48,7 +50,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kez-unit-sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KEZ_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1StringView(kez::Version));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A simulated KEZ unit."));
