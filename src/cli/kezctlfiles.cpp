@@ -482,17 +482,10 @@ int fit(CommandParser &command)
     QByteArray out;
     QString saved; // "saved room.eq (10 lines)", told once the gains are printed
     if (intoConfiguration) {
-        if (forZone) {
-            kez::ZoneAudio &zone = model.zone(number);
-            zone.bands = result->gains;
-            if (zone.dspMode != int(kez::DspMode::ZqMode)) {
-                zone.dspMode = std::int8_t(kez::DspMode::ZqMode);
-                zone.present = true;
-                out += "zone " + QByteArray::number(number) + " set to ZQ Mode\n";
-            }
-        } else {
+        if (!forZone)
             model.preset(number).bands = result->gains;
-        }
+        else if (kez::setFittedZoneBands(model, number, result->gains))
+            out += "zone " + QByteArray::number(number) + " set to ZQ Mode\n";
         const QByteArrayList lines = kez::writeConfiguration(model);
         if (!kez::writeKezFile(command.value(outputOption), lines, error))
             return fail(UsageError, error);

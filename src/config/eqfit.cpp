@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqfit.h"
 
+#include "dspmode.h"
 #include "eqresponse.h"
 #include "valueranges.h"
 
@@ -334,6 +335,17 @@ std::optional<FitProblem> problemOf(const QList<MeasuredCurve> &measurements,
 }
 
 } // namespace
+
+bool setFittedZoneBands(ConfigModel &model, int zone, const BandLevels &gains)
+{
+    ZoneAudio &fitted = model.zone(zone);
+    fitted.bands = gains;
+    if (fitted.dspMode == int(DspMode::ZqMode))
+        return false;
+    fitted.dspMode = std::int8_t(DspMode::ZqMode);
+    fitted.present = true;
+    return true;
+}
 
 bool isOctaveFraction(int fraction)
 {

@@ -88,6 +88,10 @@ std::optional<EqFit> fitEq(const QList<MeasuredCurve> &measurements,
                            const std::optional<MeasuredCurve> &target, const FitOptions &options,
                            QString &error);
 
+/// Sets zone `zone`'s bands in `model` to `gains` and, when the zone plays another mode,
+/// switches it to "ZQ Mode", the one that plays its bands; true when it switched.
+bool setFittedZoneBands(ConfigModel &model, int zone, const BandLevels &gains);
+
 /// The gains a person reads by eye: each band set against the curve at its centre, rounded
 /// and limited to -10..+10; with the same grid and means as fitEq.
 std::optional<BandLevels> eqByEye(const MeasuredCurve &measured,

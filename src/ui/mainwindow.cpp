@@ -667,16 +667,10 @@ void MainWindow::fitEqToMeasurement()
     if (dialog.exec() != QDialog::Accepted || !dialog.fit())
         return;
     ConfigModel fitted = model();
-    if (preset) {
+    if (preset)
         fitted.preset(item).bands = dialog.fit()->gains;
-    } else {
-        ZoneAudio &zone = fitted.zone(item);
-        zone.bands = dialog.fit()->gains;
-        if (zone.dspMode != int(DspMode::ZqMode)) { // the mode that uses the bands
-            zone.dspMode = std::int8_t(DspMode::ZqMode);
-            zone.present = true;
-        }
-    }
+    else
+        setFittedZoneBands(fitted, item, dialog.fit()->gains);
     adoptAsOneStep(fitted, tr("Fit %1 EQ").arg(what));
 }
 
