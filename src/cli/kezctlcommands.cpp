@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kezctlcommands.h"
 
+#include "kezctlbackup.h"
 #include "kezctlfiles.h"
 #include "kezctllink.h"
 
