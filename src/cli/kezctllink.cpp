@@ -293,9 +293,10 @@ int download(CommandParser &command)
     return writeOut(out, Success);
 }
 
-/// Refuses lines that would send a unit a value outside its range (a file edited by hand):
-/// the window limits such values when it loads them, so only kezctl could send them. On
-/// refusal says which line and range, sets `exitCode` and returns false.
+/// Refuses lines that would send a unit a value outside its range (a file edited by hand)
+/// before anything is sent. The window does not limit such values when it loads a file;
+/// valuesOutOfRange is the check it is to make too. On refusal says which line and range,
+/// sets `exitCode` and returns false.
 bool valuesInRange(const QByteArrayList &lines, int &exitCode)
 {
     for (const QByteArray &line : lines) {
