@@ -6,20 +6,16 @@
 #include "configwriter.h"
 #include "dspmode.h"
 
+#include <QJsonArray>
 #include <QStringList>
 
 namespace kez {
 
 namespace {
 
-QString quoted(const QByteArray &name)
+QJsonValue nameValue(const QByteArray &name)
 {
-    return u'"' + QString::fromLatin1(name) + u'"';
-}
-
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("on") : QStringLiteral("off");
+    return QString::fromLatin1(name);
 }
 
 /// The configuration a written text gives when it is read back: names cut to their written
@@ -29,18 +25,17 @@ ConfigModel asWritten(const ConfigModel &model)
     return readConfiguration(writeConfigurationText(model));
 }
 
-/// The sources routed to a zone in a favorite, in words.
-QString routesInWords(const ConfigModel &model, int favorite, int zone)
+/// The sources routed to a zone in a favorite, by number.
+QJsonArray routedSources(const ConfigModel &model, int favorite, int zone)
 {
-    QStringList sources;
+    QJsonArray sources;
+    if (zone > model.zoneCount)
+        return sources;
     for (int s = 1; s <= std::min(model.sourceCount, MaxSources); ++s) {
         if (model.route(favorite, s, zone) == AudioRoute)
-            sources << QString::number(s);
+            sources.append(s);
     }
-    if (sources.isEmpty())
-        return QStringLiteral("no connection");
-    return (sources.size() == 1 ? QStringLiteral("source ") : QStringLiteral("sources ")) +
-           sources.join(QStringLiteral(", "));
+    return sources;
 }
 
 class Comparison
@@ -72,15 +67,15 @@ public:
                 break;
             case ConfigSection::FavoriteNames:
                 for (int f = 1; f <= FavoriteCount; ++f)
-                    add(QStringLiteral("favorite %1 name").arg(f),
-                        quoted(m_a.favoriteNames[size_t(f - 1)]),
-                        quoted(m_b.favoriteNames[size_t(f - 1)]));
+                    add({SettingSection::Favorites, f, SettingField::Name},
+                        nameValue(m_a.favoriteNames[size_t(f - 1)]),
+                        nameValue(m_b.favoriteNames[size_t(f - 1)]));
                 break;
             case ConfigSection::GroupNames:
                 for (int g = 1; g <= GroupCount; ++g)
-                    add(QStringLiteral("group %1 name").arg(g),
-                        quoted(m_a.groupNames[size_t(g - 1)]),
-                        quoted(m_b.groupNames[size_t(g - 1)]));
+                    add({SettingSection::Groups, g, SettingField::Name},
+                        nameValue(m_a.groupNames[size_t(g - 1)]),
+                        nameValue(m_b.groupNames[size_t(g - 1)]));
                 break;
             }
         }
@@ -88,76 +83,84 @@ public:
     }
 
 private:
-    void add(const QString &setting, const QString &before, const QString &after)
+    /// Where a setting is: its section, item, field and the index within the field.
+    struct Place
+    {
+        SettingSection section;
+        int number;
+        SettingField field;
+        int index = 0;
+    };
+
+    void add(const Place &place, const QJsonValue &before, const QJsonValue &after)
     {
         if (before != after)
-            m_differences.append({setting, before, after, false, {}});
-    }
-    void addNumber(const QString &setting, int before, int after)
-    {
-        add(setting, QString::number(before), QString::number(after));
+            m_differences.append(
+                {place.section, place.number, place.field, place.index, before, after, {}});
     }
 
     void compareSystem()
     {
         const NetworkSettings &a = m_a.network;
         const NetworkSettings &b = m_b.network;
-        addNumber(QStringLiteral("display brightness"), a.displayLevel, b.displayLevel);
-        add(QStringLiteral("DHCP"), onOff(a.dhcpEnabled), onOff(b.dhcpEnabled));
+        add({SettingSection::Unit, 0, SettingField::DisplayLevel}, a.displayLevel, b.displayLevel);
+        add({SettingSection::Network, 0, SettingField::Dhcp}, a.dhcpEnabled, b.dhcpEnabled);
+        // With DHCP on, a written text holds no address.
         const auto address = [](const NetworkSettings &n, const QByteArray &text) {
-            return n.dhcpEnabled ? QStringLiteral("(DHCP)") : QString::fromLatin1(text);
+            return n.dhcpEnabled ? QJsonValue() : QJsonValue(QString::fromLatin1(text));
         };
-        add(QStringLiteral("IP address"), address(a, a.ipText), address(b, b.ipText));
-        add(QStringLiteral("netmask"), address(a, a.netmaskText), address(b, b.netmaskText));
-        add(QStringLiteral("gateway"), address(a, a.gatewayText), address(b, b.gatewayText));
-        add(QStringLiteral("front panel lock"), onOff(a.frontPanelLocked),
-            onOff(b.frontPanelLocked));
-        add(QStringLiteral("IR lock"), onOff(a.irLocked), onOff(b.irLocked));
+        add({SettingSection::Network, 0, SettingField::Address}, address(a, a.ipText),
+            address(b, b.ipText));
+        add({SettingSection::Network, 0, SettingField::Netmask}, address(a, a.netmaskText),
+            address(b, b.netmaskText));
+        add({SettingSection::Network, 0, SettingField::Gateway}, address(a, a.gatewayText),
+            address(b, b.gatewayText));
+        add({SettingSection::Unit, 0, SettingField::FrontPanelLocked}, a.frontPanelLocked,
+            b.frontPanelLocked);
+        add({SettingSection::Unit, 0, SettingField::IrLocked}, a.irLocked, b.irLocked);
     }
 
     void comparePresets()
     {
         for (int p = 1; p <= PresetCount; ++p) {
-            const QString preset = QStringLiteral("preset %1").arg(p);
-            add(preset + QStringLiteral(" name"), quoted(m_a.preset(p).name),
-                quoted(m_b.preset(p).name));
+            add({SettingSection::Presets, p, SettingField::Name}, nameValue(m_a.preset(p).name),
+                nameValue(m_b.preset(p).name));
             for (int band = 1; band <= BandCount; ++band)
-                addNumber(preset + QStringLiteral(" band %1").arg(band),
-                          m_a.preset(p).bands[band - 1], m_b.preset(p).bands[band - 1]);
+                add({SettingSection::Presets, p, SettingField::Bands, band},
+                    m_a.preset(p).bands[band - 1], m_b.preset(p).bands[band - 1]);
         }
     }
 
     void compareSources()
     {
-        addNumber(QStringLiteral("number of sources"), std::max(m_a.sourceCount, 0),
-                  std::max(m_b.sourceCount, 0));
+        add({SettingSection::Sources, 0, SettingField::Count}, std::max(m_a.sourceCount, 0),
+            std::max(m_b.sourceCount, 0));
         for (int s = 1; s <= std::max(m_a.sourceCount, m_b.sourceCount); ++s)
-            add(QStringLiteral("source %1 name").arg(s),
-                nameOf(m_a, m_a.sourceCount, m_a.sourceNames, s),
-                nameOf(m_b, m_b.sourceCount, m_b.sourceNames, s));
+            add({SettingSection::Sources, s, SettingField::Name},
+                nameOf(m_a.sourceCount, m_a.sourceNames, s),
+                nameOf(m_b.sourceCount, m_b.sourceNames, s));
     }
 
     template<size_t N>
-    static QString nameOf(const ConfigModel &, int count, const std::array<QByteArray, N> &names,
-                          int item)
+    static QJsonValue nameOf(int count, const std::array<QByteArray, N> &names, int item)
     {
-        return item <= count ? quoted(names[size_t(item - 1)]) : QStringLiteral("(none)");
+        return item <= count ? nameValue(names[size_t(item - 1)]) : QJsonValue();
     }
 
     void compareZones()
     {
-        addNumber(QStringLiteral("number of zones"), std::max(m_a.zoneCount, 0),
-                  std::max(m_b.zoneCount, 0));
+        add({SettingSection::Zones, 0, SettingField::Count}, std::max(m_a.zoneCount, 0),
+            std::max(m_b.zoneCount, 0));
         for (int z = 1; z <= std::max(m_a.zoneCount, m_b.zoneCount); ++z) {
-            const QString zone = QStringLiteral("zone %1").arg(z);
-            add(zone + QStringLiteral(" name"), nameOf(m_a, m_a.zoneCount, m_a.zoneNames, z),
-                nameOf(m_b, m_b.zoneCount, m_b.zoneNames, z));
+            const auto place = [z](SettingField field, int index = 0) {
+                return Place{SettingSection::Zones, z, field, index};
+            };
+            add(place(SettingField::Name), nameOf(m_a.zoneCount, m_a.zoneNames, z),
+                nameOf(m_b.zoneCount, m_b.zoneNames, z));
             const bool inA = z <= m_a.zoneCount && m_a.zone(z).present;
             const bool inB = z <= m_b.zoneCount && m_b.zone(z).present;
             if (inA != inB) {
-                add(zone + QStringLiteral(" audio settings"),
-                    inA ? QStringLiteral("present") : QStringLiteral("none"),
-                    inB ? QStringLiteral("present") : QStringLiteral("none"));
+                add(place(SettingField::Audio), inA, inB);
                 if (!inA)
                     m_differences.last().notSetByFirst =
                         QStringLiteral("zone %1's audio settings").arg(z);
@@ -167,16 +170,15 @@ private:
                 continue;
             const ZoneAudio &a = m_a.zone(z);
             const ZoneAudio &b = m_b.zone(z);
-            addNumber(zone + QStringLiteral(" volume"), a.volume, b.volume);
+            add(place(SettingField::Volume), a.volume, b.volume);
             for (int band = 1; band <= BandCount; ++band)
-                addNumber(zone + QStringLiteral(" band %1").arg(band), a.bands[band - 1],
-                          b.bands[band - 1]);
-            addNumber(zone + QStringLiteral(" balance"), a.balance, b.balance);
-            addNumber(zone + QStringLiteral(" bass"), -a.bass, -b.bass);
-            addNumber(zone + QStringLiteral(" treble"), -a.treble, -b.treble);
-            addNumber(zone + QStringLiteral(" system EQ"), std::max<int>(a.systemEq, 0),
-                      std::max<int>(b.systemEq, 0));
-            add(zone + QStringLiteral(" DSP mode"), dspModeText(a.dspMode), dspModeText(b.dspMode));
+                add(place(SettingField::Bands, band), a.bands[band - 1], b.bands[band - 1]);
+            add(place(SettingField::Balance), a.balance, b.balance);
+            add(place(SettingField::Bass), -a.bass, -b.bass);
+            add(place(SettingField::Treble), -a.treble, -b.treble);
+            add(place(SettingField::SystemEq), std::max<int>(a.systemEq, 0),
+                std::max<int>(b.systemEq, 0));
+            add(place(SettingField::DspMode), dspModeText(a.dspMode), dspModeText(b.dspMode));
         }
     }
 
@@ -185,16 +187,10 @@ private:
     {
         const int zones = std::max(m_a.zoneCount, m_b.zoneCount);
         for (int z = 1; z <= zones; ++z) {
-            for (int g = 1; g <= GroupCount; ++g) {
-                const bool inA = z <= m_a.zoneCount && m_a.isMember(g, z);
-                const bool inB = z <= m_b.zoneCount && m_b.isMember(g, z);
-                if (inA != inB)
-                    m_differences.append({QStringLiteral("group %1").arg(g),
-                                          QStringLiteral("zone %1").arg(z),
-                                          inB ? QStringLiteral("added") : QStringLiteral("removed"),
-                                          true,
-                                          {}});
-            }
+            for (int g = 1; g <= GroupCount; ++g)
+                add({SettingSection::Groups, g, SettingField::Members, z},
+                    z <= m_a.zoneCount && m_a.isMember(g, z),
+                    z <= m_b.zoneCount && m_b.isMember(g, z));
         }
     }
 
@@ -202,12 +198,9 @@ private:
     {
         const int zones = std::max(m_a.zoneCount, m_b.zoneCount);
         for (int f = 1; f <= FavoriteCount; ++f) {
-            for (int z = 1; z <= zones; ++z) {
-                add(QStringLiteral("favorite %1, zone %2").arg(f).arg(z),
-                    z <= m_a.zoneCount ? routesInWords(m_a, f, z) : QStringLiteral("no connection"),
-                    z <= m_b.zoneCount ? routesInWords(m_b, f, z)
-                                       : QStringLiteral("no connection"));
-            }
+            for (int z = 1; z <= zones; ++z)
+                add({SettingSection::Favorites, f, SettingField::Routes, z},
+                    routedSources(m_a, f, z), routedSources(m_b, f, z));
         }
     }
 
@@ -216,14 +209,127 @@ private:
     QList<SettingDifference> m_differences;
 };
 
+/// A setting's words after its item's: "volume", "band 3", "DSP mode".
+QString fieldWords(const SettingDifference &difference)
+{
+    switch (difference.field) {
+    case SettingField::DisplayLevel:
+        return QStringLiteral("display brightness");
+    case SettingField::FrontPanelLocked:
+        return QStringLiteral("front panel lock");
+    case SettingField::IrLocked:
+        return QStringLiteral("IR lock");
+    case SettingField::Dhcp:
+        return QStringLiteral("DHCP");
+    case SettingField::Address:
+        return QStringLiteral("IP address");
+    case SettingField::Netmask:
+        return QStringLiteral("netmask");
+    case SettingField::Gateway:
+        return QStringLiteral("gateway");
+    case SettingField::Count:
+        return difference.section == SettingSection::Sources ? QStringLiteral("number of sources")
+                                                             : QStringLiteral("number of zones");
+    case SettingField::Name:
+        return QStringLiteral("name");
+    case SettingField::Audio:
+        return QStringLiteral("audio settings");
+    case SettingField::Volume:
+        return QStringLiteral("volume");
+    case SettingField::Bands:
+        return QStringLiteral("band %1").arg(difference.index);
+    case SettingField::Balance:
+        return QStringLiteral("balance");
+    case SettingField::Bass:
+        return QStringLiteral("bass");
+    case SettingField::Treble:
+        return QStringLiteral("treble");
+    case SettingField::SystemEq:
+        return QStringLiteral("system EQ");
+    case SettingField::DspMode:
+        return QStringLiteral("DSP mode");
+    case SettingField::Routes:
+        return QStringLiteral(", zone %1").arg(difference.index);
+    case SettingField::Members:
+        break;
+    }
+    return {};
+}
+
+/// A value in words: names in quotes, on and off, "source 3" for a route.
+QString valueWords(const SettingDifference &difference, const QJsonValue &value)
+{
+    switch (difference.field) {
+    case SettingField::Name:
+        return value.isNull() ? QStringLiteral("(none)") : u'"' + value.toString() + u'"';
+    case SettingField::Address:
+    case SettingField::Netmask:
+    case SettingField::Gateway:
+        return value.isNull() ? QStringLiteral("(DHCP)") : value.toString();
+    case SettingField::Audio:
+        return value.toBool() ? QStringLiteral("present") : QStringLiteral("none");
+    case SettingField::Dhcp:
+    case SettingField::FrontPanelLocked:
+    case SettingField::IrLocked:
+        return value.toBool() ? QStringLiteral("on") : QStringLiteral("off");
+    case SettingField::Routes: {
+        const QJsonArray sources = value.toArray();
+        if (sources.isEmpty())
+            return QStringLiteral("no connection");
+        QStringList numbers;
+        for (const QJsonValue &source : sources)
+            numbers << QString::number(source.toInt());
+        return (sources.size() == 1 ? QStringLiteral("source ") : QStringLiteral("sources ")) +
+               numbers.join(QStringLiteral(", "));
+    }
+    case SettingField::DspMode:
+        return value.toString();
+    default:
+        return QString::number(value.toInt());
+    }
+}
+
 } // namespace
+
+QString SettingDifference::item() const
+{
+    if (number == 0)
+        return {};
+    switch (section) {
+    case SettingSection::Unit:
+    case SettingSection::Network:
+        break;
+    case SettingSection::Sources:
+        return QStringLiteral("source %1").arg(number);
+    case SettingSection::Zones:
+        return QStringLiteral("zone %1").arg(number);
+    case SettingSection::Favorites:
+        return QStringLiteral("favorite %1").arg(number);
+    case SettingSection::Groups:
+        return QStringLiteral("group %1").arg(number);
+    case SettingSection::Presets:
+        return QStringLiteral("preset %1").arg(number);
+    }
+    return {};
+}
+
+QString SettingDifference::setting() const
+{
+    const QString words = fieldWords(*this);
+    if (item().isEmpty() || words.isEmpty())
+        return item() + words;
+    // "favorite 2, zone 4" joins its route on, the others take a space
+    return item() + (field == SettingField::Routes ? QString() : QStringLiteral(" ")) + words;
+}
 
 QString SettingDifference::text() const
 {
     // A group's membership reads as a sentence: "group 5: zone 6 added".
-    if (membership)
-        return setting + QStringLiteral(": ") + before + u' ' + after;
-    return setting + QStringLiteral(": ") + before + QStringLiteral(" -> ") + after;
+    if (field == SettingField::Members)
+        return setting() + QStringLiteral(": zone %1 ").arg(index) +
+               (after.toBool() ? QStringLiteral("added") : QStringLiteral("removed"));
+    return setting() + QStringLiteral(": ") + valueWords(*this, before) + QStringLiteral(" -> ") +
+           valueWords(*this, after);
 }
 
 QList<SettingDifference> compareConfigurations(const ConfigModel &before, const ConfigModel &after)

@@ -3,27 +3,74 @@
 
 #include "configmodel.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace kez {
 
-/// One setting that two configurations hold differently.
+/// The part of a configuration a setting belongs to.
+enum class SettingSection
+{
+    Unit, ///< the unit's own: the display and the lockouts
+    Network,
+    Sources,
+    Zones,
+    Favorites,
+    Groups,
+    Presets,
+};
+
+/// Which setting of its section.
+enum class SettingField
+{
+    DisplayLevel,
+    FrontPanelLocked,
+    IrLocked,
+    Dhcp,
+    Address,
+    Netmask,
+    Gateway,
+    Count, ///< of sources or zones
+    Name,
+    Audio, ///< whether a zone has audio settings at all
+    Volume,
+    Bands, ///< one band, the difference's index
+    Balance,
+    Bass,
+    Treble,
+    SystemEq,
+    DspMode,
+    Routes,  ///< a favorite's sources for one zone, the difference's index
+    Members, ///< a group's member: whether the zone, the difference's index, is one
+};
+
+/// One setting that two configurations hold differently, and its values in each. A value
+/// is a number (gains in dB as the window shows them), a name or text (a DSP mode, an
+/// address), true or false, a route's sources as an array of their numbers, or null where
+/// the configuration holds none: a source or zone past its count, an address while DHCP is
+/// on.
 struct SettingDifference
 {
-    QString setting; ///< "zone 3 name", "favorite 2, zone 4", "group 5"
-    QString before;  ///< the value in the first configuration, in words
-    QString after;   ///< and in the second
-    /// A group's member: `before` names the zone, `after` says "added" or "removed".
-    bool membership = false;
+    SettingSection section = SettingSection::Unit;
+    int number = 0; ///< the source, zone, favorite, group or preset; 0 for the others
+    SettingField field = SettingField::Name;
+    int index = 0; ///< the band of Bands; the zone of Routes and Members; else 0
+    QJsonValue before;
+    QJsonValue after;
     /// When the first configuration does not set this at all (the audio of a zone it holds
     /// no audio settings for), so that sending it leaves what the second holds: what it is,
     /// as in "zone 2's audio settings"; else empty.
     QString notSetByFirst;
 
-    /// The difference as one line: `zone 3 name: "Den" -> "Study"`, or for a group's
-    /// members `group 5: zone 6 added`.
+    /// The item in words, "zone 3", "favorite 2"; empty for the unit's own settings, the
+    /// network and the counts.
+    QString item() const;
+    /// The setting in words: "zone 3 name", "favorite 2, zone 4", "group 5" (a member).
+    QString setting() const;
+    /// The difference as one line for people: `zone 3 name: "Den" -> "Study"`, or for a
+    /// group's members `group 5: zone 6 added`.
     QString text() const;
 
     friend bool operator==(const SettingDifference &, const SettingDifference &) = default;

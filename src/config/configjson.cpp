@@ -4,7 +4,6 @@
 #include "dspmode.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -23,53 +22,99 @@ QJsonArray numbers(const BandLevels &gains)
 QJsonObject numbered(int number, const QByteArray &name)
 {
     return {{QStringLiteral("number"), number},
-            {QStringLiteral("name"), QString::fromLatin1(name)}};
+            {fieldKey(SettingField::Name), QString::fromLatin1(name)}};
 }
 
-/// A value of a difference as JSON: the words configdiff writes, typed.
-QJsonValue differenceValue(const QString &text)
+/// The key of a field's element in a difference: the band, or the zone of a route or a
+/// group's member.
+QString indexKey(SettingField field)
 {
-    static const QRegularExpression number(QStringLiteral("^-?\\d+$"));
-    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
-        return text.mid(1, text.size() - 2);
-    if (number.match(text).hasMatch())
-        return text.toInt();
-    if (text == QLatin1String("on") || text == QLatin1String("off"))
-        return text == QLatin1String("on");
-    if (text == QLatin1String("(none)"))
-        return QJsonValue::Null;
-    return text;
+    return field == SettingField::Bands ? QStringLiteral("band") : QStringLiteral("zone");
 }
 
 } // namespace
 
+QString sectionKey(SettingSection section)
+{
+    switch (section) {
+    case SettingSection::Unit:
+        break;
+    case SettingSection::Network:
+        return QStringLiteral("network");
+    case SettingSection::Sources:
+        return QStringLiteral("sources");
+    case SettingSection::Zones:
+        return QStringLiteral("zones");
+    case SettingSection::Favorites:
+        return QStringLiteral("favorites");
+    case SettingSection::Groups:
+        return QStringLiteral("groups");
+    case SettingSection::Presets:
+        return QStringLiteral("presets");
+    }
+    return {};
+}
+
+QString fieldKey(SettingField field)
+{
+    switch (field) {
+    case SettingField::DisplayLevel:
+        return QStringLiteral("display_level");
+    case SettingField::FrontPanelLocked:
+        return QStringLiteral("front_panel_locked");
+    case SettingField::IrLocked:
+        return QStringLiteral("ir_locked");
+    case SettingField::Dhcp:
+        return QStringLiteral("dhcp");
+    case SettingField::Address:
+        return QStringLiteral("address");
+    case SettingField::Netmask:
+        return QStringLiteral("netmask");
+    case SettingField::Gateway:
+        return QStringLiteral("gateway");
+    case SettingField::Count:
+        return QStringLiteral("count");
+    case SettingField::Name:
+        return QStringLiteral("name");
+    case SettingField::Audio:
+        return QStringLiteral("audio");
+    case SettingField::Volume:
+        return QStringLiteral("volume");
+    case SettingField::Bands:
+        return QStringLiteral("bands");
+    case SettingField::Balance:
+        return QStringLiteral("balance");
+    case SettingField::Bass:
+        return QStringLiteral("bass");
+    case SettingField::Treble:
+        return QStringLiteral("treble");
+    case SettingField::SystemEq:
+        return QStringLiteral("system_eq");
+    case SettingField::DspMode:
+        return QStringLiteral("dsp_mode");
+    case SettingField::Routes:
+        return QStringLiteral("routes");
+    case SettingField::Members:
+        return QStringLiteral("zones");
+    }
+    return {};
+}
+
 QJsonArray differencesJson(const QList<SettingDifference> &differences)
 {
-    // "zone 3 band 4", "favorite 2, zone 4", "group 5" (a member): an item and its field.
-    static const QRegularExpression item(
-        QStringLiteral("^(source|zone|favorite|group|preset) (\\d+),? ?(.*)$"));
     QJsonArray list;
     for (const SettingDifference &difference : differences) {
-        QJsonObject entry;
-        const QRegularExpressionMatch match = item.match(difference.setting);
-        if (match.hasMatch()) {
-            entry.insert(QStringLiteral("section"), match.captured(1));
-            entry.insert(QStringLiteral("number"), match.captured(2).toInt());
-            entry.insert(QStringLiteral("field"), match.captured(3));
-        } else {
-            entry.insert(QStringLiteral("section"), QStringLiteral("system"));
-            entry.insert(QStringLiteral("number"), 0);
-            entry.insert(QStringLiteral("field"), difference.setting);
-        }
-        if (difference.membership) { // before names the zone; after says added or removed
-            const bool added = difference.after == QLatin1String("added");
-            entry.insert(QStringLiteral("field"), difference.before);
-            entry.insert(QStringLiteral("before"), !added);
-            entry.insert(QStringLiteral("after"), added);
-        } else {
-            entry.insert(QStringLiteral("before"), differenceValue(difference.before));
-            entry.insert(QStringLiteral("after"), differenceValue(difference.after));
-        }
+        const QString section = sectionKey(difference.section);
+        QJsonObject entry{
+            {QStringLiteral("section"), section.isEmpty() ? QJsonValue() : QJsonValue(section)},
+            {QStringLiteral("number"),
+             difference.number > 0 ? QJsonValue(difference.number) : QJsonValue()},
+            {QStringLiteral("field"), fieldKey(difference.field)},
+            {QStringLiteral("before"), difference.before},
+            {QStringLiteral("after"), difference.after},
+        };
+        if (difference.index > 0)
+            entry.insert(indexKey(difference.field), difference.index);
         list.append(entry);
     }
     return list;
@@ -87,16 +132,16 @@ QJsonObject configurationJson(const ConfigModel &model)
     for (int z = 1; z <= zoneCount; ++z) {
         QJsonObject zone = numbered(z, model.zoneNames[size_t(z - 1)]);
         const ZoneAudio &audio = model.zone(z);
-        const auto set = [&zone, &audio](const char *key, const QJsonValue &value) {
-            zone.insert(QLatin1String(key), audio.present ? value : QJsonValue());
+        const auto set = [&zone, &audio](SettingField field, const QJsonValue &value) {
+            zone.insert(fieldKey(field), audio.present ? value : QJsonValue());
         };
-        set("volume", audio.volume);
-        set("balance", audio.balance);
-        set("bass", -audio.bass);
-        set("treble", -audio.treble);
-        set("bands", numbers(audio.bands));
-        set("dsp_mode", dspModeText(audio.dspMode));
-        set("system_eq", audio.systemEq);
+        set(SettingField::Volume, audio.volume);
+        set(SettingField::Balance, audio.balance);
+        set(SettingField::Bass, -audio.bass);
+        set(SettingField::Treble, -audio.treble);
+        set(SettingField::Bands, numbers(audio.bands));
+        set(SettingField::DspMode, dspModeText(audio.dspMode));
+        set(SettingField::SystemEq, audio.systemEq);
         zones.append(zone);
     }
 
@@ -114,7 +159,7 @@ QJsonObject configurationJson(const ConfigModel &model)
                     QJsonObject{{QStringLiteral("source"), s}, {QStringLiteral("zones"), routed}});
         }
         QJsonObject favorite = numbered(f, model.favoriteNames[size_t(f - 1)]);
-        favorite.insert(QStringLiteral("routes"), routes);
+        favorite.insert(fieldKey(SettingField::Routes), routes);
         favorites.append(favorite);
     }
 
@@ -126,33 +171,33 @@ QJsonObject configurationJson(const ConfigModel &model)
                 members.append(z);
         }
         QJsonObject group = numbered(g, model.groupNames[size_t(g - 1)]);
-        group.insert(QStringLiteral("zones"), members);
+        group.insert(fieldKey(SettingField::Members), members);
         groups.append(group);
     }
 
     QJsonArray presets;
     for (int p = 1; p <= PresetCount; ++p) {
         QJsonObject preset = numbered(p, model.preset(p).name);
-        preset.insert(QStringLiteral("bands"), numbers(model.preset(p).bands));
+        preset.insert(fieldKey(SettingField::Bands), numbers(model.preset(p).bands));
         presets.append(preset);
     }
 
     const NetworkSettings &n = model.network;
     return {
         {QStringLiteral("model"), unitModelName(model)},
-        {QStringLiteral("sources"), sources},
-        {QStringLiteral("zones"), zones},
-        {QStringLiteral("favorites"), favorites},
-        {QStringLiteral("groups"), groups},
-        {QStringLiteral("presets"), presets},
-        {QStringLiteral("network"),
-         QJsonObject{{QStringLiteral("dhcp"), n.dhcpEnabled},
-                     {QStringLiteral("address"), QString::fromLatin1(n.ipText)},
-                     {QStringLiteral("netmask"), QString::fromLatin1(n.netmaskText)},
-                     {QStringLiteral("gateway"), QString::fromLatin1(n.gatewayText)}}},
-        {QStringLiteral("front_panel_locked"), n.frontPanelLocked},
-        {QStringLiteral("ir_locked"), n.irLocked},
-        {QStringLiteral("display_level"), n.displayLevel},
+        {sectionKey(SettingSection::Sources), sources},
+        {sectionKey(SettingSection::Zones), zones},
+        {sectionKey(SettingSection::Favorites), favorites},
+        {sectionKey(SettingSection::Groups), groups},
+        {sectionKey(SettingSection::Presets), presets},
+        {sectionKey(SettingSection::Network),
+         QJsonObject{{fieldKey(SettingField::Dhcp), n.dhcpEnabled},
+                     {fieldKey(SettingField::Address), QString::fromLatin1(n.ipText)},
+                     {fieldKey(SettingField::Netmask), QString::fromLatin1(n.netmaskText)},
+                     {fieldKey(SettingField::Gateway), QString::fromLatin1(n.gatewayText)}}},
+        {fieldKey(SettingField::FrontPanelLocked), n.frontPanelLocked},
+        {fieldKey(SettingField::IrLocked), n.irLocked},
+        {fieldKey(SettingField::DisplayLevel), n.displayLevel},
     };
 }
 

@@ -16,11 +16,20 @@ namespace kez {
 /// hold make valid JSON.
 QJsonObject configurationJson(const ConfigModel &model);
 
-/// Differences as scripts read them, one object each: the section ("zone", "source",
-/// "favorite", "group", "preset", or "system" for the unit's own settings), the item's
-/// number (0 for the system), the field ("name", "band 4", "zone 6" for a route or a
-/// group's member) and the values before and after: numbers as numbers, names without
-/// their quotes, on and off and a group's membership as true and false, nothing as null.
+/// Differences in the words of configurationJson, one object each: the "section" as its
+/// key there ("zones", "network"; null for the unit's own settings at the top), the item's
+/// "number" (null where the section has none), the "field" as its key there ("dsp_mode";
+/// "count" for the number of sources or zones, "audio" for whether a zone has audio
+/// settings at all) and the values "before" and "after" in the same forms. A field of a
+/// nested thing names it: "band" for one of the "bands", "zone" for one of a favorite's
+/// "routes" (the values: the sources routed to that zone) or of a group's "zones" (the
+/// values: whether the zone is a member).
 QJsonArray differencesJson(const QList<SettingDifference> &differences);
+
+/// The key of a section in configurationJson; empty for the unit's own settings, which
+/// stand at its top.
+QString sectionKey(SettingSection section);
+/// The key of a field in configurationJson.
+QString fieldKey(SettingField field);
 
 } // namespace kez

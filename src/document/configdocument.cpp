@@ -152,16 +152,19 @@ QString ConfigDocument::fileBaseName() const
 namespace {
 
 /// A step's name from what it changed: the setting when one changed ("Zone 3 volume"),
-/// a favorite's routing, or the settings of the first one named ("Zone 1 settings").
+/// a favorite's routing, or the settings of the first item changed ("Zone 1 settings").
 QString stepName(const QList<SettingDifference> &differences)
 {
-    QString name = differences.front().setting;
-    if (const qsizetype comma = name.indexOf(QStringLiteral(", zone")); comma > 0)
-        name = name.left(comma) + QStringLiteral(" routing");
+    const SettingDifference &first = differences.front();
+    QString name;
+    if (first.field == SettingField::Routes)
+        name = first.item() + QStringLiteral(" routing");
     else if (differences.size() > 1)
-        name = name.section(u' ', 0, 1) + QStringLiteral(" settings");
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
+        name =
+            (first.item().isEmpty() ? first.setting() : first.item()) + QStringLiteral(" settings");
+    else
+        name = first.setting();
+    name[0] = name[0].toUpper();
     return name;
 }
 

@@ -148,7 +148,7 @@ void LiveSession::onFinished()
     QString failure = tr("Live tuning with %1 ended: %2.").arg(m_unitName, failureReason(*m_link));
     QStringList settings;
     for (const SettingDifference &difference : compareConfigurations(m_unit, wanted()))
-        settings << difference.setting;
+        settings << difference.setting();
     settings.removeDuplicates();
     if (!settings.isEmpty())
         failure += u' ' + tr("The unit may not hold: %1.").arg(settings.join(QStringLiteral(", ")));

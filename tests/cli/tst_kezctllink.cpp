@@ -908,7 +908,7 @@ void TestKezctlLink::jsonOutputs()
         QJsonDocument::fromJson(run.out, &error).object().value("differences").toArray();
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(differences.size(), 1);
-    QCOMPARE(differences[0].toObject(), (QJsonObject{{"section", "zone"},
+    QCOMPARE(differences[0].toObject(), (QJsonObject{{"section", "zones"},
                                                      {"number", 2},
                                                      {"field", "name"},
                                                      {"before", "Kitchen"},

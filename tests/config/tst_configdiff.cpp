@@ -5,7 +5,9 @@
 #include "config/configwriter.h"
 #include "config/templates.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace kez;
@@ -27,6 +29,46 @@ QStringList differences(const QByteArray &before, const QByteArray &after)
     return lines;
 }
 
+/// What `shown`, a configuration as configurationJson gives it, holds at the place a
+/// difference names, in the same form: a field by its key, a band by its number, a zone's
+/// sources in a favorite, whether a zone is one of a group's; null for the name of an item
+/// past its section's count and for an address while DHCP is on.
+QJsonValue shownAt(const QJsonObject &shown, const QJsonObject &difference)
+{
+    const QString field = difference.value("field").toString();
+    if (difference.value("section").isNull())
+        return shown.value(field);
+    const QJsonValue section = shown.value(difference.value("section").toString());
+    if (section.isObject()) { // the network
+        const QJsonObject network = section.toObject();
+        return field != "dhcp" && network.value("dhcp").toBool() ? QJsonValue()
+                                                                 : network.value(field);
+    }
+    const QJsonArray items = section.toArray();
+    if (field == "count")
+        return items.size();
+    const int number = difference.value("number").toInt();
+    if (number > items.size()) // no such item: no name, no audio settings
+        return field == "audio" ? QJsonValue(false) : QJsonValue();
+    const QJsonObject item = items[number - 1].toObject();
+    if (field == "audio") // a zone without audio settings shows its audio as null
+        return !item.value("volume").isNull();
+    if (difference.contains("band"))
+        return item.value(field).toArray()[difference.value("band").toInt() - 1];
+    if (!difference.contains("zone"))
+        return item.value(field);
+    const int zone = difference.value("zone").toInt();
+    if (field == "routes") { // show lists the zones of each source
+        QJsonArray sources;
+        for (const QJsonValue &route : item.value(field).toArray()) {
+            if (route.toObject().value("zones").toArray().contains(zone))
+                sources.append(route.toObject().value("source"));
+        }
+        return sources;
+    }
+    return item.value(field).toArray().contains(zone);
+}
+
 } // namespace
 
 class TestConfigDiff : public QObject
@@ -42,6 +84,8 @@ private slots:
     void noDifference();
     void asJson_data();
     void asJson();
+    void jsonInTheWordsOfShow_data();
+    void jsonInTheWordsOfShow();
 };
 
 void TestConfigDiff::eachKindOfSetting_data()
@@ -78,6 +122,25 @@ void TestConfigDiff::eachKindOfSetting_data()
     QTest::newRow("more zones")
         << QByteArrayList{} << QByteArrayList{"[NO9\"Garage\"]"}
         << QStringList{"number of zones: 8 -> 9", "zone 9 name: (none) -> \"Garage\""};
+    QTest::newRow("a zone more, with audio settings")
+        << QByteArrayList{} << QByteArrayList{"[NO9\"Garage\"]", "[EO9M0]"}
+        << QStringList{"number of zones: 8 -> 9", "zone 9 name: (none) -> \"Garage\"",
+                       "zone 9 audio settings: none -> present"};
+    QTest::newRow("balance, tone, system EQ")
+        << QByteArrayList{} << QByteArrayList{"[BO2L7]", "[TO2B6T-4]", "[EO2P3]"}
+        << QStringList{"zone 2 balance: 0 -> -7", "zone 2 bass: 0 -> 6", "zone 2 treble: 0 -> -4",
+                       "zone 2 system EQ: 0 -> 3"};
+    QTest::newRow("a route from two sources")
+        << QByteArrayList{} << QByteArrayList{"[F1AO2I3]", "[F1AO2I5]"}
+        << QStringList{"favorite 1, zone 2: no connection -> sources 3, 5"};
+    QTest::newRow("DHCP off: the addresses count")
+        << QByteArrayList{} << QByteArrayList{"[DHCP0]", "[IP10.0.0.5]"}
+        << QStringList{"DHCP: on -> off", "IP address: (DHCP) -> 10.0.0.5",
+                       "netmask: (DHCP) -> 0.0.0.0", "gateway: (DHCP) -> 0.0.0.0"};
+    QTest::newRow("display and lockouts")
+        << QByteArrayList{} << QByteArrayList{"[SD3]", "[FPL1]", "[IRL1]"}
+        << QStringList{"display brightness: 0 -> 3", "front panel lock: off -> on",
+                       "IR lock: off -> on"};
 }
 
 void TestConfigDiff::differencesFollowTheWrittenText_data()
@@ -159,27 +222,41 @@ void TestConfigDiff::asJson_data()
     QTest::newRow("a name, without its quotes")
         << QByteArrayList{"[NO2\"Den\"]"} << QByteArrayList{}
         << QByteArray(R"([{"after":"Zone Name 2","before":"Den","field":"name","number":2,)"
-                      R"("section":"zone"}])");
-    QTest::newRow("a band, as numbers")
+                      R"("section":"zones"}])");
+    QTest::newRow("a band, as numbers, the band apart")
         << QByteArrayList{} << QByteArrayList{"[EO2B3L-4]"}
-        << QByteArray(R"([{"after":-4,"before":0,"field":"band 3","number":2,"section":"zone"}])");
-    QTest::newRow("a route")
-        << QByteArrayList{"[F2AO4I3]"} << QByteArrayList{}
-        << QByteArray(R"([{"after":"no connection","before":"source 3","field":"zone 4",)"
-                      R"("number":2,"section":"favorite"}])");
+        << QByteArray(R"([{"after":-4,"band":3,"before":0,"field":"bands","number":2,)"
+                      R"("section":"zones"}])");
+    QTest::newRow("a DSP mode, in words")
+        << QByteArrayList{} << QByteArrayList{"[EO6M2]"}
+        << QByteArray(R"([{"after":"Preset Mode","before":"EQ/Tone Disabled","field":"dsp_mode",)"
+                      R"("number":6,"section":"zones"}])");
+    QTest::newRow("a route: the sources of one zone")
+        << QByteArrayList{"[F2AO4I3]"} << QByteArrayList{"[F2AO4I1]", "[F2AO4I5]"}
+        << QByteArray(R"([{"after":[1,5],"before":[3],"field":"routes","number":2,)"
+                      R"("section":"favorites","zone":4}])");
     QTest::newRow("a group's member")
         << QByteArrayList{} << QByteArrayList{"[G5AO6]"}
-        << QByteArray(
-               R"([{"after":true,"before":false,"field":"zone 6","number":5,"section":"group"}])");
-    QTest::newRow("the unit's own, on and off")
+        << QByteArray(R"([{"after":true,"before":false,"field":"zones","number":5,)"
+                      R"("section":"groups","zone":6}])");
+    QTest::newRow("the unit's own, at the top")
         << QByteArrayList{} << QByteArrayList{"[FPL1]"}
-        << QByteArray(R"([{"after":true,"before":false,"field":"front panel lock","number":0,)"
-                      R"("section":"system"}])");
+        << QByteArray(R"([{"after":true,"before":false,"field":"front_panel_locked",)"
+                      R"("number":null,"section":null}])");
+    QTest::newRow("the network; no address while DHCP is on")
+        << QByteArrayList{} << QByteArrayList{"[DHCP0]", "[IP10.0.0.5]"}
+        << QByteArray(R"([{"after":false,"before":true,"field":"dhcp","number":null,)"
+                      R"("section":"network"},{"after":"10.0.0.5","before":null,)"
+                      R"("field":"address","number":null,"section":"network"},)"
+                      R"({"after":"0.0.0.0","before":null,"field":"netmask","number":null,)"
+                      R"("section":"network"},{"after":"0.0.0.0","before":null,)"
+                      R"("field":"gateway","number":null,"section":"network"}])");
     QTest::newRow("a zone that was none")
-        << QByteArrayList{} << QByteArrayList{"[NO9\"Garage\"]"}
-        << QByteArray(R"([{"after":9,"before":8,"field":"number of zones","number":0,)"
-                      R"("section":"system"},{"after":"Garage","before":null,"field":"name",)"
-                      R"("number":9,"section":"zone"}])");
+        << QByteArrayList{} << QByteArrayList{"[NO9\"Garage\"]", "[EO9M0]"}
+        << QByteArray(R"([{"after":9,"before":8,"field":"count","number":null,)"
+                      R"("section":"zones"},{"after":"Garage","before":null,"field":"name",)"
+                      R"("number":9,"section":"zones"},{"after":true,"before":false,)"
+                      R"("field":"audio","number":9,"section":"zones"}])");
 }
 
 // What scripts read of each kind of difference: typed values, the item apart from its field.
@@ -191,6 +268,45 @@ void TestConfigDiff::asJson()
     const QList<SettingDifference> found = compareConfigurations(
         readConfiguration(kez8With(before)), readConfiguration(kez8With(after)));
     QCOMPARE(QJsonDocument(differencesJson(found)).toJson(QJsonDocument::Compact), json);
+}
+
+void TestConfigDiff::jsonInTheWordsOfShow_data()
+{
+    QTest::addColumn<QByteArrayList>("edits"); // lines after the template
+
+    QTest::newRow("the unit's own") << QByteArrayList{"[SD3]", "[FPL1]", "[IRL1]"};
+    QTest::newRow("the network") << QByteArrayList{"[DHCP0]", "[IP10.0.0.5]", "[GW10.0.0.1]"};
+    QTest::newRow("presets") << QByteArrayList{"[NEP2\"Flat\"]", "[EP2B7L3]"};
+    QTest::newRow("sources") << QByteArrayList{"[NI2\"Tuner\"]", "[NI10\"Radio\"]"};
+    QTest::newRow("a zone's audio") << QByteArrayList{"[VO3R-20]",  "[EO3B10L-5]", "[BO3L7]",
+                                                      "[TO3B6T-4]", "[EO3P3]",     "[EO3M1]"};
+    QTest::newRow("zones more") << QByteArrayList{"[NO3\"Den\"]", "[NO10\"Garage\"]", "[EO10M1]"};
+    QTest::newRow("members") << QByteArrayList{"[G5AO6]", "[G1AO2]"};
+    QTest::newRow("routes") << QByteArrayList{"[F2AO4I3]", "[F2AO4I5]", "[F3AO1I2]"};
+    QTest::newRow("favorite and group names") << QByteArrayList{"[NF1\"Dinner\"]", "[NG2\"Up\"]"};
+}
+
+// A difference names its setting as show --json does, and holds the values found there
+// in each configuration: a script reads both alike.
+void TestConfigDiff::jsonInTheWordsOfShow()
+{
+    QFETCH(QByteArrayList, edits);
+    // As show gives them when they are read: from their written texts.
+    const ConfigModel before =
+        readConfiguration(writeConfigurationText(readConfiguration(kez8With({}))));
+    const ConfigModel after =
+        readConfiguration(writeConfigurationText(readConfiguration(kez8With(edits))));
+    const QJsonArray differences = differencesJson(compareConfigurations(before, after));
+    QVERIFY(!differences.isEmpty());
+    for (const QJsonValue &value : differences) {
+        const QJsonObject difference = value.toObject();
+        const QByteArray where = QJsonDocument(difference).toJson(QJsonDocument::Compact);
+        QVERIFY2(difference.value("before") != difference.value("after"), where.constData());
+        QVERIFY2(shownAt(configurationJson(before), difference) == difference.value("before"),
+                 where.constData());
+        QVERIFY2(shownAt(configurationJson(after), difference) == difference.value("after"),
+                 where.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConfigDiff)

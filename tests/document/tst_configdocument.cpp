@@ -42,6 +42,8 @@ private slots:
     void changedSaysWhatChanged();
     void editsMakeSteps_data();
     void editsMakeSteps();
+    void stepNamesSayWhatChanged_data();
+    void stepNamesSayWhatChanged();
     void typedTextIsHeldBackFromTheUnit();
     void shownItemsAreHeldAsTheirPagesShowThem();
 };
@@ -174,6 +176,38 @@ void TestConfigDocument::editsMakeSteps()
     while (document.undoStack()->canUndo())
         document.undoStack()->undo();
     QCOMPARE(writeConfigurationText(document.model()), loaded);
+}
+
+void TestConfigDocument::stepNamesSayWhatChanged_data()
+{
+    QTest::addColumn<QByteArrayList>("lines"); // after the KEZ-8 template
+    QTest::addColumn<QString>("step");
+
+    QTest::newRow("one setting") << QByteArrayList{"[VO3R-20]"} << "Zone 3 volume";
+    QTest::newRow("one band of a preset") << QByteArrayList{"[EP2B7L3]"} << "Preset 2 band 7";
+    QTest::newRow("the unit's own setting") << QByteArrayList{"[FPL1]"} << "Front panel lock";
+    QTest::newRow("a group's member") << QByteArrayList{"[G5AO6]"} << "Group 5";
+    QTest::newRow("settings of one zone")
+        << QByteArrayList{"[VO1R-20]", "[EO1B3L4]"} << "Zone 1 settings";
+    QTest::newRow("a route") << QByteArrayList{"[F2AO4I3]"} << "Favorite 2 routing";
+    QTest::newRow("routes to several zones")
+        << QByteArrayList{"[F2AO4I3]", "[F2AO5I1]"} << "Favorite 2 routing";
+    QTest::newRow("DHCP off, and the addresses it brings")
+        << QByteArrayList{"[DHCP0]"} << "DHCP settings";
+    QTest::newRow("one zone more")
+        << QByteArrayList{"[NO9\"Garage\"]"} << "Number of zones settings";
+}
+
+// A step is named after the setting it changed, or the item whose settings it changed.
+void TestConfigDocument::stepNamesSayWhatChanged()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QString, step);
+    ConfigDocument document;
+    document.loadText(joinKezLines(templateLines(UnitModel::Kez8)));
+    document.model() = modelOf(templateLines(UnitModel::Kez8) + lines);
+    document.recordEdit();
+    QCOMPARE(document.undoStack()->undoText(), step);
 }
 
 // A name being typed is in the document, but not yet in what a unit may be sent; the last
