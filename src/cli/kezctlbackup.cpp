@@ -3,6 +3,7 @@
 
 #include "commandparser.h"
 #include "interruptwatcher.h"
+#include "kezctljson.h"
 #include "kezctllink.h"
 #include "kezctloutput.h"
 
@@ -16,13 +17,10 @@
 #include "link/linkendpoint.h"
 #include "link/transferreport.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -243,14 +241,7 @@ int backup(CommandParser &command)
         else if (!error.isEmpty())
             told += QStringLiteral(", ") + error;
         summary << unit.label + QStringLiteral(": ") + told;
-        QJsonObject entry;
-        entry.insert(QStringLiteral("name"), unit.name);
-        entry.insert(QStringLiteral("unit"), unit.where);
-        entry.insert(QStringLiteral("result"), result);
-        entry.insert(QStringLiteral("settings_changed"), qint64(std::max<qsizetype>(changes, 0)));
-        entry.insert(QStringLiteral("error"),
-                     error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(error));
-        report.append(entry);
+        report.append(backupUnitJson(unit.name, unit.where, result, changes, error));
         if (!json)
             std::fprintf(error.isEmpty() ? stdout : stderr, "%s\n",
                          terminalText(summary.last()).constData());
@@ -261,13 +252,8 @@ int backup(CommandParser &command)
     if (!files.isEmpty() &&
         !history->commit(files, summary.join(QStringLiteral("; ")), commitId, historyError))
         return fail(Failed, historyError);
-    if (json) {
-        const QJsonObject result{{QStringLiteral("units"), report},
-                                 {QStringLiteral("commit"), commitId.isEmpty()
-                                                                ? QJsonValue(QJsonValue::Null)
-                                                                : QJsonValue(commitId)}};
-        std::fputs(QJsonDocument(result).toJson().constData(), stdout);
-    }
+    if (json)
+        std::fputs(printedJson(backupJson(report, commitId)).constData(), stdout);
     if (!everyUnitRead)
         return Failed;
     tellDone(QStringLiteral("backed up %1 into %2: %3")
@@ -302,18 +288,8 @@ int history(CommandParser &command)
     if (versions.isEmpty())
         return fail(UsageError,
                     error.isEmpty() ? QStringLiteral("%1: no versions").arg(file) : error);
-    if (command.isSet(QStringLiteral("json"))) {
-        QJsonArray list;
-        for (const kez::BackupHistory::Version &version : versions) {
-            // ISO 8601 with the local offset, as "2026-12-16T09:30:00+01:00".
-            const QDateTime when = version.when.toOffsetFromUtc(version.when.offsetFromUtc());
-            list.append(QJsonObject{{QStringLiteral("date"), when.toString(Qt::ISODate)},
-                                    {QStringLiteral("commit"), version.commit},
-                                    {QStringLiteral("summary"), version.summary}});
-        }
-        return writeOut(QJsonDocument(QJsonObject{{QStringLiteral("versions"), list}}).toJson(),
-                        Success);
-    }
+    if (command.isSet(QStringLiteral("json")))
+        return writeOut(printedJson(historyJson(versions)), Success);
     QByteArray out;
     for (const kez::BackupHistory::Version &version : versions)
         out += terminalText(version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' +

@@ -2,6 +2,7 @@
 #include "kezctlfiles.h"
 
 #include "commandparser.h"
+#include "kezctljson.h"
 #include "kezctloutput.h"
 
 #include "config/commandreader.h"
@@ -26,14 +27,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -97,25 +94,20 @@ int check(CommandParser &command)
         if (out.size() >= (1 << 16))
             flush();
     });
-    // For --json: the lines the reader did not handle and those that failed, by number.
-    QJsonArray notHandled;
-    QJsonArray markers;
-    QJsonArray failed;
-    // A value no page offers and no unit takes: "line 12: Zone 1 volume 20 is outside -80..0".
-    QJsonArray outOfRange;
+    // For --json: the lines the reader did not handle and those that failed, by number, and
+    // those with a value no page offers and no unit takes: "line 12: Zone 1 volume 20 is
+    // outside -80..0".
+    CheckLog log;
     reader.setLineListener([&](qint64 number, QByteArrayView line, kez::LineOutcome outcome) {
-        const QJsonObject entry{{QStringLiteral("line"), number},
-                                {QStringLiteral("text"), QString::fromLatin1(line)}};
         if (outcome == kez::LineOutcome::NotHandled && json)
-            (kez::isBlockMarker(line) ? markers : notHandled).append(entry);
+            (kez::isBlockMarker(line) ? log.markers : log.notHandled)
+                .append(checkLineJson(number, line));
         else if (outcome == kez::LineOutcome::Failed && json)
-            failed.append(entry);
+            log.failed.append(checkLineJson(number, line));
         if (outcome != kez::LineOutcome::Handled)
             return;
         for (const QString &problem : kez::valuesOutOfRange(line)) {
-            QJsonObject ranged = entry;
-            ranged.insert(QStringLiteral("problem"), problem);
-            outOfRange.append(ranged);
+            log.outOfRange.append(checkLineJson(number, line, problem));
             if (!json)
                 out.append(QStringLiteral("line %1: %2\n").arg(number).arg(problem).toLatin1());
         }
@@ -136,13 +128,12 @@ int check(CommandParser &command)
         return fail(UsageError, name + QStringLiteral(": ") + file.errorString());
     reader.finish();
     // Warnings, not problems: a curve above +10 dB may be meant, but it eats headroom.
-    QJsonArray warnings;
     const auto warnAbout = [&](const QString &item, const kez::BandLevels &bands) {
         const QString note = kez::headroomNote(bands);
         if (note.isEmpty())
             return;
         const QString warning = QStringLiteral("warning: %1 EQ: %2").arg(item, note);
-        warnings.append(warning);
+        log.warnings.append(warning);
         if (!json)
             out.append(warning.toLatin1()).append('\n');
     };
@@ -158,19 +149,14 @@ int check(CommandParser &command)
     for (int preset = 1; preset <= kez::PresetCount; ++preset)
         warnAbout(QStringLiteral("preset %1").arg(preset), model.preset(preset).bands);
     const kez::ReadSummary &summary = reader.summary();
-    const bool problems = summary.notHandled > 0 || !outOfRange.isEmpty();
+    const bool problems = summary.notHandled > 0 || !log.outOfRange.isEmpty();
     const int exitCode = summary.failed > 0 || (strict && problems) ? Failed : Success;
     if (json)
-        out = QJsonDocument(QJsonObject{{QStringLiteral("not_handled"), notHandled},
-                                        {QStringLiteral("markers"), markers},
-                                        {QStringLiteral("failed"), failed},
-                                        {QStringLiteral("out_of_range"), outOfRange},
-                                        {QStringLiteral("warnings"), warnings}})
-                  .toJson();
+        out = printedJson(checkJson(log));
     if (writeOut(out, exitCode) != exitCode)
         return UsageError;
     if (exitCode == Success)
-        tellDone(checkedLine(name, summary.notHandled, outOfRange.size(), warnings.size(),
+        tellDone(checkedLine(name, summary.notHandled, log.outOfRange.size(), log.warnings.size(),
                              summary.markers));
     return exitCode;
 }
@@ -498,23 +484,7 @@ int fit(CommandParser &command)
     }
 
     if (command.isSet(QStringLiteral("json"))) {
-        QJsonArray gains;
-        for (const std::int8_t gain : result->gains)
-            gains.append(int(gain));
-        const auto rounded = [](double value) { return std::round(value * 100) / 100; };
-        out = QJsonDocument(
-                  QJsonObject{{QStringLiteral("gains"), gains},
-                              {QStringLiteral("rms_before"), rounded(result->rmsBefore)},
-                              {QStringLiteral("rms_after"), rounded(result->rmsAfter)},
-                              {QStringLiteral("max_after"), rounded(result->maxAfter)},
-                              {QStringLiteral("points"), result->points},
-                              {QStringLiteral("measurements"), int(measurements.size())},
-                              {QStringLiteral("smooth"), options.smoothing},
-                              {QStringLiteral("dip_limit"), *options.dipLimit},
-                              {QStringLiteral("from"), rounded(result->frequencies.front())},
-                              {QStringLiteral("to"), rounded(result->frequencies.back())}})
-                  .toJson(QJsonDocument::Compact) +
-              '\n';
+        out = printedJson(fitJson(*result, int(measurements.size()), options));
     } else {
         for (int band = 1; band <= kez::BandCount; ++band)
             out += QByteArray(kez::BandCaptions[band - 1]) + ": " +

@@ -3,12 +3,12 @@
 
 #include "commandparser.h"
 #include "interruptwatcher.h"
+#include "kezctljson.h"
 #include "kezctloutput.h"
 
 #include "config/changelines.h"
 #include "config/commandreader.h"
 #include "config/configdiff.h"
-#include "config/configjson.h"
 #include "config/configsummary.h"
 #include "config/configwriter.h"
 #include "config/counted.h"
@@ -22,9 +22,6 @@
 
 #include <QCommandLineParser>
 #include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <cstdio>
@@ -413,19 +410,8 @@ int apply(CommandParser &command)
     // For programs: what was (or would be) sent, and the unit before and after as the writer
     // writes them.
     const auto json = [&] {
-        QJsonArray commands;
-        for (const QByteArrayList &round : rounds) {
-            for (const QByteArray &line : round)
-                commands.append(QString::fromLatin1(line));
-        }
-        const QJsonObject result{
-            {QStringLiteral("unit"), options.unitText},
-            {QStringLiteral("changed"), !lines.isEmpty()},
-            {QStringLiteral("commands"), commands},
-            {QStringLiteral("dry_run"), options.dryRun},
-            {QStringLiteral("before"), QString::fromLatin1(kez::writeConfigurationText(held))},
-            {QStringLiteral("after"), QString::fromLatin1(kez::writeConfigurationText(wanted))}};
-        return QJsonDocument(result).toJson();
+        return printedJson(
+            applyJson(options.unitText, !lines.isEmpty(), rounds, options.dryRun, held, wanted));
     };
     if (lines.isEmpty())
         return writeOut(options.json ? json() : QByteArray("already up to date\n"), Success);
@@ -577,9 +563,7 @@ int diff(CommandParser &command)
     const QList<kez::SettingDifference> differences =
         kez::compareConfigurations(models[0], models[1]);
     if (command.isSet(QStringLiteral("json"))) {
-        const QJsonObject result{
-            {QStringLiteral("differences"), kez::differencesJson(differences)}};
-        std::fputs(QJsonDocument(result).toJson().constData(), stdout);
+        std::fputs(printedJson(diffJson(differences)).constData(), stdout);
     } else {
         printDifferences(stdout, differences);
     }
@@ -602,7 +586,7 @@ int show(CommandParser &command)
     if (const int exitCode = readSide(source, linkTimings(command), model); exitCode != Success)
         return exitCode;
     if (command.isSet(QStringLiteral("json")))
-        return writeOut(QJsonDocument(kez::configurationJson(model)).toJson(), Success);
+        return writeOut(printedJson(showJson(model)), Success);
     QStringList lines{QStringLiteral("Unit: ") + kez::unitModelName(model),
                       QStringLiteral("Configuration from: ") + inputName(source)};
     lines += kez::configurationSummary(model);
