@@ -51,6 +51,7 @@ QJsonObject applyJson(const QString &unit, bool changed, const QList<QByteArrayL
         {QStringLiteral("dry_run"), dryRun},
         {QStringLiteral("before"), QString::fromLatin1(kez::writeConfigurationText(held))},
         {QStringLiteral("after"), QString::fromLatin1(kez::writeConfigurationText(wanted))},
+        {QStringLiteral("differences"), kez::differencesJson(kez::changesBySending(held, wanted))},
     };
 }
 

@@ -27,8 +27,8 @@ QJsonObject showJson(const kez::ConfigModel &model);
 QJsonObject diffJson(const QList<kez::SettingDifference> &differences);
 
 /// apply: the unit as given, whether lines were (or would be) sent and which, whether it
-/// was a dry run, and the unit's configuration before and the file's as the writer writes
-/// them.
+/// was a dry run, the unit's configuration before and the file's as the writer writes
+/// them, and the settings that change from the unit's values to the file's.
 QJsonObject applyJson(const QString &unit, bool changed, const QList<QByteArrayList> &rounds,
                       bool dryRun, const kez::ConfigModel &held, const kez::ConfigModel &wanted);
 

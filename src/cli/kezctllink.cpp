@@ -407,8 +407,8 @@ int apply(CommandParser &command)
     const QList<QByteArrayList> rounds = lines.isEmpty() || options.noRamp
                                              ? QList<QByteArrayList>{lines}
                                              : kez::LoudnessRamp::rounds(held, wanted);
-    // For programs: what was (or would be) sent, and the unit before and after as the writer
-    // writes them.
+    // For programs: what was (or would be) sent, the unit before and after as the writer
+    // writes them, and the settings that change.
     const auto json = [&] {
         return printedJson(
             applyJson(options.unitText, !lines.isEmpty(), rounds, options.dryRun, held, wanted));
@@ -431,7 +431,7 @@ int apply(CommandParser &command)
     if (options.json && writeOut(json(), Success) != Success)
         return UsageError;
     // The settings the unit took, not the lines: "[GAR]" and the members again are one.
-    const qsizetype changes = kez::compareSentWithHeld(wanted, held).differences.size();
+    const qsizetype changes = kez::changesBySending(held, wanted).size();
     QString done =
         QStringLiteral("applied %1 to %2")
             .arg(kez::counted(changes, QStringLiteral("change"), QStringLiteral("changes")),

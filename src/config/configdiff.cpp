@@ -351,4 +351,13 @@ SentAndHeld compareSentWithHeld(const ConfigModel &sent, const ConfigModel &held
     return result;
 }
 
+QList<SettingDifference> changesBySending(const ConfigModel &held, const ConfigModel &wanted)
+{
+    QList<SettingDifference> changes = compareConfigurations(held, wanted);
+    changes.removeIf([](const SettingDifference &difference) {
+        return difference.field == SettingField::Audio && !difference.after.toBool();
+    });
+    return changes;
+}
+
 } // namespace kez

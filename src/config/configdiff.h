@@ -93,4 +93,9 @@ struct SentAndHeld
 };
 SentAndHeld compareSentWithHeld(const ConfigModel &sent, const ConfigModel &held);
 
+/// What sending `wanted` to a unit that holds `held` changes there, from the unit's value
+/// to the wanted one: every difference but the audio of the zones `wanted` holds none for,
+/// which the unit keeps.
+QList<SettingDifference> changesBySending(const ConfigModel &held, const ConfigModel &wanted);
+
 } // namespace kez

@@ -105,11 +105,15 @@ class CollectionTest(unittest.TestCase):
         self.assertFalse(failed, result)
         self.assertTrue(result['changed'])
         self.assertEqual(result['commands'], ['[VO3R-30]'])
+        self.assertEqual(result['differences'], [{'section': 'zones', 'number': 3,
+                                                  'field': 'volume', 'before': -12,
+                                                  'after': -30}])
         self.assertEqual(self.unit.sent(), ['[VO3R-30]'])
         result, failed = self.play({'unit': self.unit.unit, 'src': site})
         self.assertFalse(failed, result)
         self.assertFalse(result['changed'])
         self.assertEqual(result['commands'], [])
+        self.assertEqual(result['differences'], [])
 
     def test_check_mode_sends_nothing_and_diff_shows_the_change(self):
         result, failed = self.play({'unit': self.unit.unit, 'src': self.site_file(-30)},

@@ -989,6 +989,12 @@ void TestKezctlLink::jsonOutputs()
         QCOMPARE(result.value("dry_run").toBool(), !apply.options.isEmpty());
         QCOMPARE(result.value("after").toString().toLatin1(), formatted(contentsOf(m_edited)));
         QCOMPARE(result.value("before").toString().contains("Zone Name 2"), apply.changed);
+        const QJsonArray renamed{QJsonObject{{"section", "zones"},
+                                             {"number", 2},
+                                             {"field", "name"},
+                                             {"before", "Zone Name 2"},
+                                             {"after", "Kitchen"}}};
+        QCOMPARE(result.value("differences").toArray(), apply.changed ? renamed : QJsonArray());
     }
 }
 

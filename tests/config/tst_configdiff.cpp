@@ -86,6 +86,7 @@ private slots:
     void asJson();
     void jsonInTheWordsOfShow_data();
     void jsonInTheWordsOfShow();
+    void sendingKeepsAudioNotSet();
 };
 
 void TestConfigDiff::eachKindOfSetting_data()
@@ -307,6 +308,22 @@ void TestConfigDiff::jsonInTheWordsOfShow()
         QVERIFY2(shownAt(configurationJson(after), difference) == difference.value("after"),
                  where.constData());
     }
+}
+
+// Sent to a unit, a configuration without a zone's audio settings leaves the unit's own:
+// what the unit would change is the rest.
+void TestConfigDiff::sendingKeepsAudioNotSet()
+{
+    QByteArrayList lines = templateLines(UnitModel::Kez8);
+    for (const QByteArray &zone3 : QByteArrayList{"[CO3I1]", "[EO3M0]", "[BO3L0]", "[VO3R-12]"})
+        QVERIFY(lines.removeAll(zone3) == 1);
+    const ConfigModel held = readConfiguration(kez8With({}));
+    const ConfigModel wanted = readConfiguration(joinKezLines(lines + QByteArrayList{"[VO1R-20]"}));
+    QCOMPARE(compareConfigurations(held, wanted).size(), 2);
+    const QList<SettingDifference> changes = changesBySending(held, wanted);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.front().text(), "zone 1 volume: -12 -> -20");
+    QCOMPARE(compareSentWithHeld(wanted, held).differences.size(), changes.size());
 }
 
 QTEST_GUILESS_MAIN(TestConfigDiff)

@@ -104,6 +104,15 @@ commands:
   type: list
   elements: str
   sample: ["[VO3R-20]"]
+differences:
+  description:
+    - The settings that change (or would, in check mode), from the unit's values to the
+      wanted ones, in the words of C(kezctl show --json), as C(kezctl diff --json) gives
+      them; empty when nothing changes.
+  returned: when I(state) is C(replaced) or C(merged)
+  type: list
+  elements: dict
+  sample: [{"section": "zones", "number": 3, "field": "volume", "before": -12, "after": -20}]
 gathered:
   description: The unit's configuration as C(kezctl show --json) gives it.
   returned: when I(state=gathered)
@@ -212,6 +221,7 @@ def apply_file(module, path, result):
     planned = json.loads(kezctl(module, ['apply', path, unit, '--json', '--dry-run']))
     result['commands'] = planned['commands']
     result['changed'] = planned['changed']
+    result['differences'] = planned['differences']
     if module._diff:
         result['diff'] = {'before': planned['before'], 'after': planned['after']}
     if not planned['changed'] or check:
@@ -221,6 +231,7 @@ def apply_file(module, path, result):
     applied = json.loads(kezctl(module, ['apply', path, unit, '--json']))
     result['commands'] = applied['commands']
     result['changed'] = applied['changed']
+    result['differences'] = applied['differences']
     if module._diff:
         result['diff'] = {'before': applied['before'], 'after': applied['after']}
 
