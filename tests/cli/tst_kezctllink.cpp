@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -43,6 +44,22 @@ QSet<QString> keyPaths(const QJsonValue &value, const QString &prefix = {})
             paths += keyPaths(element, prefix + QStringLiteral("[]"));
     }
     return paths;
+}
+
+/// The values at a key path in `value`: "units[].name" is the name of each unit.
+QList<QJsonValue> valuesAt(const QJsonValue &value, const QString &path)
+{
+    if (path.isEmpty())
+        return {value};
+    const QString key = path.section(u'.', 0, 0);
+    const QString rest = path.section(u'.', 1);
+    if (!key.endsWith(QStringLiteral("[]")))
+        return value.toObject().contains(key) ? valuesAt(value.toObject().value(key), rest)
+                                              : QList<QJsonValue>();
+    QList<QJsonValue> values;
+    for (const QJsonValue &element : value.toObject().value(key.chopped(2)).toArray())
+        values += valuesAt(element, rest);
+    return values;
 }
 
 /// The README's JSON examples, in order: diff, backup, history, check.
@@ -135,6 +152,8 @@ private slots:
     void backupOfSeveralUnits();
     void backupKeepsEveryVersion();
     void jsonOutputs();
+    void keysTheAnsibleModuleReads_data();
+    void keysTheAnsibleModuleReads();
     void inventoryRefusals_data();
     void inventoryRefusals();
     void echoingLineSavesNothing();
@@ -995,6 +1014,62 @@ void TestKezctlLink::jsonOutputs()
                                              {"before", "Zone Name 2"},
                                              {"after", "Kitchen"}}};
         QCOMPARE(result.value("differences").toArray(), apply.changed ? renamed : QJsonArray());
+    }
+}
+
+void TestKezctlLink::keysTheAnsibleModuleReads_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %FILE%: the edited file; %UNIT%: a unit
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("keys"); // "path: type"
+
+    const QStringList applied{"changed: bool",
+                              "commands[]: string",
+                              "before: string",
+                              "after: string",
+                              "differences[].section: string",
+                              "differences[].number: number",
+                              "differences[].field: string",
+                              "differences[].before: string",
+                              "differences[].after: string"};
+    QTest::newRow("apply, dry run")
+        << QStringList{"apply", "--json", "--dry-run", "%FILE%", "%UNIT%"} << QByteArray()
+        << applied;
+    QTest::newRow("apply") << QStringList{"apply", "--json", "%FILE%", "%UNIT%"} << QByteArray()
+                           << applied;
+    QTest::newRow("diff") << QStringList{"diff", "--json", "%FILE%", "%UNIT%"} << QByteArray()
+                          << QStringList{
+                                 "differences[].section: string", "differences[].number: number",
+                                 "differences[].field: string", "differences[].before: string",
+                                 "differences[].after: string"};
+    QTest::newRow("check") << QStringList{"check", "--json", "--strict", "-"}
+                           << QByteArray("[XYZ]\r\n[VO1R99999999999]\r\n[VO1R5]\r\n")
+                           << QStringList{"not_handled[].text: string", "failed[].text: string",
+                                          "out_of_range[].text: string"};
+}
+
+// What the Ansible module reads of kezctl's JSON is there, of the type it takes.
+void TestKezctlLink::keysTheAnsibleModuleReads()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, keys);
+    SimulatorProcess unit({"--template", "8"});
+    QVERIFY(unit.ready());
+    arguments.replaceInStrings("%FILE%", m_edited);
+    arguments.replaceInStrings("%UNIT%", "telnet:" + unit.telnet());
+    const Run run = runKezctl(arguments, input);
+    QJsonParseError error;
+    const QJsonDocument printed = QJsonDocument::fromJson(run.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QMap<QString, QJsonValue::Type> types{
+        {"bool", QJsonValue::Bool}, {"string", QJsonValue::String}, {"number", QJsonValue::Double}};
+    for (const QString &key : std::as_const(keys)) {
+        const QString path = key.section(": ", 0, 0);
+        const QList<QJsonValue> found = valuesAt(printed.object(), path);
+        QVERIFY2(!found.isEmpty(), qPrintable(path + " is missing"));
+        for (const QJsonValue &value : found)
+            QVERIFY2(value.type() == types.value(key.section(": ", 1)), qPrintable(key));
     }
 }
 
