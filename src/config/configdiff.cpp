@@ -249,7 +249,7 @@ QString fieldWords(const SettingDifference &difference)
     case SettingField::DspMode:
         return QStringLiteral("DSP mode");
     case SettingField::Routes:
-        return QStringLiteral(", zone %1").arg(difference.index);
+        return QStringLiteral("zone %1").arg(difference.index);
     case SettingField::Members:
         break;
     }
@@ -318,8 +318,9 @@ QString SettingDifference::setting() const
     const QString words = fieldWords(*this);
     if (item().isEmpty() || words.isEmpty())
         return item() + words;
-    // "favorite 2, zone 4" joins its route on, the others take a space
-    return item() + (field == SettingField::Routes ? QString() : QStringLiteral(" ")) + words;
+    // A route names its zone after a comma: "favorite 2, zone 4".
+    return item() + (field == SettingField::Routes ? QStringLiteral(", ") : QStringLiteral(" ")) +
+           words;
 }
 
 QString SettingDifference::text() const

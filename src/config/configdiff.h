@@ -49,8 +49,8 @@ enum class SettingField
 /// One setting that two configurations hold differently, and its values in each. A value
 /// is a number (gains in dB as the window shows them), a name or text (a DSP mode, an
 /// address), true or false, a route's sources as an array of their numbers, or null where
-/// the configuration holds none: a source or zone past its count, an address while DHCP is
-/// on.
+/// the configuration holds none: the name of a source or zone past its count, an address
+/// while DHCP is on.
 struct SettingDifference
 {
     SettingSection section = SettingSection::Unit;
