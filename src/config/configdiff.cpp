@@ -361,4 +361,19 @@ QList<SettingDifference> changesBySending(const ConfigModel &held, const ConfigM
     return changes;
 }
 
+QString changeName(const QList<SettingDifference> &differences)
+{
+    const SettingDifference &first = differences.front();
+    QString name;
+    if (first.field == SettingField::Routes)
+        name = first.item() + QStringLiteral(" routing");
+    else if (differences.size() > 1)
+        name =
+            (first.item().isEmpty() ? first.setting() : first.item()) + QStringLiteral(" settings");
+    else
+        name = first.setting();
+    name[0] = name[0].toUpper();
+    return name;
+}
+
 } // namespace kez

@@ -76,6 +76,11 @@ struct SettingDifference
     friend bool operator==(const SettingDifference &, const SettingDifference &) = default;
 };
 
+/// What a change of `differences` (one or more) is called, as the edit history names its
+/// steps: the setting when one changed ("Zone 3 volume"), a favorite's routing, or the
+/// settings of the first item changed ("Zone 1 settings").
+QString changeName(const QList<SettingDifference> &differences);
+
 /// Compares two configurations as the writer writes them, setting by setting: only what a
 /// written text holds counts (the zones and sources within the counts, a zone's audio only
 /// when it has any, the addresses only with DHCP off), so line order, letter case, line ends

@@ -149,26 +149,6 @@ QString ConfigDocument::fileBaseName() const
     return name;
 }
 
-namespace {
-
-/// A step's name from what it changed: the setting when one changed ("Zone 3 volume"),
-/// a favorite's routing, or the settings of the first item changed ("Zone 1 settings").
-QString stepName(const QList<SettingDifference> &differences)
-{
-    const SettingDifference &first = differences.front();
-    QString name;
-    if (first.field == SettingField::Routes)
-        name = first.item() + QStringLiteral(" routing");
-    else if (differences.size() > 1)
-        name =
-            (first.item().isEmpty() ? first.setting() : first.item()) + QStringLiteral(" settings");
-    else
-        name = first.setting();
-    name[0] = name[0].toUpper();
-    return name;
-}
-
-} // namespace
 
 void ConfigDocument::showItem(ShownItem item, int number)
 {
@@ -196,7 +176,7 @@ void ConfigDocument::showItem(ShownItem item, int number)
     // Held as its page shows it: a step of its own, which undo takes back.
     closeOpenStep();
     m_undoStack.push(
-        new EditStep(*this, m_model, shown, stepName(differences), EditStep::NotYetDone));
+        new EditStep(*this, m_model, shown, changeName(differences), EditStep::NotYetDone));
 }
 
 void ConfigDocument::edit(const SettingEdit &edit)
@@ -211,7 +191,7 @@ void ConfigDocument::edit(const SettingEdit &edit)
     const QList<SettingDifference> differences = compareConfigurations(before, m_model);
     if (!differences.isEmpty()) {
         // Pushed onto an open step of the same setting, the step merges into it.
-        m_undoStack.push(new EditStep(*this, before, m_model, stepName(differences), edit));
+        m_undoStack.push(new EditStep(*this, before, m_model, changeName(differences), edit));
         m_openStep = const_cast<EditStep *>(
             static_cast<const EditStep *>(m_undoStack.command(m_undoStack.index() - 1)));
     } else if (joins && edit.hold == SettingEdit::Hold::Released) {

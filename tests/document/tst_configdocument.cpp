@@ -203,11 +203,9 @@ void TestConfigDocument::stepNamesSayWhatChanged()
 {
     QFETCH(QByteArrayList, lines);
     QFETCH(QString, step);
-    ConfigDocument document;
-    document.loadText(joinKezLines(templateLines(UnitModel::Kez8)));
-    document.model() = modelOf(templateLines(UnitModel::Kez8) + lines);
-    document.recordEdit();
-    QCOMPARE(document.undoStack()->undoText(), step);
+    QCOMPARE(changeName(compareConfigurations(modelOf(templateLines(UnitModel::Kez8)),
+                                              modelOf(templateLines(UnitModel::Kez8) + lines))),
+             step);
 }
 
 // A name being typed is in the document, but not yet in what a unit may be sent; the last
