@@ -233,10 +233,6 @@ struct LiveDocument
                                                 kez16(), QStringLiteral("unit"));
         QObject::connect(session.get(), &LiveSession::statusChanged, session.get(),
                          [this](const QString &text) { status = text; });
-        QObject::connect(&document, &ConfigDocument::changed, session.get(),
-                         &LiveSession::sendChanges);
-        QObject::connect(&document, &ConfigDocument::edited, session.get(),
-                         &LiveSession::sendChanges);
         session->start();
     }
     bool upToDate() const { return status.endsWith(QLatin1String("up to date")); }

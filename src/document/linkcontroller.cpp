@@ -829,8 +829,6 @@ void LinkController::startLive(const ConfigModel &unitHolds)
     connect(m_live, &LiveSession::statusChanged, this,
             [this](const QString &status) { emit statusChanged(u' ' + status); });
     connect(m_live, &LiveSession::ended, this, &LinkController::onLiveEnded);
-    connect(&m_document, &ConfigDocument::changed, m_live, &LiveSession::sendChanges);
-    connect(&m_document, &ConfigDocument::edited, m_live, &LiveSession::sendChanges);
     emit liveChanged(true);
     m_live->start();
 }

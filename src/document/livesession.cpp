@@ -15,6 +15,9 @@ LiveSession::LiveSession(ConfigDocument &document, std::unique_ptr<Transfer> lin
       m_unitName(unitName)
 {
     m_link->setKeepOpen(true);
+    // Every change of the document, and a held edit let go, may leave more to send.
+    connect(&m_document, &ConfigDocument::changed, this, &LiveSession::sendChanges);
+    connect(&m_document, &ConfigDocument::edited, this, &LiveSession::sendChanges);
     m_throttle.setSingleShot(true);
     connect(&m_throttle, &QTimer::timeout, this, &LiveSession::sendWhenDue);
     connect(m_link.get(), &Transfer::lineAcknowledged, this, [this](const QByteArray &line) {

@@ -32,8 +32,8 @@ struct Receipt
 };
 
 /// Live tuning with no window: a document that a LiveSession keeps a simulated unit on
-/// loopback TCP in step with, wired as the window's controller wires it, and a log of each
-/// line the unit received with its time of receipt.
+/// loopback TCP in step with, and a log of each line the unit received with its time of
+/// receipt.
 struct LiveRig
 {
     explicit LiveRig(const ConfigModel &held) : unit(held)
@@ -60,10 +60,6 @@ struct LiveRig
             unit.configuration(), address->label());
         QObject::connect(session.get(), &LiveSession::statusChanged, session.get(),
                          [this](const QString &text) { status = text; });
-        QObject::connect(&document, &ConfigDocument::changed, session.get(),
-                         &LiveSession::sendChanges);
-        QObject::connect(&document, &ConfigDocument::edited, session.get(),
-                         &LiveSession::sendChanges);
         session->start();
         return upToDate();
     }

@@ -82,6 +82,28 @@ bool runCommand(MainWindow &window, const QString &caption)
     return !finished.isEmpty() || finished.wait(20000);
 }
 
+/// A window in Telnet Mode on `unit`, loaded with `lines` (none: nothing loaded).
+std::unique_ptr<MainWindow> telnetModeOn(sim::SimulatedUnit &unit, const QByteArrayList &lines)
+{
+    std::unique_ptr<MainWindow> window =
+        lines.isEmpty() ? std::make_unique<MainWindow>() : loadedWindow(lines);
+    window->linkController()->setTimings(quickTimings());
+    window->show();
+    answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
+    window->action("Telnet Mode")->trigger();
+    return window;
+}
+
+/// Answers the next question box with Enter, keeping its text and its default button.
+void pressEnterOnQuestion(QString &question, QMessageBox::StandardButton &defaultButton)
+{
+    whenModalShows<QMessageBox>([&question, &defaultButton](QMessageBox *box) {
+        question = box->text();
+        defaultButton = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+}
+
 } // namespace
 
 class TestLinkCommands : public QObject
@@ -604,20 +626,11 @@ void TestLinkCommands::sendingAsksFirst()
     sim::SimulatedUnit unit(modelOf(kez8With()));
     QString error;
     QVERIFY(unit.listen(0, error));
-    std::unique_ptr<MainWindow> window =
-        lines.isEmpty() ? std::make_unique<MainWindow>() : loadedWindow(lines);
-    window->linkController()->setTimings(quickTimings());
-    window->show();
-    answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
-    window->action("Telnet Mode")->trigger();
+    const std::unique_ptr<MainWindow> window = telnetModeOn(unit, lines);
 
     QString question;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    whenModalShows<QMessageBox>([&](QMessageBox *box) {
-        question = box->text();
-        defaultButton = box->standardButton(box->defaultButton());
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    pressEnterOnQuestion(question, defaultButton);
     QVERIFY(runCommand(*window, "Export"));
     QVERIFY2(question.endsWith("? This replaces the unit's configuration."), qPrintable(question));
     QVERIFY2(question.contains(warning), qPrintable(question));
@@ -637,19 +650,13 @@ void TestLinkCommands::exportLimitsValuesOutOfRange()
     sim::SimulatedUnit unit(modelOf(kez8With()));
     QString error;
     QVERIFY(unit.listen(0, error));
-    auto window = loadedWindow(kez8With({"[VO2R10]", "[EO2B1L15]"}));
+    const std::unique_ptr<MainWindow> window =
+        telnetModeOn(unit, kez8With({"[VO2R10]", "[EO2B1L15]"}));
     QCOMPARE(window->model().zone(2).volume, 10); // zone 2 is held as read until shown
-    window->linkController()->setTimings(quickTimings());
-    answerHostPrompt(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
-    window->action("Telnet Mode")->trigger();
 
     QString question;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    whenModalShows<QMessageBox>([&](QMessageBox *box) {
-        question = box->text();
-        defaultButton = box->standardButton(box->defaultButton());
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    pressEnterOnQuestion(question, defaultButton);
     QVERIFY(runCommand(*window, "Export"));
     QVERIFY2(question.contains("Zone 2 volume 10 is outside -80..0\nZone 2 band 1 15 is outside "
                                "-10..10\n"),
