@@ -291,9 +291,8 @@ int download(CommandParser &command)
 }
 
 /// Refuses lines that would send a unit a value outside its range (a file edited by hand)
-/// before anything is sent. The window does not limit such values when it loads a file;
-/// valuesOutOfRange is the check it is to make too. On refusal says which line and range,
-/// sets `exitCode` and returns false.
+/// before anything is sent, by the rule the window's Export and "Send Mine" check with too.
+/// On refusal says which line and range, sets `exitCode` and returns false.
 bool valuesInRange(const QByteArrayList &lines, int &exitCode)
 {
     for (const QByteArray &line : lines) {
