@@ -60,6 +60,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 namespace kez {
@@ -635,7 +636,7 @@ void MainWindow::showModel()
     refreshResponse();
 }
 
-void MainWindow::refreshPages()
+void MainWindow::refreshPages(const QList<SettingDifference> &differences)
 {
     m_zoneAudioPage->refreshZone();
     m_eqPresetPage->refreshPreset();
@@ -645,7 +646,11 @@ void MainWindow::refreshPages()
     m_groupsPage->refresh();
     m_networkPage->showSettings();
     m_networkPage->applyDhcpRule();
-    refreshNameLists();
+    // A drag changes the configuration many times a second; the names rarely.
+    if (std::any_of(differences.begin(), differences.end(), [](const SettingDifference &change) {
+            return change.field == SettingField::Name || change.field == SettingField::Count;
+        }))
+        refreshNameLists();
     refreshResponse();
 }
 

@@ -133,9 +133,10 @@ private:
     void appendConfigText(const QByteArray &bytes);
     void showMode(LinkController::Mode mode);
     void updateTitle();
-    /// Every page shows the configuration as it now stands, after a change made anywhere,
-    /// leaving the focus and what is selected where they are.
-    void refreshPages();
+    /// Every page shows the configuration as it now stands, after `differences` were made
+    /// anywhere, leaving the focus and what is selected where they are; the lists derived
+    /// from the names are rebuilt only when a name changed.
+    void refreshPages(const QList<SettingDifference> &differences);
     /// A page brought to the top by the user: the EQ pages read the quick preset files anew.
     void onPageChanged();
     void showEdit(const SettingEdit &edit);
