@@ -13,6 +13,8 @@ packages=(
     qt6-base-dev
     qt6-serialport-dev
     qt6-svg-dev
+    qt6-httpserver-dev
+    qt6-websockets-dev
     libbenchmark-dev
     libgit2-dev
     fonts-dejavu-core
@@ -25,6 +27,10 @@ packages=(
     file
     lintian
     poppler-utils
+    # the phone remote's browser test
+    chromium
+    chromium-driver
+    python3-selenium
     # the Ansible collection and its tests
     ansible-core
 )
