@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "linkcontroller.h"
 
-#include "config/counted.h"
+#include "sendingquestions.h"
 
-#include "config/changelines.h"
 #include "config/commandreader.h"
 #include "config/configdiff.h"
 #include "config/configwriter.h"
+#include "config/counted.h"
 #include "config/loudnessramp.h"
-#include "config/networkaddress.h"
 #include "config/rangelimits.h"
 #include "config/wholefile.h"
 #include "link/roundfeeder.h"
 #include "link/transferreport.h"
-#include "report/reportfile.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
@@ -30,29 +27,16 @@ namespace {
 namespace SettingsKeys {
 const QString LastHost = QStringLiteral("link/lastHost");
 const QString LastSerialPort = QStringLiteral("link/lastSerialPort");
-const QString LastFolder = QStringLiteral("files/lastFolder");
 const QString VerifyAfterExport = QStringLiteral("link/verifyAfterExport");
 } // namespace SettingsKeys
-
-/// The values a unit would be sent outside their ranges, ten named, and what "Limit and
-/// Send" does about them.
-QString outOfRangeText(const QStringList &outOfRange)
-{
-    constexpr qsizetype Named = 10;
-    QStringList named = outOfRange.first(std::min(Named, outOfRange.size()));
-    if (outOfRange.size() > Named)
-        named << LinkController::tr("and %1 more").arg(outOfRange.size() - Named);
-    return LinkController::tr("These values lie outside what a unit takes:\n%1\n\n\"Limit "
-                              "and Send\" limits them to their ranges, as one step that "
-                              "Undo takes back, and sends the configuration.")
-        .arg(named.join(u'\n'));
-}
 
 } // namespace
 
 LinkController::LinkController(ConfigDocument &document, LinkFrontEnd &frontEnd, QObject *parent)
-    : QObject(parent), m_document(document), m_frontEnd(frontEnd)
+    : QObject(parent), m_document(document), m_frontEnd(frontEnd), m_files(document, frontEnd)
 {
+    connect(&m_files, &FileCommands::statusChanged, this, &LinkController::statusChanged);
+    connect(&m_files, &FileCommands::outputReplaced, this, &LinkController::outputReplaced);
     // The receive handler: while the port is open, whatever the unit sends is shown. A
     // download passes the same bytes on itself, with its own progress.
     connect(&m_serial, &SerialLink::received, this,
@@ -103,7 +87,7 @@ bool LinkController::beginReplacing()
 {
     if (busy())
         return false;
-    if (!endLive() || !settleUnsavedChanges()) {
+    if (!endLive() || !m_files.settleUnsavedChanges()) {
         emit commandFinished();
         return false;
     }
@@ -114,11 +98,8 @@ void LinkController::newConfiguration(UnitModel unit)
 {
     if (!beginReplacing())
         return;
-    const bool kez8 = unit == UnitModel::Kez8;
     emit importStarted();
-    m_document.loadText(joinKezLines(templateLines(unit)));
-    emit statusChanged(kez8 ? tr(" Loaded New KEZ-8 Template") : tr(" Loaded New KEZ-16 Template"));
-    m_document.markSaved(kez8 ? tr("New KEZ-8") : tr("New KEZ-16"));
+    m_files.loadTemplate(unit);
     emit commandFinished();
 }
 
@@ -126,24 +107,7 @@ void LinkController::saveReport()
 {
     if (busy())
         return;
-    const std::optional<LinkFrontEnd::ReportPeople> people = m_frontEnd.askReportPeople();
-    const QString path =
-        people ? m_frontEnd.chooseReportFile(m_document.fileBaseName() + QStringLiteral(".pdf"))
-               : QString();
-    if (path.isEmpty()) {
-        emit commandFinished();
-        return;
-    }
-    ReportDetails details = m_document.reportDetails();
-    details.made = QDateTime::currentDateTime();
-    details.site = people->site;
-    details.customer = people->customer;
-    details.technician = people->technician;
-    QString error;
-    if (!writeReportFile(ConfigurationReport(m_document.model(), details), path, error))
-        showFailure(tr("Cannot save %1: %2").arg(path, error));
-    else
-        emit statusChanged(tr(" Report saved to %1").arg(QFileInfo(path).absoluteFilePath()));
+    m_files.saveReport();
     emit commandFinished();
 }
 
@@ -253,7 +217,7 @@ void LinkController::importConfiguration()
 {
     if (!beginCommand())
         return;
-    if (!settleUnsavedChanges()) {
+    if (!m_files.settleUnsavedChanges()) {
         emit commandFinished();
         return;
     }
@@ -316,7 +280,7 @@ std::optional<ConfigDocument::State> LinkController::beginImport()
 
 void LinkController::importFile(const std::optional<ConfigDocument::State> &previous)
 {
-    const QString path = m_frontEnd.chooseFileToOpen(dialogFolder(), m_lastImportFile);
+    const QString path = m_files.chooseFileToRead();
     if (path.isEmpty()) {
         abandonImport(previous, {});
         return;
@@ -337,20 +301,8 @@ void LinkController::importFile(const QString &path)
 void LinkController::readFile(const QString &path,
                               const std::optional<ConfigDocument::State> &previous)
 {
-    m_lastImportFile = path;
-    rememberFolder(path);
-    QByteArray text;
-    QString error;
-    if (!readWholeFile(path, text, error)) {
-        const QString failure = tr("Cannot read %1: %2").arg(path, error);
-        emit statusChanged(u' ' + failure);
+    if (const QString failure = m_files.readIntoDocument(path); !failure.isEmpty())
         abandonImport(previous, failure);
-        return;
-    }
-    m_document.setText(text);
-    emit statusChanged(tr(" Import complete from file: ") + QFileInfo(path).absoluteFilePath());
-    m_document.load();
-    m_document.markSavedToFile(path);
 }
 
 void LinkController::abandonImport(const std::optional<ConfigDocument::State> &previous,
@@ -409,8 +361,10 @@ void LinkController::exportConfiguration()
         break;
     case Mode::Telnet:
     case Mode::Serial: {
-        const QList<QByteArrayList> rounds = exportRounds(sent, lines);
-        if (!confirmSending(rounds, outOfRange))
+        const QList<QByteArrayList> rounds = exportRounds(m_unitLastRead, sent, lines);
+        if (!confirmSending(exportQuestion(m_document, rounds, m_unitLastRead.has_value(),
+                                           unitName()),
+                            outOfRange))
             break;
         if (!outOfRange.isEmpty())
             m_document.adoptModel(sent, tr("Limit values to their ranges"));
@@ -426,47 +380,11 @@ void LinkController::exportConfiguration()
     emit commandFinished();
 }
 
-// Export replaces every setting. Where the window knows what the unit holds, the levels
-// that rise go up first in the rounds "Send Mine" would send, then the whole configuration
-// follows, as ever.
-QList<QByteArrayList> LinkController::exportRounds(const ConfigModel &sent,
-                                                  const QByteArrayList &lines) const
-{
-    if (!m_unitLastRead || !cannotRampFrom(*m_unitLastRead).isEmpty())
-        return {lines};
-    QList<QByteArrayList> rounds = LoudnessRamp::rounds(*m_unitLastRead, sent);
-    if (rounds.size() <= 1)
-        return {lines};
-    rounds.last() = lines;
-    return rounds;
-}
-
 void LinkController::exportFile(const QByteArrayList &lines)
 {
-    const QString path = chooseExportFile();
+    const QString path = m_files.chooseFileToWrite();
     if (!path.isEmpty())
-        writeFile(path, lines);
-}
-
-QString LinkController::chooseExportFile()
-{
-    const QString path =
-        m_frontEnd.chooseFileToSave(dialogFolder(), QFileInfo(m_lastImportFile).fileName());
-    if (!path.isEmpty())
-        rememberFolder(path);
-    return path;
-}
-
-bool LinkController::writeFile(const QString &path, const QByteArrayList &lines)
-{
-    QString error;
-    if (!writeKezFile(path, lines, error)) {
-        showFailure(tr("Cannot save %1: %2").arg(path, error));
-        return false;
-    }
-    m_document.markSavedToFile(path);
-    emit statusChanged(tr(" Saved to %1").arg(QFileInfo(path).absoluteFilePath()));
-    return true;
+        m_files.writeFile(path, lines);
 }
 
 // A file open is written in place, as editors save; anything else is an Export, with its
@@ -480,51 +398,8 @@ void LinkController::save()
         exportConfiguration();
         return;
     }
-    const QByteArrayList lines = writeConfiguration(m_document.model());
-    emit outputReplaced(lines);
-    writeFile(path, lines);
+    m_files.saveInPlace();
     emit commandFinished();
-}
-
-// Save goes to the open file; a configuration without one (from a unit, a template) is
-// exported to a file the user chooses, never sent to a unit. A save that fails or is
-// cancelled keeps the configuration open.
-bool LinkController::settleUnsavedChanges()
-{
-    if (!m_document.isModified())
-        return true;
-    const QString name = m_document.name().isEmpty() ? tr("the configuration") : m_document.name();
-    QString path = m_document.filePath();
-    switch (m_frontEnd.askToSave(tr("Save the changes to %1 before closing?").arg(name),
-                                 !path.isEmpty())) {
-    case LinkFrontEnd::SaveChoice::Cancel:
-        return false;
-    case LinkFrontEnd::SaveChoice::DontSave:
-        return true;
-    case LinkFrontEnd::SaveChoice::Save:
-        break;
-    }
-    if (path.isEmpty())
-        path = chooseExportFile();
-    return !path.isEmpty() && writeFile(path, writeConfiguration(m_document.model()));
-}
-
-QString LinkController::dialogFolder() const
-{
-    if (!m_lastImportFile.isEmpty())
-        return QFileInfo(m_lastImportFile).path();
-    return QSettings().value(SettingsKeys::LastFolder).toString();
-}
-
-void LinkController::showFailure(const QString &message)
-{
-    emit statusChanged(u' ' + message);
-    m_frontEnd.showError(message);
-}
-
-void LinkController::rememberFolder(const QString &path)
-{
-    QSettings().setValue(SettingsKeys::LastFolder, QFileInfo(path).absolutePath());
 }
 
 QString LinkController::unitName() const
@@ -534,33 +409,9 @@ QString LinkController::unitName() const
     return m_serial.isOpen() ? m_serial.portName() : tr("the serial port");
 }
 
-// A unit's configuration is replaced line by line and cannot be taken back, so the user
-// confirms first, with Cancel as the default answer: a stray Enter sends nothing. A
-// configuration the unit could not use is pointed out.
-bool LinkController::confirmSending(const QList<QByteArrayList> &rounds,
-                                    const QStringList &outOfRange)
+// The user confirms first, with Cancel as the default answer: a stray Enter sends nothing.
+bool LinkController::confirmSending(const QString &question, const QStringList &outOfRange)
 {
-    QStringList warnings;
-    if (!m_document.isLoaded())
-        warnings << tr("No configuration was loaded: this sends the empty one the program "
-                       "starts with.");
-    const QStringList unusable = unusableAddressFields(m_document.model().network);
-    if (!unusable.isEmpty())
-        warnings << tr("DHCP is off and these settings hold no IPv4 address, so the unit may "
-                       "no longer be reachable on the network: %1.")
-                        .arg(unusable.join(QStringLiteral(", ")));
-    if (rounds.size() > 1)
-        warnings << tr("Levels that rise by more than 6 dB from what the unit held when it was "
-                       "last read go up in %1 steps first, as with \"Send Mine\".")
-                        .arg(rounds.size() - 1);
-    else if (!m_unitLastRead)
-        warnings << tr("Every setting changes at once, levels included: for a unit that is "
-                       "playing, use live tuning's \"Send Mine\" instead.");
-    QString question = tr("Send %1 lines to %2? This replaces the unit's configuration.")
-                           .arg(rounds.last().size())
-                           .arg(unitName());
-    if (!warnings.isEmpty())
-        question = warnings.join(u'\n') + QStringLiteral("\n\n") + question;
     if (outOfRange.isEmpty())
         return m_frontEnd.confirm(question);
     return m_frontEnd.confirmLimitAndSend(outOfRangeText(outOfRange) + QStringLiteral("\n\n") +
@@ -617,7 +468,7 @@ void LinkController::compareWithUnit()
 
 void LinkController::compareWithFile(const ConfigModel &open)
 {
-    const QString path = m_frontEnd.chooseFileToOpen(dialogFolder(), m_lastImportFile);
+    const QString path = m_files.chooseFileToRead();
     if (path.isEmpty())
         return;
     QByteArray text;
@@ -769,7 +620,8 @@ void LinkController::goLive()
                 startLive(held);
                 return;
             }
-            const LinkFrontEnd::LiveQuestion question = liveQuestion(held, differences);
+            const LinkFrontEnd::LiveQuestion question =
+                liveQuestion(m_document.model(), held, differences, unitName());
             const auto choice = m_frontEnd.chooseLiveSide(question);
             if (choice == LinkFrontEnd::LiveChoice::Cancel ||
                 (choice == LinkFrontEnd::LiveChoice::SendMine &&
@@ -783,40 +635,6 @@ void LinkController::goLive()
             startLive(held);
         },
         [this] { emit liveChanged(false); }, tr("Going live failed"));
-}
-
-LinkFrontEnd::LiveQuestion
-LinkController::liveQuestion(const ConfigModel &held,
-                             const QList<SettingDifference> &differences) const
-{
-    LinkFrontEnd::LiveQuestion question;
-    question.heading = tr("This window and %1 differ in %2, shown as this window -> %1. "
-                          "Which side does the unit follow from now on?")
-                           .arg(unitName(), settingsCount(differences.size()));
-    question.differences = differences;
-    question.cannotSendMine = cannotRampFrom(held);
-    if (!question.cannotSendMine.isEmpty())
-        return question;
-    LoudnessRamp ramp;
-    ramp.nextRound(held, m_document.model());
-    for (const LoudnessRamp::Rising &raise : ramp.rising()) {
-        question.raises << tr("%1: %2 dB -> %3 dB, sent in steps")
-                               .arg(raise.setting)
-                               .arg(raise.fromDb)
-                               .arg(raise.targetDb);
-    }
-    return question;
-}
-
-// Only a unit of the same model can be made to hold the window's configuration, and only
-// one that reported its level in every zone the window sets.
-QString LinkController::cannotRampFrom(const ConfigModel &held) const
-{
-    const QString mine = unitModelName(m_document.model());
-    const QString units = unitModelName(held);
-    if (mine != units)
-        return tr("the open configuration is a %1, the unit a %2").arg(mine, units);
-    return zoneAudioTheUnitLacks(held, m_document.model());
 }
 
 void LinkController::startLive(const ConfigModel &unitHolds)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "configdocument.h"
+#include "filecommands.h"
 #include "linkfrontend.h"
 #include "livesession.h"
 
@@ -21,8 +22,9 @@
 namespace kez {
 
 /// The link commands of the window, without the window: the three link modes, Import,
-/// Export, Compare and Verify. A transfer runs on the event loop; the controller changes
-/// the document, asks the user through a LinkFrontEnd and tells what to show through its
+/// Export, Compare, Verify and live tuning. In File Mode they read and write files through
+/// the file commands. A transfer runs on the event loop; the controller changes the
+/// document, asks the user through a LinkFrontEnd and tells what to show through its
 /// signals.
 class LinkController : public QObject
 {
@@ -48,6 +50,8 @@ public:
     Transfer *currentTransfer() const { return m_transfer; }
     bool busy() const { return m_transfer != nullptr; }
     void setTimings(const LinkTimings &timings) { m_timings = timings; }
+    /// The commands that use no link: the save question, for one.
+    FileCommands &files() { return m_files; }
 
     void selectFileMode();
     void selectSerialMode();
@@ -58,9 +62,6 @@ public:
     void exportConfiguration();
     /// Writes the open file in place; when no file is open, exports.
     void save();
-    /// Before the open configuration is closed or replaced: unsaved changes are saved,
-    /// dropped or kept, as the user answers. True when closing may go on.
-    bool settleUnsavedChanges();
     /// "New KEZ-8" and "New KEZ-16": the built-in template in place of the open
     /// configuration, once live tuning has ended and unsaved edits may go.
     void newConfiguration(UnitModel unit);
@@ -115,33 +116,19 @@ private:
     bool serialDeviceIsGone();
     /// The unit of the current mode as the user named it: the host as typed, or the port.
     QString unitName() const;
-    /// Asks before `rounds` replace the unit's configuration; more than one round raises
-    /// levels in steps first. With values `outOfRange`, the answer is "Limit and Send".
-    bool confirmSending(const QList<QByteArrayList> &rounds, const QStringList &outOfRange);
+    /// Asks `question` before a unit's configuration is replaced; with values `outOfRange`,
+    /// the answer is "Limit and Send".
+    bool confirmSending(const QString &question, const QStringList &outOfRange);
     /// Where the open configuration holds values outside their ranges, asks whether to limit
     /// them, as one step, before "Send Mine" sends it; false when nothing may be sent.
     bool limitBeforeSending();
-    /// What an Export of `sent`, written as `lines`, sends to the unit, round by round.
-    QList<QByteArrayList> exportRounds(const ConfigModel &sent, const QByteArrayList &lines) const;
-    /// Why the open configuration cannot be raised to from `held` in steps: "Send Mine" is
-    /// not offered, and Export replaces it all at once. Empty when it can.
-    QString cannotRampFrom(const ConfigModel &held) const;
     bool openSerialPort();
     std::optional<ConfigDocument::State> beginImport();
     void importFile(const std::optional<ConfigDocument::State> &previous);
     void readFile(const QString &path, const std::optional<ConfigDocument::State> &previous);
-    /// Where the .kez dialogs open: beside the last file, or in the folder remembered from
-    /// an earlier run.
-    QString dialogFolder() const;
-    void rememberFolder(const QString &path);
     void abandonImport(const std::optional<ConfigDocument::State> &previous,
                        const QString &message);
     void exportFile(const QByteArrayList &lines);
-    /// A file to export to, asked for; empty when cancelled.
-    QString chooseExportFile();
-    bool writeFile(const QString &path, const QByteArrayList &lines);
-    /// Says why a command failed, in the status line and in a message.
-    void showFailure(const QString &message);
     void showReceived(const QByteArray &shown, qsizetype lastBracket, const QString &source);
     void run(Transfer *transfer, std::function<void(Transfer &)> whenDone, bool intoText = true);
     /// Reads the unit of the current mode without touching the document, then hands its
@@ -151,8 +138,6 @@ private:
                        std::function<void()> whenFailed = {}, const QString &failing = {});
     void goLive();
     void startLive(const ConfigModel &unitHolds);
-    LinkFrontEnd::LiveQuestion liveQuestion(const ConfigModel &held,
-                                            const QList<SettingDifference> &differences) const;
     void onLiveEnded(const QString &failure);
     void compareWithFile(const ConfigModel &open);
     void showDifferences(const ConfigModel &open, const ConfigModel &other,
@@ -165,7 +150,7 @@ private:
     SerialLink m_serial;
     LinkTimings m_timings;
     HostAddress m_host;
-    QString m_lastImportFile;
+    FileCommands m_files;
     QPointer<Transfer> m_transfer;
     LiveSession *m_live = nullptr;
     /// What the unit of the current mode held when the window last read it (or live tuning

@@ -133,7 +133,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_link->settleUnsavedChanges()) {
+    if (!m_link->files().settleUnsavedChanges()) {
         event->ignore();
         return;
     }
