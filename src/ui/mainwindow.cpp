@@ -2,12 +2,10 @@
 #include "mainwindow.h"
 
 #include "bandsliders.h"
-#include "copyzonesdialog.h"
 #include "enablecontrols.h"
 #include "eqpresetpage.h"
 #include "favoritesmatrix.h"
 #include "favoritespage.h"
-#include "fiteqdialog.h"
 #include "focusframestyle.h"
 #include "groupsmatrix.h"
 #include "groupspage.h"
@@ -16,35 +14,23 @@
 #include "namingpages.h"
 #include "networkpage.h"
 #include "quickeqfiles.h"
-#include "reportdetailsdialog.h"
 #include "responseview.h"
 #include "selectionlist.h"
 #include "statuslabel.h"
+#include "toolcommands.h"
 #include "zoneaudiopage.h"
 
 #include "dialogs.h"
 #include "kezversion.h"
 
-#include "config/commandreader.h"
-#include "config/configwriter.h"
-#include "config/counted.h"
 #include "config/dspmode.h"
-#include "config/namescsv.h"
-#include "config/wholefile.h"
-#include "config/zonesound.h"
-#include "report/configurationreport.h"
-#include "report/reportfile.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -53,7 +39,6 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
-#include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -93,6 +78,8 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setWindowTitle(tr("KEZ Configuration"));
     m_link = new LinkController(m_document, m_linkDialogs, this);
+    m_tools = new ToolCommands(m_document, *m_link, this);
+    connect(m_tools, &ToolCommands::statusChanged, this, &MainWindow::setStatusText);
     createMenus();
     createPages();
 
@@ -360,10 +347,10 @@ void MainWindow::createMenus()
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, m_link, &LinkController::save);
     file->addSeparator();
-    connect(file->addAction(tr("Import &Names...")), &QAction::triggered, this,
-            &MainWindow::importNames);
-    connect(file->addAction(tr("Export N&ames...")), &QAction::triggered, this,
-            &MainWindow::exportNames);
+    connect(file->addAction(tr("Import &Names...")), &QAction::triggered, m_tools,
+            &ToolCommands::importNames);
+    connect(file->addAction(tr("Export N&ames...")), &QAction::triggered, m_tools,
+            &ToolCommands::exportNames);
     file->addSeparator();
     QAction *exit = file->addAction(tr("E&xit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -399,7 +386,10 @@ void MainWindow::createMenus()
             &LinkController::saveReport);
     m_fitEq = tools->addAction(tr("&Fit EQ to Measurement..."));
     m_fitEq->setEnabled(false);
-    connect(m_fitEq, &QAction::triggered, this, &MainWindow::fitEqToMeasurement);
+    connect(m_fitEq, &QAction::triggered, this, [this] {
+        if (m_fitEq->isEnabled())
+            m_tools->fitEq(m_pages->currentIndex() == EqPresets);
+    });
 
     connect(menuBar()->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::onAbout);
 }
@@ -459,7 +449,7 @@ void MainWindow::createPages()
             &MainWindow::refreshResponse);
     connect(m_eqPresetPage, &EqPresetPage::presetNamesChanged, m_zoneAudioPage,
             &ZoneAudioPage::showPresetNames);
-    connect(m_zoneAudioPage, &ZoneAudioPage::copyRequested, this, &MainWindow::copyZoneAudio);
+    connect(m_zoneAudioPage, &ZoneAudioPage::copyRequested, m_tools, &ToolCommands::copyZoneAudio);
     // The matrices' zone labels follow the zone names whenever the name grids paint.
     connect(m_sourceZoneNaming->zoneGrid(), &NameGrid::painted, this,
             [this] { refreshZoneLabels(MaxZones, true, true); });
@@ -661,87 +651,6 @@ void MainWindow::enableFitEq()
     m_fitEq->setEnabled(isLoaded() && (onTop == ZoneAudioControls || onTop == EqPresets));
 }
 
-void MainWindow::fitEqToMeasurement()
-{
-    if (!m_fitEq->isEnabled() || m_link->busy())
-        return;
-    const bool preset = m_pages->currentIndex() == EqPresets;
-    const int item = preset ? model().currentPreset : model().currentZone;
-    const QString what = preset ? tr("Preset %1").arg(item) : tr("Zone %1").arg(item);
-    FitEqDialog dialog(what, this);
-    if (dialog.exec() != QDialog::Accepted || !dialog.fit())
-        return;
-    ConfigModel fitted = model();
-    if (preset)
-        fitted.preset(item).bands = dialog.fit()->gains;
-    else
-        setFittedZoneBands(fitted, item, dialog.fit()->gains);
-    adoptAsOneStep(fitted, tr("Fit %1 EQ").arg(what));
-}
-
-void MainWindow::copyZoneAudio()
-{
-    if (!isLoaded() || m_link->busy())
-        return;
-    const int from = model().currentZone;
-    CopyZonesDialog dialog(from, zoneNames(), this);
-    if (dialog.exec() != QDialog::Accepted || dialog.targets().isEmpty())
-        return;
-    ConfigModel copied = model();
-    const QList<int> targets = dialog.targets();
-    copyZoneSound(copied, from, targets, dialog.withLevel());
-    adoptAsOneStep(copied, tr("Copy Zone %1 audio to %2")
-                               .arg(from)
-                               .arg(counted(targets.size(), tr("zone"), tr("zones"))));
-}
-
-// Names from a spreadsheet, as one step of the history; a CSV with a wrong row changes
-// nothing.
-void MainWindow::importNames()
-{
-    if (!isLoaded() || m_link->busy())
-        return;
-    const QString path = askOpenFileName(this, {QFileInfo(m_document.filePath()).path(),
-                                                {},
-                                                tr("CSV files (*.csv)"),
-                                                QStringLiteral("csv")});
-    if (path.isEmpty())
-        return;
-    const QString file = QFileInfo(path).fileName();
-    QByteArray csv;
-    QString error;
-    std::optional<QList<NameEntry>> names;
-    if (readWholeFile(path, csv, error))
-        names = readNamesCsv(csv, model(), error);
-    if (!names) {
-        showFailure(tr("%1: %2. No name was changed.").arg(file, error));
-        return;
-    }
-    ConfigModel named = model();
-    applyNames(named, *names);
-    m_document.adoptModel(named, tr("Import names from %1").arg(file));
-    setStatusText(
-        tr(" Imported %1 from %2").arg(counted(names->size(), tr("name"), tr("names")), path));
-}
-
-void MainWindow::exportNames()
-{
-    if (!isLoaded())
-        return;
-    const QString path =
-        askSaveFileName(this, {QFileInfo(m_document.filePath()).path(),
-                               m_document.fileBaseName() + QStringLiteral("-names.csv"),
-                               tr("CSV files (*.csv)"), QStringLiteral("csv")});
-    if (path.isEmpty() || (QFileInfo::exists(path) && !confirmOverwrite(this, path)))
-        return;
-    QString error;
-    // With a byte-order mark, so that spreadsheet programs read accents right.
-    if (!writeWholeFile(path, "\xEF\xBB\xBF" + namesCsv(model()), error))
-        showFailure(tr("Cannot save %1: %2").arg(path, error));
-    else
-        setStatusText(tr(" Names exported to %1").arg(QFileInfo(path).absoluteFilePath()));
-}
-
 void MainWindow::refreshResponse()
 {
     if (!m_response->isVisible())
@@ -771,31 +680,10 @@ void MainWindow::refreshResponse()
         caption, preset ? model().preset(model().currentPreset).bands : zone.bands, eqInUse);
 }
 
-void MainWindow::adoptAsOneStep(const ConfigModel &changed, const QString &caption)
-{
-    m_document.adoptModel(changed, caption);
-    setStatusText(u' ' + caption);
-}
-
-void MainWindow::showFailure(const QString &message)
-{
-    setStatusText(u' ' + message);
-    showError(this, message);
-}
-
-QStringList MainWindow::zoneNames() const
-{
-    const ConfigModel &shown = m_document.model();
-    QStringList names;
-    for (int zone = 1; zone <= shown.zonesInUse(); ++zone)
-        names << fromBytes(shown.zoneNames[zone - 1]);
-    return names;
-}
-
 void MainWindow::refreshNameLists()
 {
     refreshZoneLabels(model().zoneCount, true, true);
-    m_zoneAudioPage->showZoneNames(zoneNames());
+    m_zoneAudioPage->showZoneNames(zoneNameList(model()));
 
     QStringList favorites;
     for (const QByteArray &name : model().favoriteNames)

@@ -33,6 +33,7 @@ class ZoneAudioPage;
 class EqPresetPage;
 class ResponseView;
 class StatusLabel;
+class ToolCommands;
 
 /// The program's working window: the menu, the eight pages and the status bar. The pages
 /// show and edit the open configuration's model, which the document holds; the link
@@ -105,8 +106,6 @@ public:
     /// Rebuilds the lists derived from the names: the zone list, the matrices' row labels,
     /// the favorites list and the preset lists.
     void refreshNameLists();
-    /// The names of the configuration's zones, 1 to its count, as the pages show them.
-    QStringList zoneNames() const;
 
     /// Whether the loaded configuration differs from what was last loaded, saved or sent.
     bool isModified() const { return m_document.isModified(); }
@@ -145,16 +144,8 @@ private:
     /// The response panel shows the zone or preset of the EQ page on top, as its sliders
     /// stand.
     void refreshResponse();
+    /// "Fit EQ to Measurement..." fits the bands of what an EQ page shows.
     void enableFitEq();
-    /// "Fit EQ to Measurement...": the bands of the zone or preset shown, as one step.
-    void fitEqToMeasurement();
-    void copyZoneAudio();
-    void importNames();
-    void exportNames();
-    /// Makes `changed` the configuration as one undo step, and says so in the status line.
-    void adoptAsOneStep(const ConfigModel &changed, const QString &caption);
-    /// Says why a command failed, in the status line and in a message.
-    void showFailure(const QString &message);
 
     ConfigDocument m_document;
     LinkDialogs m_linkDialogs{*this};
@@ -181,6 +172,7 @@ private:
     QPushButton *m_cancel;
     QShortcut *m_cancelShortcut;
     LinkController *m_link;
+    ToolCommands *m_tools;
     ResponseView *m_response;
 };
 
