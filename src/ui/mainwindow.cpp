@@ -23,8 +23,6 @@
 #include "dialogs.h"
 #include "kezversion.h"
 
-#include "config/dspmode.h"
-
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -655,29 +653,10 @@ void MainWindow::refreshResponse()
 {
     if (!m_response->isVisible())
         return;
-    const bool preset = m_pages->currentIndex() == EqPresets;
-    const ZoneAudio &zone = model().zone(model().currentZone);
-    const QString caption = preset
-                                ? tr("preset %1: %2")
-                                      .arg(model().currentPreset)
-                                      .arg(fromBytes(model().preset(model().currentPreset).name))
-                                : tr("zone %1: %2")
-                                      .arg(model().currentZone)
-                                      .arg(fromBytes(model().zoneNames[model().currentZone - 1]));
-    const int mode = zone.dspMode;
-    const int playedPreset = zone.systemEq;
-    if (!preset && mode == int(DspMode::PresetMode) && playedPreset >= 1 &&
-        playedPreset <= PresetCount) {
-        // The zone plays its system EQ preset: that is the curve, and its peak the headroom.
-        const EqPreset &played = model().preset(playedPreset);
-        m_response->showResponse(
-            caption + tr(" (preset %1: %2)").arg(playedPreset).arg(fromBytes(played.name)),
-            played.bands, true);
-        return;
-    }
-    const bool eqInUse = preset || mode == int(DspMode::ZqMode);
-    m_response->showResponse(
-        caption, preset ? model().preset(model().currentPreset).bands : zone.bands, eqInUse);
+    if (m_pages->currentIndex() == EqPresets)
+        m_response->showPreset(model(), model().currentPreset);
+    else
+        m_response->showZone(model(), model().currentZone);
 }
 
 void MainWindow::refreshNameLists()

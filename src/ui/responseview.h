@@ -19,6 +19,10 @@ public:
     /// What is drawn: the response of `gains`, under `caption` ("zone 3: Kitchen"); with
     /// `eqInUse` false, a flat line and a note that the DSP mode does not use the EQ.
     void showResponse(const QString &caption, const BandLevels &gains, bool eqInUse);
+    /// The response a zone of `model` plays: its own bands in ZQ Mode, its system EQ
+    /// preset's bands in Preset Mode, else none.
+    void showZone(const ConfigModel &model, int zone);
+    void showPreset(const ConfigModel &model, int preset);
     const BandLevels &gains() const { return m_gains; }
     bool eqInUse() const { return m_eqInUse; }
     QString caption() const { return m_caption; }
