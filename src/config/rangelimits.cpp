@@ -56,7 +56,7 @@ ConfigModel limitedToRanges(ConfigModel model)
 ZoneAudio limitedAsShown(const ZoneAudio &zone)
 {
     ZoneAudio shown = limitedToRanges(zone);
-    if (shown.systemEq < 1 || shown.systemEq > PresetCount)
+    if (!Ranges::SystemEq.contains(shown.systemEq))
         shown.systemEq = 0;
     return shown;
 }

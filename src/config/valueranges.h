@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "configmodel.h"
 #include "dspmode.h"
 
 #include <QByteArrayView>
@@ -29,6 +30,8 @@ inline constexpr ValueRange Volume{-80, 0};
 inline constexpr ValueRange Balance{-80, 80};
 inline constexpr ValueRange DisplayLevel{0, 4};
 inline constexpr ValueRange DspModeNumber{0, DspModeCount - 1};
+/// A zone's system EQ preset, as its list offers them; 0, none chosen, is not written.
+inline constexpr ValueRange SystemEq{1, PresetCount};
 } // namespace Ranges
 
 /// The values `line` sets outside their ranges, each as "Zone 1 volume 20 is outside
