@@ -223,7 +223,11 @@ void RemoteServer::acceptPhones()
             QWebSocket *refused = socket.release();
             refused->setParent(this);
             connect(refused, &QWebSocket::disconnected, refused, &QObject::deleteLater);
-            refused->close(QWebSocketProtocol::CloseCodePolicyViolated, why);
+            // Closed once the server has done with the handshake, which it is not yet.
+            QMetaObject::invokeMethod(
+                refused,
+                [refused, why] { refused->close(QWebSocketProtocol::CloseCodePolicyViolated, why); },
+                Qt::QueuedConnection);
             continue;
         }
         socket->setMaxAllowedIncomingFrameSize(MaxMessageBytes);
