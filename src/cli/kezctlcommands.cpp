@@ -4,6 +4,7 @@
 #include "kezctlbackup.h"
 #include "kezctlfiles.h"
 #include "kezctllink.h"
+#include "kezctlserve.h"
 
 #include "config/eqfit.h"
 
@@ -370,6 +371,25 @@ QList<CommandEntry> makeTable()
            QStringLiteral("With --zone or --preset: the configuration to change."),
            QStringLiteral("[FILE]")}},
          &fit},
+        {QStringLiteral("serve"),
+         QStringLiteral("UNIT [--listen ADDRESS:PORT] [--timeout SECONDS] [--deadline SECONDS]"),
+         QStringLiteral("read a unit, go live on it and serve the remote page, so that a phone "
+                        "on the site's network tunes it by ear; until Ctrl+C"),
+         QStringLiteral("Reads the unit, goes live on it and serves the remote page on the "
+                        "site's network: a phone paired with the code printed tunes the zones "
+                        "from where they are heard, every edit sent to the unit at once, a big "
+                        "raise in steps. Prints \"Remote control: http://ADDRESS:PORT/\" for "
+                        "each address the page can be reached on and \"Pairing code: NNNNNN\", "
+                        "again whenever a new code is made (a code pairs one device and lasts "
+                        "10 minutes). The page is plain HTTP, guarded by the pairing code. "
+                        "Ctrl+C or SIGTERM stops it once the unit holds every edit (exit 0); a "
+                        "lost link ends it with exit 1."),
+         {option(QStringLiteral("listen"), QStringLiteral("ADDRESS:PORT"),
+                 QStringLiteral("Where to serve (default every address, port 8765; port 0 "
+                                "picks a free one), such as 192.168.1.20:8765 or [::1]:0.")),
+          Timeout, Deadline},
+         {{QStringLiteral("UNIT"), QStringLiteral("telnet:HOST[:PORT] or serial:DEVICE."), {}}},
+         &serve},
     };
 }
 

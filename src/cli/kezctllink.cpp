@@ -243,9 +243,17 @@ UnitDownload::UnitDownload(const kez::LinkEndpoint &unit, const kez::LinkTimings
                      [this](const QByteArray &shown, qsizetype) { text += shown; });
 }
 
-/// Downloads one unit's configuration text; on failure says why and returns the exit status.
+
+/// Prints the differences, one per line.
+void printDifferences(std::FILE *stream, const QList<kez::SettingDifference> &differences)
+{
+    for (const kez::SettingDifference &difference : differences)
+        std::fprintf(stream, "%s\n", terminalText(difference.text()).constData());
+    std::fflush(stream);
+}
+
 int fetchUnit(const kez::LinkEndpoint &unit, const kez::LinkTimings &timings, QByteArray &text,
-              kez::SerialLink *openPort = nullptr)
+              kez::SerialLink *openPort)
 {
     UnitDownload download(unit, timings, openPort);
     if (!download.transfer)
@@ -255,14 +263,6 @@ int fetchUnit(const kez::LinkEndpoint &unit, const kez::LinkTimings &timings, QB
         return transferFailed(unit, *download.transfer, signalNumber);
     text = download.text;
     return Success;
-}
-
-/// Prints the differences, one per line.
-void printDifferences(std::FILE *stream, const QList<kez::SettingDifference> &differences)
-{
-    for (const kez::SettingDifference &difference : differences)
-        std::fprintf(stream, "%s\n", terminalText(difference.text()).constData());
-    std::fflush(stream);
 }
 
 int download(CommandParser &command)

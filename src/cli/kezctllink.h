@@ -22,6 +22,11 @@ int send(CommandParser &command);
 int diff(CommandParser &command);
 int show(CommandParser &command);
 
+/// Downloads one unit's configuration text, on `openPort` when given (a serial port, open
+/// already); on failure says why and returns the exit status.
+int fetchUnit(const kez::LinkEndpoint &unit, const kez::LinkTimings &timings, QByteArray &text,
+              kez::SerialLink *openPort = nullptr);
+
 /// How long a command waits for a unit, as its --timeout and --deadline say.
 kez::LinkTimings linkTimings(const CommandParser &command);
 
