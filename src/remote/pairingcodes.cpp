@@ -72,12 +72,11 @@ PairingCodes::Outcome PairingCodes::pair(QByteArrayView code, const QHostAddress
 {
     if (isLockedOut())
         return Outcome::LockedOut;
-    if (!sameBytes(code, m_code.toLatin1()) || isExpired()) {
-        const Outcome outcome = sameBytes(code, m_code.toLatin1()) ? Outcome::Expired
-                                                                   : Outcome::Wrong;
+    const bool right = sameBytes(code, m_code.toLatin1());
+    if (!right || isExpired()) {
         if (++m_wrongInARow == WrongCodesInARow)
             emit lockedOut();
-        return outcome;
+        return right ? Outcome::Expired : Outcome::Wrong;
     }
     token = randomToken();
     const QDateTime now = QDateTime::currentDateTime();
@@ -95,7 +94,7 @@ int PairingCodes::identify(QByteArrayView token)
     }
     if (!found)
         return 0;
-    markSeen(found->device.id);
+    found->device.lastSeen = QDateTime::currentDateTime();
     return found->device.id;
 }
 

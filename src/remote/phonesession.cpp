@@ -8,6 +8,7 @@
 #include "document/configdocument.h"
 
 #include <QJsonDocument>
+#include <QTimer>
 #include <QWebSocket>
 
 namespace kez {
@@ -42,7 +43,14 @@ void PhoneSession::sendText(const QString &text)
 
 void PhoneSession::closeForPolicy(const QString &reason)
 {
-    m_socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason);
+    closeForPolicy(*m_socket, reason);
+}
+
+void PhoneSession::closeForPolicy(QWebSocket &socket, const QString &reason)
+{
+    socket.close(QWebSocketProtocol::CloseCodePolicyViolated, reason);
+    // A phone gone quiet would keep the connection half closed.
+    QTimer::singleShot(CloseWaitMs, &socket, &QWebSocket::abort);
 }
 
 void PhoneSession::take(const QString &text)

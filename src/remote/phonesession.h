@@ -24,6 +24,9 @@ class PhoneSession : public QObject
     Q_OBJECT
 
 public:
+    /// How long a closed connection waits for the phone's answer before it is cut.
+    static constexpr int CloseWaitMs = 5000;
+
     PhoneSession(std::unique_ptr<QWebSocket> socket, int device, ConfigDocument &document,
                  PairingCodes &pairing, QObject *parent = nullptr);
     ~PhoneSession() override;
@@ -33,8 +36,10 @@ public:
     void send(const QJsonObject &message);
     /// Sends text made once for every phone.
     void sendText(const QString &text);
-    /// Closes the connection, saying why (1008: a policy kept).
+    /// Closes the connection, saying why (1008: a policy kept); cut after CloseWaitMs.
     void closeForPolicy(const QString &reason);
+    /// Closes `socket` as closeForPolicy() does.
+    static void closeForPolicy(QWebSocket &socket, const QString &reason);
 
 signals:
     /// The connection is gone; the session may be deleted.

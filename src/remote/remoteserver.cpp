@@ -225,8 +225,7 @@ void RemoteServer::acceptPhones()
             connect(refused, &QWebSocket::disconnected, refused, &QObject::deleteLater);
             // Closed once the server has done with the handshake, which it is not yet.
             QMetaObject::invokeMethod(
-                refused,
-                [refused, why] { refused->close(QWebSocketProtocol::CloseCodePolicyViolated, why); },
+                refused, [refused, why] { PhoneSession::closeForPolicy(*refused, why); },
                 Qt::QueuedConnection);
             continue;
         }

@@ -117,7 +117,7 @@ inline QJsonObject zoneOf(const QJsonObject &state, int zone)
     return state.value("zones").toArray().at(zone - 1).toObject();
 }
 
-/// The remote as `kezctl serve` runs it: a RemoteServer on 127.0.0.1 for a document that a
+/// The remote as its owner runs it: a RemoteServer on 127.0.0.1 for a document that a
 /// LiveSession keeps the simulated unit (a kez-unit-sim process on loopback TCP, logging each
 /// line it receives) in step with.
 struct RemoteRig

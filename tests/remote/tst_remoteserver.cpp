@@ -187,6 +187,7 @@ void TestRemoteServer::pairing()
     QSignalSpy expired(&codes, &PairingCodes::codeExpired);
     QString previous;
     int paired = 0;
+    int refusedInARow = 0;
 
     for (qsizetype i = 0; i < attempts.size(); ++i) {
         QString code = codes.code();
@@ -218,9 +219,10 @@ void TestRemoteServer::pairing()
                                             compact(QJsonObject{{"code", code}}));
         const QByteArray row = QByteArray::number(i) + ": " + reply.body;
         QVERIFY2(reply.status == statuses[i], row.constData());
-        QCOMPARE(codes.isLockedOut(), statuses[i] == 429 ||
-                                          (statuses[i] == 403 && i + 1 < statuses.size() &&
-                                           statuses[i + 1] == 429));
+        refusedInARow = reply.status == 403 ? refusedInARow + 1
+                        : reply.status == 200 ? 0
+                                              : refusedInARow;
+        QCOMPARE(codes.isLockedOut(), refusedInARow >= PairingCodes::WrongCodesInARow);
         if (reply.status == 200) {
             ++paired;
             const QByteArray token = reply.json().value("token").toString().toLatin1();
