@@ -15,6 +15,7 @@ packages=(
     qt6-svg-dev
     qt6-httpserver-dev
     qt6-websockets-dev
+    libqrencode-dev
     libbenchmark-dev
     libgit2-dev
     fonts-dejavu-core
