@@ -150,7 +150,8 @@ def main():
             for band, steps in ((1, 4), (2, 3), (9, 2)):
                 driver.find_element(By.NAME, f"band{band}").send_keys(*[Keys.ARROW_RIGHT] * steps)
             wait_for(lambda: b"[EO2B9L2]" in unit_log(log), "the bands in the unit's log")
-            driver.execute_script("window.scrollTo(0, 0)")
+            driver.execute_script(  # the volume at the top, the curve at the bottom
+                "document.querySelector('label[for=volume]').scrollIntoView()")
             time.sleep(0.5)  # the curve of the last bands drawn
             driver.save_screenshot(args.screenshot)
         print(f"passed: {wanted.decode()} reached the unit from the page")
