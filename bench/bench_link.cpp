@@ -16,6 +16,8 @@
 #include "link/telnettransfers.h"
 #include "simulatedunit.h"
 
+#include "benchloop.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,16 +29,12 @@
 #include <optional>
 
 using namespace kez;
+using namespace kez::bench;
 
 namespace {
 
 constexpr double SerialBytesPerSecond = 9600.0 / 10.0;
 
-ConfigModel kez16()
-{
-    ConfigModel model = readConfiguration(joinKezLines(templateLines(UnitModel::Kez16)));
-    return model;
-}
 
 /// Runs a transfer to its end; returns the seconds it took.
 double runTransfer(Transfer &transfer)
@@ -209,15 +207,6 @@ void BM_SerialDownloadAt9600(benchmark::State &state)
 }
 BENCHMARK(BM_SerialDownloadAt9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// Waits on the event loop until `done` holds or `ms` pass.
-bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
 
 /// A document live on a unit, as the window holds it while live tuning.
 struct LiveDocument

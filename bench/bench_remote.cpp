@@ -12,6 +12,8 @@
 #include "remote/remoteserver.h"
 #include "simulatedunit.h"
 
+#include "benchloop.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,23 +29,11 @@
 #include <memory>
 
 using namespace kez;
+using namespace kez::bench;
 
 namespace {
 
-ConfigModel kez16()
-{
-    return readConfiguration(joinKezLines(templateLines(UnitModel::Kez16)));
-}
 
-/// Waits on the event loop until `done` holds or `ms` pass.
-bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
 
 /// A phone connected to the remote, keeping zone 1's volume as its last state showed it.
 struct Phone
