@@ -75,16 +75,27 @@ void FileCommands::saveInPlace()
 }
 
 // Save goes to the open file; a configuration without one (from a unit, a template) is
-// exported to a file the user chooses, never sent to a unit. A save that fails or is
-// cancelled keeps the configuration open.
-bool FileCommands::settleUnsavedChanges()
+// exported to a file the user chooses, never sent to a unit, so the question names a file
+// even then. A save that fails or is cancelled keeps the configuration open.
+bool FileCommands::settleUnsavedChanges(Closing closing)
 {
     if (!m_document.isModified())
         return true;
-    const QString name = m_document.name().isEmpty() ? tr("the configuration") : m_document.name();
     QString path = m_document.filePath();
-    switch (m_frontEnd.askToSave(tr("Save the changes to %1 before closing?").arg(name),
-                                 !path.isEmpty())) {
+    const QString where = path.isEmpty() ? tr("a file") : QFileInfo(path).fileName();
+    QString question;
+    switch (closing) {
+    case Closing::Window:
+        question = tr("Save the changes to %1 before closing?");
+        break;
+    case Closing::Import:
+        question = tr("Save the changes to %1 before importing?");
+        break;
+    case Closing::Template:
+        question = tr("Save the changes to %1 before starting a new configuration?");
+        break;
+    }
+    switch (m_frontEnd.askToSave(question.arg(where), !path.isEmpty())) {
     case LinkFrontEnd::SaveChoice::Cancel:
         return false;
     case LinkFrontEnd::SaveChoice::DontSave:

@@ -33,9 +33,16 @@ public:
     bool writeFile(const QString &path, const QByteArrayList &lines);
     /// Writes the open configuration to the open file, in place.
     void saveInPlace();
-    /// Before the open configuration is closed or replaced: unsaved changes are saved,
-    /// dropped or kept, as the user answers. True when closing may go on.
-    bool settleUnsavedChanges();
+    /// What is about to close the open configuration, as the save question names it.
+    enum class Closing
+    {
+        Window,   ///< "before closing"
+        Import,   ///< "before importing"
+        Template, ///< "before starting a new configuration"
+    };
+    /// Before the open configuration is closed or replaced by `closing`: unsaved changes
+    /// are saved, dropped or kept, as the user answers. True when closing may go on.
+    bool settleUnsavedChanges(Closing closing);
     /// The built-in template of `unit` in place of the open configuration.
     void loadTemplate(UnitModel unit);
     /// "Save Report...": the handover document of the open configuration, HTML or PDF.

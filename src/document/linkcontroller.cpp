@@ -87,7 +87,7 @@ bool LinkController::beginReplacing()
 {
     if (busy())
         return false;
-    if (!endLive() || !m_files.settleUnsavedChanges()) {
+    if (!endLive() || !m_files.settleUnsavedChanges(FileCommands::Closing::Template)) {
         emit commandFinished();
         return false;
     }
@@ -217,7 +217,7 @@ void LinkController::importConfiguration()
 {
     if (!beginCommand())
         return;
-    if (!m_files.settleUnsavedChanges()) {
+    if (!m_files.settleUnsavedChanges(FileCommands::Closing::Import)) {
         emit commandFinished();
         return;
     }

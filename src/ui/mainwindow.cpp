@@ -118,7 +118,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_link->files().settleUnsavedChanges()) {
+    if (!m_link->files().settleUnsavedChanges(FileCommands::Closing::Window)) {
         event->ignore();
         return;
     }

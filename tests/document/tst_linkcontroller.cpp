@@ -101,7 +101,7 @@ void openSiteFile(ConfigDocument &document, const QByteArray &droppedLine = {})
     QByteArrayList lines = templateLines(UnitModel::Kez8) << "[NO3\"Patio\"]";
     lines.removeAll(droppedLine);
     document.loadText(joinKezLines(lines));
-    document.markSaved(QStringLiteral("site.kez"));
+    document.markSaved(QStringLiteral("site.kez")); // a name, not a file: Save asks for one
     document.edit({SettingEdit::Setting::ZoneVolume, 1, 0, -40});
 }
 
@@ -202,7 +202,7 @@ void TestLinkController::templateReplacesOnlyWhatMayGo()
 
     frontEnd.saveAnswer = LinkFrontEnd::SaveChoice::Cancel;
     controller.newConfiguration(UnitModel::Kez8);
-    QCOMPARE(frontEnd.questions, QStringList{"Save the changes to site.kez before closing?"});
+    QCOMPARE(frontEnd.questions, QStringList{"Save the changes to a file before starting a new configuration?"});
     QCOMPARE(document.name(), "site.kez");
     QVERIFY(document.isModified());
 
@@ -352,7 +352,7 @@ void TestLinkController::failedImportKeepsTheOpenConfiguration()
     QCOMPARE(controller.mode(), mode);
 
     QVERIFY(runCommand(controller, &LinkController::importConfiguration));
-    QCOMPARE(frontEnd.questions.value(0), "Save the changes to site.kez before closing?");
+    QCOMPARE(frontEnd.questions.value(0), "Save the changes to a file before importing?");
     if (error.isEmpty())
         QVERIFY2(frontEnd.errors.isEmpty(), qPrintable(frontEnd.errors.join('\n')));
     else
@@ -375,7 +375,7 @@ void TestLinkController::refusedQuestionSendsNothing_data()
     QTest::addColumn<QString>("question");
 
     QTest::newRow("unsaved changes kept")
-        << true << "Save the changes to site.kez before closing?";
+        << true << "Save the changes to a file before importing?";
     QTest::newRow("sending refused")
         << false
         << "Every setting changes at once, levels included: for a unit that is playing, use "

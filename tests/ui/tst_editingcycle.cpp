@@ -134,7 +134,7 @@ void TestEditingCycle::templateCommand()
     QString question;
     answerNextQuestion(QMessageBox::Discard, &question);
     window->action(command)->trigger();
-    QCOMPARE(question, "Save the changes to the configuration before closing?");
+    QCOMPARE(question, "Save the changes to a file before starting a new configuration?");
 
     QCOMPARE(window->pages()->currentIndex(), int(MainWindow::ConfigurationFilePage));
     QStringList shown = window->configPane()->toPlainText().split('\n');
@@ -288,10 +288,11 @@ void TestEditingCycle::wholeCycle()
 void TestEditingCycle::unsavedChangesAreNeverLostUnasked_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("Exit") << "Exit";
-    QTest::newRow("New KEZ-8") << "New KEZ-8";
-    QTest::newRow("New KEZ-16") << "New KEZ-16";
-    QTest::newRow("Import") << "Import";
+    QTest::addColumn<QString>("before");
+    QTest::newRow("Exit") << "Exit" << "closing";
+    QTest::newRow("New KEZ-8") << "New KEZ-8" << "starting a new configuration";
+    QTest::newRow("New KEZ-16") << "New KEZ-16" << "starting a new configuration";
+    QTest::newRow("Import") << "Import" << "importing";
 }
 
 // Each command that would drop the open configuration asks first while it holds unsaved
@@ -299,6 +300,7 @@ void TestEditingCycle::unsavedChangesAreNeverLostUnasked_data()
 void TestEditingCycle::unsavedChangesAreNeverLostUnasked()
 {
     QFETCH(QString, command);
+    QFETCH(QString, before);
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -311,7 +313,8 @@ void TestEditingCycle::unsavedChangesAreNeverLostUnasked()
     answerNextQuestion(QMessageBox::Cancel, &question);
     window.action(command)->trigger();
 
-    QCOMPARE(question, "Save the changes to New KEZ-8 before closing?");
+    // Save writes a file, not the template: the question says so.
+    QCOMPARE(question, "Save the changes to a file before " + before + "?");
     QVERIFY(window.isVisible());
     QCOMPARE(window.model().zone(1).volume, -13);
     QCOMPARE(window.windowTitle(), "KEZ Configuration - New KEZ-8*");
@@ -390,7 +393,7 @@ void TestEditingCycle::leavingOffersToSave()
     QTRY_VERIFY(!question.isEmpty());
 
     QCOMPARE(question, QString("Save the changes to %1 before closing?")
-                           .arg(fromFile ? "site.kez" : "New KEZ-8"));
+                           .arg(fromFile ? "site.kez" : "a file"));
     QCOMPARE(!window.isVisible(), closed);
     if (folderGone)
         QVERIFY2(failure.startsWith("Cannot save " + site), qPrintable(failure));

@@ -390,7 +390,7 @@ void TestLinkCommands::failedImportKeepsTheOpenConfiguration()
                                                                QMessageBox::Ok},
         &questions);
     QVERIFY(runCommand(*window, "Import"));
-    QCOMPARE(questions.value(0), "Save the changes to the configuration before closing?");
+    QCOMPARE(questions.value(0), "Save the changes to a file before importing?");
     const QString shown = questions.value(1);
 
     QVERIFY2(shown.contains(message), qPrintable(shown));
