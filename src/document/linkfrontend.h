@@ -59,7 +59,11 @@ public:
     struct LiveQuestion
     {
         QString heading;
-        QList<SettingDifference> differences; ///< this window -> the unit
+        /// This window -> the unit: the differences live tuning sends...
+        QList<SettingDifference> differences;
+        /// ...and those it leaves as the unit holds them (DHCP and the addresses), which
+        /// Export sends.
+        QList<SettingDifference> notSentLive;
         /// Each gain that "Send Mine" raises by more than 6 dB, which goes in steps:
         /// "Zone 3 volume: -50 dB -> 0 dB, sent in steps".
         QStringList raises;

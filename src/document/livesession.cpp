@@ -63,6 +63,19 @@ ConfigModel LiveSession::wanted() const
     return model;
 }
 
+bool LiveSession::sendsLive(const SettingDifference &difference)
+{
+    switch (difference.field) {
+    case SettingField::Dhcp:
+    case SettingField::Address:
+    case SettingField::Netmask:
+    case SettingField::Gateway:
+        return false; // the fields wanted() keeps as the unit holds them
+    default:
+        return true;
+    }
+}
+
 bool LiveSession::holdsNetworkBack() const
 {
     const NetworkSettings &mine = m_document.settledModel().network;

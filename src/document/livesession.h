@@ -43,6 +43,8 @@ public:
     void stop();
     /// Whether lines are in flight or changes wait to be sent.
     bool isSending() const;
+    /// Whether a difference is sent live: DHCP and the addresses never are.
+    static bool sendsLive(const SettingDifference &difference);
     /// What the unit holds, by the lines it acknowledged.
     const ConfigModel &unitModel() const { return m_unit; }
     /// Sends what the document holds and the unit does not, when the link is free.

@@ -5,6 +5,7 @@
 #include "config/counted.h"
 #include "config/loudnessramp.h"
 #include "config/networkaddress.h"
+#include "livesession.h"
 
 namespace kez {
 
@@ -27,7 +28,9 @@ LinkFrontEnd::LiveQuestion liveQuestion(const ConfigModel &mine, const ConfigMod
     question.heading = QStringLiteral("This window and %1 differ in %2, shown as this window -> "
                                       "%1. Which side does the unit follow from now on?")
                            .arg(unitName, settingsCount(differences.size()));
-    question.differences = differences;
+    for (const SettingDifference &difference : differences)
+        (LiveSession::sendsLive(difference) ? question.differences : question.notSentLive)
+            << difference;
     question.cannotSendMine = cannotRampFrom(mine, held);
     if (!question.cannotSendMine.isEmpty())
         return question;

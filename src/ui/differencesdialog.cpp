@@ -36,6 +36,13 @@ DifferencesDialog::DifferencesDialog(const QString &heading,
     m_list->setAccessibleName(tr("Differences"));
     m_list->setMinimumSize(460, 280);
     layout->addWidget(m_list);
+    m_apartHeading = new QLabel(this);
+    m_apartHeading->setWordWrap(true);
+    m_apartHeading->hide();
+    layout->addWidget(m_apartHeading);
+    m_apart = new QListWidget(this);
+    m_apart->hide();
+    layout->addWidget(m_apart);
     m_note = new QLabel(this);
     m_note->setWordWrap(true);
     m_note->hide();
@@ -43,6 +50,19 @@ DifferencesDialog::DifferencesDialog(const QString &heading,
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(m_buttons);
+}
+
+void DifferencesDialog::setApart(const QString &heading,
+                                 const QList<SettingDifference> &differences)
+{
+    m_apartHeading->setText(keepArrowsWhole(heading));
+    m_apart->clear();
+    for (const SettingDifference &difference : differences)
+        m_apart->addItem(difference.text());
+    m_apart->setAccessibleName(heading);
+    m_apart->setMaximumHeight(m_apart->sizeHintForRow(0) * (int(differences.size()) + 1));
+    m_apartHeading->setVisible(!differences.isEmpty());
+    m_apart->setVisible(!differences.isEmpty());
 }
 
 void DifferencesDialog::setNote(const QString &text)

@@ -26,6 +26,9 @@ public:
     /// A note between the list and the buttons; hidden until set.
     QLabel *note() const { return m_note; }
     void setNote(const QString &text);
+    /// A second list under the first, with a heading of its own; hidden until set.
+    QListWidget *apartList() const { return m_apart; }
+    void setApart(const QString &heading, const QList<SettingDifference> &differences);
     /// OK, which closes it; a caller that asks a question puts its own answers there.
     QDialogButtonBox *buttons() const { return m_buttons; }
 
@@ -33,6 +36,8 @@ private:
     QLabel *m_heading;
     QListWidget *m_list;
     QLabel *m_note;
+    QLabel *m_apartHeading;
+    QListWidget *m_apart;
     QDialogButtonBox *m_buttons;
 };
 

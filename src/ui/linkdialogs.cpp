@@ -100,6 +100,7 @@ LinkFrontEnd::LiveChoice LinkDialogs::chooseLiveSide(const LiveQuestion &questio
 {
     DifferencesDialog dialog(question.heading, question.differences, &m_window);
     dialog.setWindowTitle(tr("Live Tuning"));
+    dialog.setApart(tr("Not sent while live (Export sends them):"), question.notSentLive);
     if (!question.cannotSendMine.isEmpty())
         dialog.setNote(tr("\"Send Mine\" is not offered: %1.").arg(question.cannotSendMine));
     else if (!question.raises.isEmpty())

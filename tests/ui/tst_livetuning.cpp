@@ -101,6 +101,7 @@ private slots:
     void goingLiveAsksWhichSideWins_data();
     void goingLiveAsksWhichSideWins();
     void sendMineIsNotOfferedForAZoneTheUnitDidNotReport();
+    void liveQuestionListsTheNetworkApart();
     void unitGoneMidDragKeepsTheEdit();
 };
 
@@ -488,6 +489,47 @@ void TestLiveTuning::sendMineIsNotOfferedForAZoneTheUnitDidNotReport()
     QVERIFY(!window->action("Live Tuning")->isChecked());
     for (const QByteArray &line : unit.commandsReceived())
         QVERIFY2(line == "[]" || line == "[QXSB]", line.constData());
+}
+
+// DHCP and the addresses are never sent live: the question lists them apart, so that "Send
+// Mine" does not seem to promise them.
+void TestLiveTuning::liveQuestionListsTheNetworkApart()
+{
+    ConfigModel held = templateModel(UnitModel::Kez8);
+    held.network.dhcpEnabled = false; // the window's template has DHCP on
+    held.network.ipText = "10.0.0.9";
+    held.network.netmaskText = "255.255.255.0";
+    held.network.gatewayText = "10.0.0.1";
+    sim::SimulatedUnit unit(held);
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    window->action("New KEZ-8")->trigger();
+    clickTab(*window, MainWindow::ZoneAudioControls);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window->zoneAudioPage()->volumeSlider(), Qt::Key_Left);
+
+    QStringList listed;
+    QStringList apart;
+    QString apartHeading;
+    whenModalShows<DifferencesDialog>([&](DifferencesDialog *dialog) {
+        listed = itemsOf(dialog->list());
+        if (!dialog->apartList()->isHidden())
+            apart = itemsOf(dialog->apartList());
+        const auto labels = dialog->findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            if (!label->isHidden() && label->text().startsWith("Not sent"))
+                apartHeading = label->text();
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    QTRY_VERIFY_WITH_TIMEOUT(window->statusText().endsWith("Live tuning not started"), 10000);
+
+    QCOMPARE(listed, QStringList{"zone 1 volume: -15 -> -12"});
+    QCOMPARE(apartHeading, "Not sent while live (Export sends them):");
+    QCOMPARE(apart.size(), 4);
+    QVERIFY2(apart.join('\n').contains("10.0.0.9"), qPrintable(apart.join('\n')));
 }
 
 // A unit that goes away in the middle of a drag ends live tuning; the window keeps the edit
