@@ -40,7 +40,7 @@ QString FileCommands::readIntoDocument(const QString &path)
         return failure;
     }
     m_document.setText(text);
-    emit statusChanged(tr(" Import complete from file: ") + QFileInfo(path).absoluteFilePath());
+    emit done(tr("Import complete from file: ") + QFileInfo(path).absoluteFilePath());
     m_document.load();
     m_document.markSavedToFile(path);
     return {};
@@ -63,7 +63,7 @@ bool FileCommands::writeFile(const QString &path, const QByteArrayList &lines)
         return false;
     }
     m_document.markSavedToFile(path);
-    emit statusChanged(tr(" Saved to %1").arg(QFileInfo(path).absoluteFilePath()));
+    emit done(tr("Saved to %1").arg(QFileInfo(path).absoluteFilePath()));
     return true;
 }
 
@@ -112,7 +112,7 @@ void FileCommands::loadTemplate(UnitModel unit)
 {
     const bool kez8 = unit == UnitModel::Kez8;
     m_document.loadText(joinKezLines(templateLines(unit)));
-    emit statusChanged(kez8 ? tr(" Loaded New KEZ-8 Template") : tr(" Loaded New KEZ-16 Template"));
+    emit done(kez8 ? tr("Loaded New KEZ-8 Template") : tr("Loaded New KEZ-16 Template"));
     m_document.markSaved(kez8 ? tr("New KEZ-8") : tr("New KEZ-16"));
 }
 
@@ -133,7 +133,7 @@ void FileCommands::saveReport()
     if (!writeReportFile(ConfigurationReport(m_document.model(), details), path, error))
         showFailure(tr("Cannot save %1: %2").arg(path, error));
     else
-        emit statusChanged(tr(" Report saved to %1").arg(QFileInfo(path).absoluteFilePath()));
+        emit done(tr("Report saved to %1").arg(QFileInfo(path).absoluteFilePath()));
 }
 
 QString FileCommands::dialogFolder() const

@@ -49,7 +49,10 @@ public:
     void saveReport();
 
 signals:
+    /// What went wrong, for the status line: " Cannot save ...".
     void statusChanged(const QString &text);
+    /// What a command did, until the next edit makes it old: "Saved to /home/site.kez".
+    void done(const QString &what);
     /// The lines a save writes, to be shown in place of the output.
     void outputReplaced(const QByteArrayList &lines);
 

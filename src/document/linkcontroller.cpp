@@ -36,6 +36,7 @@ LinkController::LinkController(ConfigDocument &document, LinkFrontEnd &frontEnd,
     : QObject(parent), m_document(document), m_frontEnd(frontEnd), m_files(document, frontEnd)
 {
     connect(&m_files, &FileCommands::statusChanged, this, &LinkController::statusChanged);
+    connect(&m_files, &FileCommands::done, this, &LinkController::commandDone);
     connect(&m_files, &FileCommands::outputReplaced, this, &LinkController::outputReplaced);
     // The receive handler: while the port is open, whatever the unit sends is shown. A
     // download passes the same bytes on itself, with its own progress.
@@ -644,8 +645,7 @@ void LinkController::startLive(const ConfigModel &unitHolds)
     timings.responseMs = std::min(timings.responseMs, LiveSession::AnswerMs);
     m_live = new LiveSession(m_document, unit()->makeUpload(m_serial, {}, timings), unitHolds,
                              unitName(), this);
-    connect(m_live, &LiveSession::statusChanged, this,
-            [this](const QString &status) { emit statusChanged(u' ' + status); });
+    connect(m_live, &LiveSession::statusChanged, this, &LinkController::liveStatusChanged);
     connect(m_live, &LiveSession::ended, this, &LinkController::onLiveEnded);
     emit liveChanged(true);
     m_live->start();

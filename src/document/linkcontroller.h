@@ -92,6 +92,8 @@ signals:
     /// An Import begins: the configuration text is about to arrive.
     void importStarted();
     void statusChanged(const QString &text);
+    /// What a command did, until the next edit makes it old: "Saved to /home/site.kez".
+    void commandDone(const QString &what);
     /// `done` of `total`; a total of 0 means unknown (a download's bytes).
     void progressed(qint64 done, qint64 total);
     void outputLineAppended(const QString &line);
@@ -103,6 +105,8 @@ signals:
     void commandFinished();
     /// Live tuning began or ended.
     void liveChanged(bool live);
+    /// What live tuning is doing: "Live: 127.0.0.1:2323, up to date".
+    void liveStatusChanged(const QString &status);
 
 private:
     void setMode(Mode mode);

@@ -77,7 +77,7 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(tr("KEZ Configuration"));
     m_link = new LinkController(m_document, m_linkDialogs, this);
     m_tools = new ToolCommands(m_document, *m_link, this);
-    connect(m_tools, &ToolCommands::statusChanged, this, &MainWindow::setStatusText);
+    connect(m_tools, &ToolCommands::statusChanged, this, &MainWindow::showCommandStatus);
     createMenus();
     createPages();
 
@@ -132,7 +132,19 @@ void MainWindow::connectLink()
     connect(m_link, &LinkController::modeChanged, this, &MainWindow::showMode);
     connect(m_link, &LinkController::importStarted, this,
             [this] { showPage(ConfigurationFilePage); });
-    connect(m_link, &LinkController::statusChanged, this, &MainWindow::setStatusText);
+    connect(m_link, &LinkController::statusChanged, this, [this](const QString &text) {
+        m_commandStatus.clear();
+        setStatusText(text);
+    });
+    connect(m_link, &LinkController::commandDone, this, &MainWindow::showCommandStatus);
+    connect(m_link, &LinkController::liveStatusChanged, this, [this](const QString &status) {
+        m_liveStatus = status;
+        showStatusLine();
+    });
+    connect(m_link, &LinkController::liveChanged, this, [this](bool live) {
+        if (!live)
+            m_liveStatus.clear();
+    });
     connect(m_link, &LinkController::outputLineAppended, this, &MainWindow::appendOutputLine);
     connect(m_link, &LinkController::outputReplaced, this, &MainWindow::showOutputLines);
     connect(m_link, &LinkController::progressed, this, &MainWindow::showProgress);
@@ -153,6 +165,13 @@ void MainWindow::connectDocument()
     connect(&m_document, &ConfigDocument::modifiedChanged, this, &MainWindow::updateTitle);
     connect(&m_document, &ConfigDocument::editShown, this, &MainWindow::showEdit);
     connect(&m_document, &ConfigDocument::changed, this, &MainWindow::refreshPages);
+    // An edit makes what the status said of the last command ("Saved to ...") old news.
+    connect(&m_document, &ConfigDocument::edited, this, [this] {
+        if (m_commandStatus.isEmpty())
+            return;
+        m_commandStatus.clear();
+        showStatusLine();
+    });
     // The pages that show one item at a time ask the document to show another.
     connect(m_zoneAudioPage, &ZoneAudioPage::zoneShown, this,
             [this](int zone) { m_document.showItem(ConfigDocument::ShownItem::Zone, zone); });
@@ -288,12 +307,12 @@ void MainWindow::createEditMenu()
     connect(m_undo, &QAction::triggered, this, [this, history] {
         const QString step = history->undoText();
         history->undo();
-        setStatusText(tr(" Undone: %1").arg(step));
+        showCommandStatus(tr("Undone: %1").arg(step));
     });
     connect(m_redo, &QAction::triggered, this, [this, history] {
         const QString step = history->redoText();
         history->redo();
-        setStatusText(tr(" Redone: %1").arg(step));
+        showCommandStatus(tr("Redone: %1").arg(step));
     });
 }
 
@@ -480,6 +499,24 @@ QWidget *MainWindow::page(Page page) const
 QString MainWindow::statusText() const
 {
     return m_status->fullText();
+}
+
+void MainWindow::showCommandStatus(const QString &done)
+{
+    m_commandStatus = done.trimmed();
+    showStatusLine();
+}
+
+// While live, what a command did stays beside the live state that follows it: "Undone:
+// Zone 1 volume; live: raising Zone 1 volume to 0 dB".
+void MainWindow::showStatusLine()
+{
+    QStringList parts;
+    if (!m_commandStatus.isEmpty())
+        parts << m_commandStatus;
+    if (!m_liveStatus.isEmpty())
+        parts << (parts.isEmpty() ? m_liveStatus : m_liveStatus.front().toLower() + m_liveStatus.mid(1));
+    setStatusText(parts.isEmpty() ? QString() : u' ' + parts.join(QStringLiteral("; ")));
 }
 
 void MainWindow::setStatusText(const QString &text)

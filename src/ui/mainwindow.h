@@ -76,6 +76,8 @@ public:
     QuickEqFiles *quickEqFiles() const { return m_quickEqFiles; }
     QString statusText() const;
     void setStatusText(const QString &text);
+    /// Says what a command did ("Undone: Zone 1 volume"), before the live state while live.
+    void showCommandStatus(const QString &done);
     QActionGroup *linkModeGroup() const { return m_linkModes; }
     LinkController *linkController() const { return m_link; }
     QAction *undoAction() const { return m_undo; }
@@ -131,6 +133,7 @@ private:
     /// Adds bytes to the end of the configuration pane, as they are.
     void appendConfigText(const QByteArray &bytes);
     void showMode(LinkController::Mode mode);
+    void showStatusLine();
     void updateTitle();
     /// Every page shows the configuration as it now stands, after `differences` were made
     /// anywhere, leaving the focus and what is selected where they are; the lists derived
@@ -174,6 +177,8 @@ private:
     LinkController *m_link;
     ToolCommands *m_tools;
     ResponseView *m_response;
+    QString m_commandStatus; ///< what the last command did, until the next edit
+    QString m_liveStatus;    ///< while live, what live tuning is doing
 };
 
 } // namespace kez

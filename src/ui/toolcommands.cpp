@@ -44,7 +44,7 @@ void ToolCommands::fitEq(bool preset)
         fitted.preset(item).bands = dialog.fit()->gains;
     else
         setFittedZoneBands(fitted, item, dialog.fit()->gains);
-    adoptAsOneStep(fitted, tr("Fit %1 EQ").arg(what));
+    adoptAsOneStep(fitted, tr("Fitted %1's EQ").arg(what));
 }
 
 void ToolCommands::copyZoneAudio()
@@ -58,7 +58,7 @@ void ToolCommands::copyZoneAudio()
     ConfigModel copied = m_document.model();
     const QList<int> targets = dialog.targets();
     copyZoneSound(copied, from, targets, dialog.withLevel());
-    adoptAsOneStep(copied, tr("Copy Zone %1 audio to %2")
+    adoptAsOneStep(copied, tr("Copied Zone %1's sound to %2")
                                .arg(from)
                                .arg(counted(targets.size(), tr("zone"), tr("zones"))));
 }
@@ -85,7 +85,7 @@ void ToolCommands::importNames()
     }
     ConfigModel named = m_document.model();
     applyNames(named, *names);
-    m_document.adoptModel(named, tr("Import names from %1").arg(file));
+    m_document.adoptModel(named, tr("Imported names from %1").arg(file));
     emit statusChanged(
         tr(" Imported %1 from %2").arg(counted(names->size(), tr("name"), tr("names")), path));
 }

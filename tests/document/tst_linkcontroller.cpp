@@ -137,6 +137,8 @@ struct LiveFixture
         controller.selectTelnetMode();
         QObject::connect(&controller, &LinkController::statusChanged, &controller,
                          [this](const QString &text) { status = text; });
+        QObject::connect(&controller, &LinkController::liveStatusChanged, &controller,
+                         [this](const QString &text) { status = text; });
     }
     /// Waits until live tuning says the unit holds every change.
     bool upToDate()
@@ -198,7 +200,7 @@ void TestLinkController::templateReplacesOnlyWhatMayGo()
     ScriptedFrontEnd frontEnd;
     LinkController controller(document, frontEnd);
     openSiteFile(document);
-    QSignalSpy statuses(&controller, &LinkController::statusChanged);
+    QSignalSpy done(&controller, &LinkController::commandDone);
 
     frontEnd.saveAnswer = LinkFrontEnd::SaveChoice::Cancel;
     controller.newConfiguration(UnitModel::Kez8);
@@ -211,7 +213,7 @@ void TestLinkController::templateReplacesOnlyWhatMayGo()
     QCOMPARE(document.name(), "New KEZ-16");
     QCOMPARE(document.model().zoneCount, 16);
     QVERIFY(!document.isModified());
-    QCOMPARE(statuses.last().first().toString(), " Loaded New KEZ-16 Template");
+    QCOMPARE(done.last().first().toString(), "Loaded New KEZ-16 Template");
 }
 
 void TestLinkController::reportOfTheOpenConfiguration()
@@ -227,7 +229,7 @@ void TestLinkController::reportOfTheOpenConfiguration()
     QVERIFY(!QFile::exists(frontEnd.reportFile));
 
     frontEnd.peopleAnswer = LinkFrontEnd::ReportPeople{"Harbour Hotel", "Ann", "Bo"};
-    QSignalSpy statuses(&controller, &LinkController::statusChanged);
+    QSignalSpy done(&controller, &LinkController::commandDone);
     controller.saveReport();
     QCOMPARE(frontEnd.questions, QStringList{"report file site.kez.pdf"}); // named, not a file
     QFile report(frontEnd.reportFile);
@@ -235,8 +237,8 @@ void TestLinkController::reportOfTheOpenConfiguration()
     const QByteArray html = report.readAll();
     QVERIFY(html.contains("Harbour Hotel"));
     QVERIFY(html.contains("site.kez"));
-    QCOMPARE(statuses.last().first().toString(),
-             " Report saved to " + QFileInfo(frontEnd.reportFile).absoluteFilePath());
+    QCOMPARE(done.last().first().toString(),
+             "Report saved to " + QFileInfo(frontEnd.reportFile).absoluteFilePath());
 }
 
 void TestLinkController::failedImportKeepsTheOpenConfiguration_data()
@@ -562,7 +564,7 @@ void TestLinkController::liveSendsEachChangeAsItIsMade()
     live.controller.setLive(true);
     QVERIFY(live.upToDate());
     QVERIFY(live.controller.isLive());
-    QCOMPARE(live.status, QStringLiteral(" Live: 127.0.0.1:%1, up to date").arg(unit.port()));
+    QCOMPARE(live.status, QStringLiteral("Live: 127.0.0.1:%1, up to date").arg(unit.port()));
     QVERIFY(live.frontEnd.questions.isEmpty()); // the two were the same
     const qsizetype before = unit.commandsReceived().size();
 

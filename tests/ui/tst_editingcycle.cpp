@@ -318,7 +318,7 @@ void TestEditingCycle::unsavedChangesAreNeverLostUnasked()
     QVERIFY(window.isVisible());
     QCOMPARE(window.model().zone(1).volume, -13);
     QCOMPARE(window.windowTitle(), "KEZ Configuration - New KEZ-8*");
-    QCOMPARE(window.statusText(), " Loaded New KEZ-8 Template");
+    QCOMPARE(window.statusText(), QString()); // the edit made "Loaded ..." old news
 
     // Undoing the edit by hand leaves nothing to ask about.
     QTest::keyClick(window.zoneAudioPage()->volumeSlider(), Qt::Key_Right);

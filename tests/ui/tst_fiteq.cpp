@@ -89,7 +89,7 @@ void TestFitEq::fitAppliesAsOneStep()
     QVERIFY2(errors.contains("after: 0.00 dB"), qPrintable(errors));
     QCOMPARE(window->model().zone(2).bands, gains);
     QCOMPARE(window->model().zone(2).dspMode, 1);
-    QCOMPARE(caption(window->undoAction()), "Undo Fit Zone 2 EQ");
+    QCOMPARE(caption(window->undoAction()), "Undo Fitted Zone 2's EQ");
     QCOMPARE(window->zoneAudioPage()->bands()->valueText(1)->text(), "4");
 
     reactivate(window.get());

@@ -436,13 +436,16 @@ void TestKeyboard::statusSaysWhatHappenedLast_data()
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<bool>("folderGone");
     QTest::addColumn<QString>("status"); // with the file and the undo step for FILE and STEP
+    QTest::addColumn<bool>("goesWithAnEdit"); // else a failure, which stays
 
     const QKeySequence redo(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-    QTest::newRow("Ctrl+S saves") << QKeySequence(QKeySequence::Save) << false << " Saved to FILE";
+    QTest::newRow("Ctrl+S saves")
+        << QKeySequence(QKeySequence::Save) << false << " Saved to FILE" << true;
     QTest::newRow("Ctrl+S fails")
-        << QKeySequence(QKeySequence::Save) << true << " Cannot save FILE: ";
-    QTest::newRow("Ctrl+Z undoes") << QKeySequence(QKeySequence::Undo) << false << " Undone: STEP";
-    QTest::newRow("Ctrl+Shift+Z redoes") << redo << false << " Redone: STEP";
+        << QKeySequence(QKeySequence::Save) << true << " Cannot save FILE: " << false;
+    QTest::newRow("Ctrl+Z undoes")
+        << QKeySequence(QKeySequence::Undo) << false << " Undone: STEP" << true;
+    QTest::newRow("Ctrl+Shift+Z redoes") << redo << false << " Redone: STEP" << true;
 }
 
 // Each command says in the status line how it ended, so an earlier command's words do not
@@ -452,6 +455,7 @@ void TestKeyboard::statusSaysWhatHappenedLast()
     QFETCH(QKeySequence, keys);
     QFETCH(bool, folderGone);
     QFETCH(QString, status);
+    QFETCH(bool, goesWithAnEdit);
 
     QTemporaryDir folder;
     const QString path = QFileInfo(folder.filePath(QStringLiteral("site.kez"))).absoluteFilePath();
@@ -480,6 +484,10 @@ void TestKeyboard::statusSaysWhatHappenedLast()
     pressKeys(window.get(), keys);
     const QString expected = QString(status).replace("FILE", path).replace("STEP", step);
     QTRY_VERIFY2(window->statusText().startsWith(expected), qPrintable(window->statusText()));
+
+    // What a command did is old news after the next edit; what went wrong is not.
+    QTest::keyClick(window->zoneAudioPage()->volumeSlider(), Qt::Key_Left);
+    QCOMPARE(window->statusText().isEmpty(), goesWithAnEdit);
 }
 
 void TestKeyboard::spaceActsOnTheSelectedCell_data()

@@ -1005,7 +1005,7 @@ void TestLinkCommands::namesFromASpreadsheet()
     window->action("Import Names...")->trigger();
     QCOMPARE(window->model().zoneNames[2], QByteArray("Caf\xE9"));
     QCOMPARE(window->model().sourceNames[1], QByteArray("Tuner"));
-    QCOMPARE(caption(window->undoAction()), "Undo Import names from rooms.csv");
+    QCOMPARE(caption(window->undoAction()), "Undo Imported names from rooms.csv");
     reactivate(window.get()); // after the file dialog
     pressKeys(window.get(), QKeySequence::Undo);
     QCOMPARE(window->model().zoneNames[2], QByteArray("Zone Name 3"));

@@ -144,10 +144,20 @@ void TestLiveTuning::dragReachesTheUnitAndUndoTakesItBack()
     QVERIFY2(sent.size() <= std::min<qint64>(band->value(), dragMs / 100 + 2),
              (sent.join(' ') + " in " + QByteArray::number(dragMs) + " ms").constData());
 
+    // The status says what Ctrl+Z did, then what live tuning does about it.
+    const QString step = window->undoAction()->text().remove("&Undo ");
     pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(band->value(), 0);
     QVERIFY(upToDate(*window));
     QVERIFY(unit.settings().holds("[EO1B3L0]"));
+    QVERIFY2(window->statusText().startsWith(" Undone: " + step + "; live: "),
+             qPrintable(window->statusText()));
+
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QVERIFY(upToDate(*window));
+    QVERIFY(unit.settings().holds("[EO1B3L" + QByteArray::number(dragged) + "]"));
+    QVERIFY2(window->statusText().startsWith(" Redone: " + step + "; live: "),
+             qPrintable(window->statusText()));
 }
 
 void TestLiveTuning::eachEditReachesTheUnitUnprompted_data()

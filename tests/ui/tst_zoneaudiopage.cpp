@@ -436,7 +436,7 @@ void TestZoneAudioPage::copyToZonesIsOneStep()
         QVERIFY(!window->document().undoStack()->canUndo());
         return;
     }
-    QCOMPARE(caption(window->undoAction()), "Undo Copy Zone 1 audio to 2 zones");
+    QCOMPARE(caption(window->undoAction()), "Undo Copied Zone 1's sound to 2 zones");
     reactivate(window.get());
     pressKeys(window.get(), QKeySequence::Undo);
     QVERIFY(!window->isModified());
