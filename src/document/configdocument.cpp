@@ -186,12 +186,17 @@ void ConfigDocument::edit(const SettingEdit &edit)
     const bool joins = m_openStep && m_openStep->edit()->sameSettingAs(edit);
     if (!joins)
         closeOpenStep();
+    if (!edit.by.isEmpty())
+        showEditedItem(edit);
     const ConfigModel before = m_model;
     applySettingEdit(m_model, edit);
     const QList<SettingDifference> differences = compareConfigurations(before, m_model);
     if (!differences.isEmpty()) {
+        QString name = changeName(differences);
+        if (!edit.by.isEmpty())
+            name += QStringLiteral(" (%1)").arg(edit.by);
         // Pushed onto an open step of the same setting, the step merges into it.
-        m_undoStack.push(new EditStep(*this, before, m_model, changeName(differences), edit));
+        m_undoStack.push(new EditStep(*this, before, m_model, name, edit));
         m_openStep = const_cast<EditStep *>(
             static_cast<const EditStep *>(m_undoStack.command(m_undoStack.index() - 1)));
     } else if (joins && edit.hold == SettingEdit::Hold::Released) {
@@ -204,6 +209,35 @@ void ConfigDocument::edit(const SettingEdit &edit)
         checkModified();
     }
     emit edited();
+}
+
+// An edit made elsewhere than on the pages changes an item they may not show: the zone or
+// preset it changed is shown instead, as the user's choosing it would.
+void ConfigDocument::showEditedItem(const SettingEdit &edit)
+{
+    using Setting = SettingEdit::Setting;
+    switch (edit.setting) {
+    case Setting::ZoneBands:
+    case Setting::ZoneBass:
+    case Setting::ZoneTreble:
+    case Setting::ZoneVolume:
+    case Setting::ZoneBalance:
+    case Setting::ZoneDspMode:
+    case Setting::ZoneSystemEq:
+        if (m_model.currentZone != edit.item)
+            showItem(ShownItem::Zone, edit.item);
+        break;
+    case Setting::PresetBands:
+    case Setting::PresetName:
+        if (m_model.currentPreset != edit.item)
+            showItem(ShownItem::Preset, edit.item);
+        break;
+    case Setting::FavoriteRoutes:
+        showItem(ShownItem::Favorite, edit.item);
+        break;
+    default:
+        break;
+    }
 }
 
 const ConfigModel &ConfigDocument::settledModel() const

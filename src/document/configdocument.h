@@ -123,8 +123,10 @@ public:
     /// The edit history; loading a configuration starts a new one.
     QUndoStack *undoStack() { return &m_undoStack; }
     /// Applies a user's edit to the model as a step of the history, named after what
-    /// changed ("Zone 3 volume"). While the edit's control is held, the edits of the same
-    /// setting that follow join the step; an edit that changes nothing only ends a hold.
+    /// changed ("Zone 3 volume"), and after who made it when that is not the window's user
+    /// ("Zone 3 volume (phone)"): such an edit also shows the zone or preset it changed.
+    /// While the edit's control is held, the edits of the same setting that follow join the
+    /// step; an edit that changes nothing only ends a hold.
     void edit(const SettingEdit &edit);
     /// The model less a text still being typed: what a unit may be sent.
     const ConfigModel &settledModel() const;
@@ -163,6 +165,7 @@ private:
                      const ConfigModel &saved);
     /// Edits no longer join the open step.
     void closeOpenStep();
+    void showEditedItem(const SettingEdit &edit);
 
     ConfigModel m_model = programStartModel();
     QString m_name;

@@ -4,6 +4,7 @@
 #include "config/configmodel.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <variant>
 
@@ -59,11 +60,15 @@ struct SettingEdit
     int index = 0; ///< the zone of a group membership; else 0
     Value value;
     Hold hold = Hold::Released;
+    /// Who made the edit when not the window's user ("phone"): its step is named after them,
+    /// and the pages move to the item it changed.
+    QString by;
 
-    /// Whether both edits change the same setting of the same item.
+    /// Whether both edits change the same setting of the same item, made by the same hand.
     bool sameSettingAs(const SettingEdit &other) const
     {
-        return setting == other.setting && item == other.item && index == other.index;
+        return setting == other.setting && item == other.item && index == other.index &&
+               by == other.by;
     }
 };
 

@@ -13,6 +13,17 @@
 
 namespace kez {
 
+namespace {
+
+/// The edit as the window's history names it: "Zone 3 volume (phone)".
+SettingEdit byPhone(SettingEdit edit)
+{
+    edit.by = PhoneSession::tr("phone");
+    return edit;
+}
+
+} // namespace
+
 PhoneSession::PhoneSession(std::unique_ptr<QWebSocket> socket, int device,
                            ConfigDocument &document, PairingCodes &pairing, QObject *parent)
     : QObject(parent), m_socket(std::move(socket)), m_device(device), m_document(document),
@@ -66,7 +77,7 @@ void PhoneSession::take(const QString &text)
         if (!m_document.isLoaded())
             send(errorMessage(QStringLiteral("no configuration is open")));
         else
-            m_document.edit(message.edit);
+            m_document.edit(byPhone(message.edit));
         break;
     case PhoneMessage::Kind::Undo:
         if (history->canUndo())

@@ -25,6 +25,12 @@ SettingEdit bass(int value, Hold hold)
     return {SettingEdit::Setting::ZoneBass, 1, 0, value, hold};
 }
 
+SettingEdit byPhone(SettingEdit edit)
+{
+    edit.by = QStringLiteral("phone");
+    return edit;
+}
+
 SettingEdit zoneName(const QByteArray &name, Hold hold)
 {
     return {SettingEdit::Setting::ZoneName, 1, 0, name, hold};
@@ -46,6 +52,7 @@ private slots:
     void stepNamesSayWhatChanged();
     void typedTextIsHeldBackFromTheUnit();
     void shownItemsAreHeldAsTheirPagesShowThem();
+    void anothersEditShowsWhatItChanged();
 };
 
 // Modified means: loaded, and the writer's text differs from the one last loaded or saved;
@@ -154,6 +161,12 @@ void TestConfigDocument::editsMakeSteps_data()
         << QList{zoneName("K", Hold::Typing), zoneName("Ki", Hold::Typing),
                  zoneName("Kit", Hold::Released)}
         << 1 << "Zone 1 name";
+    QTest::newRow("another's edit is named after them")
+        << QList{byPhone(volume(-13, Hold::Released))} << 1 << "Zone 1 volume (phone)";
+    QTest::newRow("a drag by another does not join the user's")
+        << QList{volume(-13, Hold::Held), byPhone(volume(-14, Hold::Held)),
+                 volume(-15, Hold::Released)}
+        << 3 << "Zone 1 volume";
 }
 
 // The history holds one step for each edit a user sees as one, however many moves it took;
@@ -259,6 +272,26 @@ void TestConfigDocument::shownItemsAreHeldAsTheirPagesShowThem()
     document.undoStack()->undo();
     QCOMPARE(document.model().zone(2).volume, 10);
     QCOMPARE(document.model().preset(2).bands[1], -20);
+    QVERIFY(!document.isModified());
+}
+
+// An edit made elsewhere than on the pages (a phone's) shows the zone or preset it changed,
+// and its undo leaves that shown with the value it had.
+void TestConfigDocument::anothersEditShowsWhatItChanged()
+{
+    ConfigDocument document;
+    document.loadText(joinKezLines(templateLines(UnitModel::Kez8)));
+    document.edit(byPhone({SettingEdit::Setting::ZoneVolume, 3, 0, -30}));
+    document.edit(byPhone({SettingEdit::Setting::PresetBands, 4, 0, BandLevels{1}}));
+    QCOMPARE(document.model().currentZone, 3);
+    QCOMPARE(document.model().currentPreset, 4);
+    QCOMPARE(document.model().zone(3).volume, -30);
+    QCOMPARE(document.undoStack()->count(), 2);
+
+    document.undoStack()->undo();
+    document.undoStack()->undo();
+    QCOMPARE(document.model().zone(3).volume, -12);
+    QCOMPARE(document.model().currentZone, 3);
     QVERIFY(!document.isModified());
 }
 
