@@ -32,6 +32,8 @@ packages=(
     chromium
     chromium-driver
     python3-selenium
+    # reading the remote control dialog's QR code in its test
+    zbar-tools
     # the Ansible collection and its tests
     ansible-core
 )
