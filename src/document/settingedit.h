@@ -62,7 +62,7 @@ struct SettingEdit
     Hold hold = Hold::Released;
     /// Who made the edit when not the window's user ("phone"): its step is named after them,
     /// and the pages move to the item it changed.
-    QString by;
+    QString by = {};
 
     /// Whether both edits change the same setting of the same item, made by the same hand.
     bool sameSettingAs(const SettingEdit &other) const
