@@ -9,11 +9,11 @@
 #include "config/configurationreader.h"
 #include "document/configdocument.h"
 #include "document/livesession.h"
+#include "remote/remoteaddresses.h"
 #include "remote/remoteserver.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,8 +22,6 @@ namespace kezctl {
 
 namespace {
 
-/// Where phones find the page unless --listen says otherwise.
-constexpr quint16 DefaultPort = 8765;
 /// How long a lockout after wrong codes lasts before a new code is made.
 constexpr int LockoutMs = 10 * 60 * 1000;
 /// How long a lost link is shown to the phones before the process ends.
@@ -44,33 +42,6 @@ bool parseListen(const QString &text, QHostAddress &address, quint16 &port)
         return false;
     port = quint16(number);
     return true;
-}
-
-QString urlHost(const QHostAddress &address)
-{
-    if (address.protocol() == QAbstractSocket::IPv6Protocol)
-        return u'[' + address.toString() + u']';
-    return address.toString();
-}
-
-/// The addresses a phone can reach the server on: the one listened on, or when that is
-/// every address, each of this machine's (IPv6 link-local ones need a zone no browser
-/// takes in an address, so they are left out).
-QList<QHostAddress> reachableAddresses(const QHostAddress &listened)
-{
-    if (listened != QHostAddress::Any && listened != QHostAddress::AnyIPv4 &&
-        listened != QHostAddress::AnyIPv6)
-        return {listened};
-    QList<QHostAddress> addresses;
-    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
-        if (address.isLinkLocal())
-            continue;
-        if (listened == QHostAddress::AnyIPv4 &&
-            address.protocol() != QAbstractSocket::IPv4Protocol)
-            continue;
-        addresses << address;
-    }
-    return addresses;
 }
 
 void printLine(const QString &line)
@@ -96,7 +67,7 @@ int serve(CommandParser &command)
     if (!unit)
         return command.wrongCall(error);
     QHostAddress address = QHostAddress::Any;
-    quint16 port = DefaultPort;
+    quint16 port = kez::RemoteServer::DefaultPort;
     if (command.isSet(QStringLiteral("listen")) &&
         !parseListen(command.value(QStringLiteral("listen")), address, port))
         return command.wrongCall(QStringLiteral("--listen takes ADDRESS:PORT, such as "
@@ -169,10 +140,8 @@ int serve(CommandParser &command)
     QObject::connect(&lockout, &QTimer::timeout, &pairing, &kez::PairingCodes::newCode);
 
     live.start();
-    for (const QHostAddress &reachable : reachableAddresses(address))
-        printLine(QStringLiteral("Remote control: http://%1:%2/")
-                      .arg(urlHost(reachable))
-                      .arg(server.port()));
+    for (const QHostAddress &reachable : kez::reachableAddresses(address))
+        printLine(QStringLiteral("Remote control: ") + kez::remoteUrl(reachable, server.port()));
     printCode(pairing.code());
     loop.exec();
 

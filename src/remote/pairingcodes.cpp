@@ -41,7 +41,13 @@ PairingCodes::PairingCodes(QObject *parent) : QObject(parent)
 
 bool PairingCodes::isExpired() const
 {
-    return std::chrono::milliseconds(m_made.elapsed()) >= m_lifetime;
+    return timeLeft() == std::chrono::milliseconds(0);
+}
+
+std::chrono::milliseconds PairingCodes::timeLeft() const
+{
+    return std::max(m_lifetime - std::chrono::milliseconds(m_made.elapsed()),
+                    std::chrono::milliseconds(0));
 }
 
 void PairingCodes::setLifetime(std::chrono::milliseconds lifetime)
@@ -63,8 +69,7 @@ void PairingCodes::newCode()
 
 void PairingCodes::armExpiry()
 {
-    const auto left = m_lifetime - std::chrono::milliseconds(m_made.elapsed());
-    m_expiry.start(std::max(left, std::chrono::milliseconds(0)));
+    m_expiry.start(timeLeft());
 }
 
 PairingCodes::Outcome PairingCodes::pair(QByteArrayView code, const QHostAddress &from,

@@ -54,6 +54,8 @@ public:
     /// The code a phone is to give, six digits.
     QString code() const { return m_code; }
     bool isExpired() const;
+    /// How long the code at hand is still taken; 0 once it has expired.
+    std::chrono::milliseconds timeLeft() const;
     bool isLockedOut() const { return m_wrongInARow >= WrongCodesInARow; }
     std::chrono::milliseconds lifetime() const { return m_lifetime; }
     /// How long a code is taken from when it was made; the code at hand too.

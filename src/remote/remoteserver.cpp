@@ -234,10 +234,12 @@ void RemoteServer::acceptPhones()
         auto *phone = new PhoneSession(std::move(socket), device, m_document, m_pairing, this);
         m_phones.append(phone);
         connect(phone, &PhoneSession::closed, this, [this, phone] {
-            m_phones.removeOne(phone);
+            if (m_phones.removeOne(phone))
+                emit phonesChanged();
             phone->deleteLater();
         });
         phone->send(stateMessage(m_document.model(), m_unit));
+        emit phonesChanged();
     }
 }
 
@@ -286,6 +288,7 @@ void RemoteServer::forgetDevice(int device)
             phone->closeForPolicy(QStringLiteral("this device was forgotten"));
         }
     }
+    emit phonesChanged();
 }
 
 void RemoteServer::stateChanged()

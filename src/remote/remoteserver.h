@@ -43,6 +43,8 @@ class RemoteServer : public QObject
     Q_OBJECT
 
 public:
+    /// Where phones find the page unless the owner chooses another port.
+    static constexpr quint16 DefaultPort = 8765;
     static constexpr qsizetype MaxBodyBytes = 4 * 1024;
     static constexpr qint64 MaxMessageBytes = 64 * 1024;
     static constexpr int MaxPhones = 16;
@@ -67,6 +69,10 @@ public:
     void forgetDevice(int device);
     /// The phones connected now.
     int phoneCount() const { return int(m_phones.size()); }
+
+signals:
+    /// A phone connected, or its connection closed.
+    void phonesChanged();
 
 private:
     void addRoutes();
