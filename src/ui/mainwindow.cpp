@@ -18,6 +18,7 @@
 #include "selectionlist.h"
 #include "statuslabel.h"
 #include "toolcommands.h"
+#include "windowremote.h"
 #include "zoneaudiopage.h"
 
 #include "dialogs.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_link = new LinkController(m_document, m_linkDialogs, this);
     m_tools = new ToolCommands(m_document, *m_link, this);
     connect(m_tools, &ToolCommands::statusChanged, this, &MainWindow::showCommandStatus);
+    m_remote = new WindowRemote(m_document, *m_link, this);
     createMenus();
     createPages();
 
@@ -110,6 +112,7 @@ MainWindow::MainWindow(QWidget *parent)
 // document tells as it goes no longer reaches the window.
 MainWindow::~MainWindow()
 {
+    delete m_remote;
     delete m_link;
     delete takeCentralWidget();
     m_document.disconnect(this);
@@ -122,6 +125,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_remote->stop();
     m_link->shutdown();
     QMainWindow::closeEvent(event);
 }
@@ -407,6 +411,9 @@ void MainWindow::createMenus()
         if (m_fitEq->isEnabled())
             m_tools->fitEq(m_pages->currentIndex() == EqPresets);
     });
+    QAction *remote = tools->addAction(tr("Re&mote Control..."));
+    remote->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(remote, &QAction::triggered, m_remote, &WindowRemote::showDialog);
 
     connect(menuBar()->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::onAbout);
 }
@@ -663,6 +670,9 @@ void MainWindow::showModel()
 
 void MainWindow::refreshPages(const QList<SettingDifference> &differences)
 {
+    // Edits made elsewhere (a phone's) may show another zone or preset.
+    m_zoneAudioPage->zoneList()->selectRow(model().currentZone - 1);
+    m_eqPresetPage->presetList()->selectRow(model().currentPreset - 1);
     m_zoneAudioPage->refreshZone();
     m_eqPresetPage->refreshPreset();
     m_favoritesPage->refreshRouting();

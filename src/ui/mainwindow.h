@@ -34,6 +34,7 @@ class EqPresetPage;
 class ResponseView;
 class StatusLabel;
 class ToolCommands;
+class WindowRemote;
 
 /// The program's working window: the menu, the eight pages and the status bar. The pages
 /// show and edit the open configuration's model, which the document holds; the link
@@ -89,6 +90,8 @@ public:
     /// Ends the running transfer; shown beside the progress bar while one runs.
     QPushButton *cancelButton() const { return m_cancel; }
     QAction *action(const QString &caption) const;
+    /// The phone remote, which "Tools" / "Remote Control..." starts.
+    WindowRemote *remote() const { return m_remote; }
 
     /// Places the window whole inside `available` (a screen's free area): centred when it
     /// fits, else shrunk to fit with its pages scrolling.
@@ -136,8 +139,9 @@ private:
     void showStatusLine();
     void updateTitle();
     /// Every page shows the configuration as it now stands, after `differences` were made
-    /// anywhere, leaving the focus and what is selected where they are; the lists derived
-    /// from the names are rebuilt only when a name changed.
+    /// anywhere, with the zone and preset it shows, leaving the focus and what else is
+    /// selected where they are; the lists derived from the names are rebuilt only when a
+    /// name changed.
     void refreshPages(const QList<SettingDifference> &differences);
     /// A page brought to the top by the user: the EQ pages read the quick preset files anew.
     void onPageChanged();
@@ -176,6 +180,7 @@ private:
     QShortcut *m_cancelShortcut;
     LinkController *m_link;
     ToolCommands *m_tools;
+    WindowRemote *m_remote;
     ResponseView *m_response;
     QString m_commandStatus; ///< what the last command did, until the next edit
     QString m_liveStatus;    ///< while live, what live tuning is doing
