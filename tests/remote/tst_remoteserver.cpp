@@ -545,8 +545,10 @@ void TestRemoteServer::setsReachTheUnit()
     };
     QTRY_COMPARE_WITH_TIMEOUT(shownValue(), sent.value("value"), 10000);
 
+    // The settings are back; the zone or preset the phone set stays the one shown.
     phone->send({{"type", "undo"}});
-    QTRY_VERIFY_WITH_TIMEOUT(rig.document.model() == before, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(writeConfigurationText(rig.document.model()),
+                              writeConfigurationText(before), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(rig.unitLogSinceStart().endsWith(undoLine), 10000);
     QVERIFY(rig.upToDate());
     QCOMPARE(rig.unitLogSinceStart().first(), line);
