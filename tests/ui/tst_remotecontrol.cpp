@@ -257,6 +257,7 @@ void TestRemoteControl::startingOffersToGoLive()
     QVERIFY(window->windowTitle().endsWith(u'*'));
     if (goLive) {
         QTRY_VERIFY_WITH_TIMEOUT(unit.settings().holds("[VO2R-30]"), 10000);
+        QVERIFY(upToDate(*window)); // else ending asks whether to stop sending
         // Ending live tuning tells the phones.
         dialog->close();
         reactivate(window.get());
