@@ -4,6 +4,7 @@
 #include "document/linkcontroller.h"
 #include "ui/mainwindow.h"
 #include "ui/welcomewindow.h"
+#include "ui/windowplacement.h"
 
 #include "kezversion.h"
 
@@ -79,7 +80,7 @@ int main(int argc, char *argv[])
 
     kez::MainWindow window;
     window.adjustSize();
-    window.fitOnScreen(window.screen()->availableGeometry());
+    kez::fitOnScreen(window, window.screen()->availableGeometry());
     window.show();
 
     kez::WelcomeWindow welcome(&window);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs.h"
 
+#include "kezversion.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -84,6 +86,17 @@ void showError(QWidget *parent, const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), message, QMessageBox::Ok, parent);
     box.exec();
+}
+
+QMessageBox *createAboutBox(QWidget *parent)
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Information, QObject::tr("Information"),
+        QObject::tr("KEZ Configuration Utility") + u'\n' + QObject::tr("July 2011 - v1.2") + u'\n' +
+            QObject::tr("Version %1").arg(QLatin1StringView(Version)),
+        QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
 }
 
 } // namespace kez

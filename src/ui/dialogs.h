@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QMessageBox;
 class QWidget;
 
 namespace kez {
@@ -41,5 +42,8 @@ bool confirmOverwrite(QWidget *parent, const QString &path);
 
 /// A modal error message with one OK button.
 void showError(QWidget *parent, const QString &message);
+
+/// The box that "About" shows, deleted when closed; the caller runs it.
+QMessageBox *createAboutBox(QWidget *parent);
 
 } // namespace kez

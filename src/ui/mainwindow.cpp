@@ -22,7 +22,6 @@
 #include "zoneaudiopage.h"
 
 #include "dialogs.h"
-#include "kezversion.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -35,7 +34,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
@@ -415,7 +413,8 @@ void MainWindow::createMenus()
     remote->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(remote, &QAction::triggered, m_remote, &WindowRemote::showDialog);
 
-    connect(menuBar()->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::onAbout);
+    connect(menuBar()->addAction(tr("&About")), &QAction::triggered, this,
+            [this] { createAboutBox(this)->exec(); });
 }
 
 void MainWindow::createPages()
@@ -541,53 +540,6 @@ QAction *MainWindow::action(const QString &caption) const
             return item;
     }
     return nullptr;
-}
-
-QMessageBox *MainWindow::createAboutBox(QWidget *parent)
-{
-    auto *box = new QMessageBox(QMessageBox::Information, tr("Information"),
-                                tr("KEZ Configuration Utility") + u'\n' + tr("July 2011 - v1.2") +
-                                    u'\n' + tr("Version %1").arg(QLatin1StringView(Version)),
-                                QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    return box;
-}
-
-// The handover report of the open configuration, as HTML or PDF by the chosen name, topped
-// by the site, customer and technician asked for first.
-void MainWindow::onAbout()
-{
-    createAboutBox(this)->exec();
-}
-
-void MainWindow::fitOnScreen(const QRect &available)
-{
-    QSize frame = frameGeometry().size();
-    // Before the window is first shown its frame is not known yet; allow for a title bar
-    // and borders so that they fit too.
-    if (!isVisible() && frame == size() && !(windowFlags() & Qt::FramelessWindowHint))
-        frame += QSize(2 * 4, 32 + 4);
-    if (frame.width() <= available.width() && frame.height() <= available.height()) {
-        move(available.center() - QPoint(frame.width() / 2, frame.height() / 2));
-        return;
-    }
-    // Larger than the screen (a high scale on a small screen): the pages scroll inside a
-    // window that fits, so the menu bar and every page stay within reach.
-    const QSize decoration = frame - size();
-    QWidget *client = takeCentralWidget();
-    auto *scroller = new QScrollArea(this);
-    scroller->setWidget(client);
-    scroller->setFrameShape(QFrame::NoFrame);
-    setCentralWidget(scroller);
-    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const QSize wanted = sizeHint();
-    resize(std::min(wanted.width(), available.width() - decoration.width()),
-           std::min(wanted.height(), available.height() - decoration.height()));
-    frame = size() + decoration;
-    move(available.topLeft() + QPoint(std::max(0, (available.width() - frame.width()) / 2),
-                                      std::max(0, (available.height() - frame.height()) / 2)));
 }
 
 void MainWindow::showPage(Page page)

@@ -14,7 +14,6 @@
 class QAction;
 class QActionGroup;
 class QLabel;
-class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -93,12 +92,7 @@ public:
     /// The phone remote, which "Tools" / "Remote Control..." starts.
     WindowRemote *remote() const { return m_remote; }
 
-    /// Places the window whole inside `available` (a screen's free area): centred when it
-    /// fits, else shrunk to fit with its pages scrolling.
-    void fitOnScreen(const QRect &available);
 
-    /// The box that "About" shows; the caller runs it.
-    static QMessageBox *createAboutBox(QWidget *parent);
 
     /// Whether a configuration is loaded (rather than the empty state after a reset).
     bool isLoaded() const { return m_document.isLoaded(); }
@@ -125,7 +119,6 @@ private:
     void setBusy(bool busy);
     void createPages();
     void fitTabsToWidth();
-    void onAbout();
     void refreshZoneLabels(int lastZone, bool favorites, bool groups);
     void connectDocument();
     /// The empty state: the pages show their numbered zones, favorites and presets, and

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/dialogs.h"
 #include "ui/favoritesmatrix.h"
 #include "ui/groupsmatrix.h"
 #include "ui/presetnamefield.h"
+#include "ui/windowplacement.h"
 #include "uitesthelpers.h"
 
 #include "ui/enablecontrols.h"
@@ -113,7 +115,7 @@ void TestMainWindow::menus()
         tools << (caption(item) + u' ' + item->shortcut().toString()).trimmed();
     QCOMPARE(tools, (QStringList{"Compare with File...", "Live Tuning Ctrl+L",
                                  "Verify After Export", "Save Report...",
-                                 "Fit EQ to Measurement..."}));
+                                 "Fit EQ to Measurement...", "Remote Control... Ctrl+R"}));
 
     QStringList items;
     for (QAction *item : top[0]->menu()->actions())
@@ -160,7 +162,7 @@ void TestMainWindow::enableControlsReachesNestedControls()
 
 void TestMainWindow::aboutBox()
 {
-    QMessageBox *box = MainWindow::createAboutBox(nullptr);
+    QMessageBox *box = createAboutBox(nullptr);
     box->show();
     QCOMPARE(box->windowTitle(), "Information");
     QCOMPARE(box->icon(), QMessageBox::Information);
@@ -401,7 +403,7 @@ void TestMainWindow::wholeOnSmallScreens()
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.fitOnScreen(available);
+    fitOnScreen(window, available);
     QTest::qWait(20);
     QVERIFY2(available.contains(window.frameGeometry()),
              qPrintable(QStringLiteral("%1,%2 %3x%4")

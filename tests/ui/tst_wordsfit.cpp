@@ -7,6 +7,7 @@
 #include "ui/celltext.h"
 #include "ui/differencesdialog.h"
 #include "ui/namegrid.h"
+#include "ui/statuslabel.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -183,7 +184,7 @@ void TestWordsFit::longStatusKeepsItsWholeText()
                        "on device");
     window->setStatusText(status);
     QCOMPARE(window->statusText(), status);
-    auto *label = window->statusBar()->findChild<QLabel *>();
+    auto *label = window->statusBar()->findChild<StatusLabel *>();
     QVERIFY(label);
     QVERIFY(label->text().endsWith(QChar(0x2026)));
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());

@@ -7,6 +7,7 @@
 #include "config/configwriter.h"
 #include "config/templates.h"
 #include "config/wholefile.h"
+#include "ui/dialogs.h"
 #include "ui/favoritesmatrix.h"
 #include "ui/groupsmatrix.h"
 #include "ui/mainwindow.h"
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
     welcome.show();
     ok = save(&welcome, folder, QStringLiteral("welcome")) && ok;
 
-    QMessageBox *about = kez::MainWindow::createAboutBox(nullptr);
+    QMessageBox *about = kez::createAboutBox(nullptr);
     about->show();
     ok = save(about, folder, QStringLiteral("about")) && ok;
     about->close();
