@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/configurations.h"
 #include "common/quicktimings.h"
+#include "telnetwindow.h"
 #include "useredits.h"
 
 #include "config/configwriter.h"
@@ -30,24 +31,6 @@ using namespace kez::test;
 
 namespace {
 
-/// A shown window in Telnet Mode on the simulated unit.
-std::unique_ptr<MainWindow> telnetWindow(const sim::SimulatedUnit &unit)
-{
-    auto window = std::make_unique<MainWindow>();
-    window->linkController()->setTimings(quickTimings());
-    window->show();
-    whenModalShows<InputQueryDialog>([&unit](InputQueryDialog *prompt) {
-        prompt->field()->setText(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
-        prompt->accept();
-    });
-    window->action("Telnet Mode")->trigger();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qWarning("main window not active");
-    window->pages()->setFocus();
-    return window;
-}
-
 /// Ctrl+L, and the wait until the unit holds what the window does.
 bool goLive(MainWindow &window)
 {
@@ -56,11 +39,6 @@ bool goLive(MainWindow &window)
         return true;
     qWarning("status: %s", qPrintable(window.statusText()));
     return false;
-}
-
-bool upToDate(MainWindow &window)
-{
-    return QTest::qWaitFor([&] { return window.statusText().endsWith("up to date"); }, 10000);
 }
 
 /// The KEZ-8 template with zone 1 in a DSP mode whose EQ can be set.

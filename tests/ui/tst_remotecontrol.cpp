@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "remote/remoterig.h"
+#include "telnetwindow.h"
 #include "uitesthelpers.h"
 
 #include "document/linkcontroller.h"
@@ -23,28 +24,6 @@ using namespace kez;
 using namespace kez::test;
 
 namespace {
-
-/// A shown window in Telnet Mode on the simulated unit, with the KEZ-8 template open.
-std::unique_ptr<MainWindow> telnetWindow(const sim::SimulatedUnit &unit)
-{
-    auto window = std::make_unique<MainWindow>();
-    window->linkController()->setTimings(quickTimings());
-    window->show();
-    whenModalShows<InputQueryDialog>([&unit](InputQueryDialog *prompt) {
-        prompt->field()->setText(QStringLiteral("127.0.0.1:%1").arg(unit.port()));
-        prompt->accept();
-    });
-    window->action("Telnet Mode")->trigger();
-    window->action("New KEZ-8")->trigger();
-    reactivate(window.get());
-    window->pages()->setFocus();
-    return window;
-}
-
-bool upToDate(MainWindow &window)
-{
-    return QTest::qWaitFor([&] { return window.statusText().endsWith("up to date"); }, 10000);
-}
 
 /// Opens the dialog with the keyboard, as the user does; nullptr when it did not show.
 RemoteControlDialog *openRemote(MainWindow &window)
@@ -154,6 +133,9 @@ void TestRemoteControl::phoneEditsAreTheWindowsEdits()
     QString error;
     QVERIFY(unit.listen(0, error));
     auto window = telnetWindow(unit);
+    window->action("New KEZ-8")->trigger();
+    reactivate(window.get());
+    window->pages()->setFocus();
     pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
     QVERIFY(upToDate(*window));
     const int before = window->model().zone(3).volume;
@@ -237,6 +219,9 @@ void TestRemoteControl::startingOffersToGoLive()
     QString error;
     QVERIFY(unit.listen(0, error));
     auto window = telnetWindow(unit);
+    window->action("New KEZ-8")->trigger();
+    reactivate(window.get());
+    window->pages()->setFocus();
     RemoteControlDialog *dialog = openRemote(*window);
     QVERIFY(dialog);
 
