@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The remote page in a real browser, as a phone shows it: headless Chromium at 390x844,
-driven by Selenium, against `kezctl serve` with kez-unit-sim behind it on loopback.
+driven by Selenium, against `kezctl serve` with kez-unit-sim behind it on loopback, or
+against a server already running (the window's) at --url with its pairing --code.
 
 Pairs through the form, picks zone 2, moves its volume slider with the arrow keys, and
 checks that the unit's log holds the new volume, that the page does not scroll sideways
-and that every slider has a label. Exits 77 (skipped) where Chromium, its driver or
-Selenium is missing.
+and that every slider has a label. Attached to a running server, whose unit it cannot
+see, it prints the line the unit must hold ("expects: [VO2R-18]") for its caller to
+check. Exits 77 (skipped) where Chromium, its driver or Selenium is missing.
 
     test_remote_browser.py --kezctl PATH --sim PATH [--screenshot FILE.png]
+    test_remote_browser.py --url URL --code CODE
 """
 import argparse
 import os
@@ -87,25 +90,36 @@ def unit_log(path):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--kezctl", required=True)
-    parser.add_argument("--sim", required=True)
+    parser.add_argument("--kezctl")
+    parser.add_argument("--sim")
+    parser.add_argument("--url")
+    parser.add_argument("--code")
     parser.add_argument("--screenshot")
     args = parser.parse_args()
+    attached = args.url is not None
+    if attached != (args.code is not None) or attached == (args.kezctl and args.sim is not None):
+        parser.error("give either --kezctl and --sim, or --url and --code")
+    if attached and args.screenshot:
+        parser.error("--screenshot needs --kezctl and --sim")
 
     work = tempfile.mkdtemp(prefix="kez-remote-browser-")
     log = os.path.join(work, "unit.log")
     processes = []
     driver = None
     try:
-        sim = subprocess.Popen([args.sim, "--template", "8", "--port", "0", "--log", log],
-                               stdout=subprocess.PIPE, text=True)
-        processes.append(sim)
-        port = first_line(sim, r"^port (\d+)").group(1)
-        serve = subprocess.Popen([args.kezctl, "serve", f"telnet:127.0.0.1:{port}",
-                                  "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE, text=True)
-        processes.append(serve)
-        url = first_line(serve, r"^Remote control: (http://127\.0\.0\.1:\d+/)$").group(1)
-        code = first_line(serve, r"^Pairing code: (\d{6}) ").group(1)
+        if attached:
+            url, code = args.url, args.code
+        else:
+            sim = subprocess.Popen([args.sim, "--template", "8", "--port", "0", "--log", log],
+                                   stdout=subprocess.PIPE, text=True)
+            processes.append(sim)
+            port = first_line(sim, r"^port (\d+)").group(1)
+            serve = subprocess.Popen([args.kezctl, "serve", f"telnet:127.0.0.1:{port}",
+                                      "--listen", "127.0.0.1:0"],
+                                     stdout=subprocess.PIPE, text=True)
+            processes.append(serve)
+            url = first_line(serve, r"^Remote control: (http://127\.0\.0\.1:\d+/)$").group(1)
+            code = first_line(serve, r"^Pairing code: (\d{6}) ").group(1)
 
         driver = browser()
         wait = WebDriverWait(driver, 20)
@@ -126,7 +140,11 @@ def main():
         before = int(volume.get_attribute("value"))
         volume.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
         wanted = f"[VO2R{before + 2}]".encode()
-        wait_for(lambda: wanted in unit_log(log), f"{wanted!r} in the unit's log")
+        if attached:
+            wait.until(lambda d: f"{before + 2} dB" in d.find_element(
+                By.CSS_SELECTOR, "label[for=volume]").text)
+        else:
+            wait_for(lambda: wanted in unit_log(log), f"{wanted!r} in the unit's log")
         label = driver.find_element(By.CSS_SELECTOR, "label[for=volume]").text
         assert f"{before + 2} dB" in label, label
 
@@ -154,7 +172,10 @@ def main():
                 "document.querySelector('label[for=volume]').scrollIntoView()")
             time.sleep(0.5)  # the curve of the last bands drawn
             driver.save_screenshot(args.screenshot)
-        print(f"passed: {wanted.decode()} reached the unit from the page")
+        if attached:
+            print(f"expects: {wanted.decode()}")
+        else:
+            print(f"passed: {wanted.decode()} reached the unit from the page")
         return 0
     finally:
         if driver is not None:

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -122,6 +123,7 @@ private slots:
     void remoteStopsWithTheConfiguration_data();
     void remoteStopsWithTheConfiguration();
     void qrCodeReadsAsTheAddress();
+    void pageInABrowserTunesTheWindow();
 };
 
 // Live on the unit, a phone's edit is the window's: it shows on the page, reaches the unit,
@@ -312,6 +314,44 @@ void TestRemoteControl::qrCodeReadsAsTheAddress()
     const QString read = QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
     QVERIFY(read.startsWith("http://127.0.0.1:"));
     QCOMPARE(read, dialog->urlLabel()->text());
+}
+
+// The page in headless Chromium, paired with the code the dialog shows, moves zone 2's
+// volume with the arrow keys: the window's document and the unit follow.
+void TestRemoteControl::pageInABrowserTunesTheWindow()
+{
+    sim::SimulatedUnit unit(templateModel(UnitModel::Kez8));
+    QString error;
+    QVERIFY(unit.listen(0, error));
+    auto window = telnetWindow(unit);
+    window->action("New KEZ-8")->trigger();
+    reactivate(window.get());
+    window->pages()->setFocus();
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    QVERIFY(upToDate(*window));
+    RemoteControlDialog *dialog = openRemote(*window);
+    QVERIFY(dialog);
+    QVERIFY(startOnLoopback(*dialog));
+
+    QProcess browser;
+    browser.setProcessChannelMode(QProcess::MergedChannels);
+    browser.start(QStringLiteral(BROWSER_PYTHON),
+                  {QStringLiteral(BROWSER_TEST), "--url", dialog->urlLabel()->text(), "--code",
+                   dialog->codeLabel()->text().remove(u' ')});
+    // The server answers the browser from this loop, so the wait must keep it turning.
+    QTRY_VERIFY_WITH_TIMEOUT(browser.state() == QProcess::NotRunning, 180000);
+    const QString output = QString::fromLatin1(browser.readAll());
+    if (browser.exitCode() == 77)
+        QSKIP(qPrintable(output.trimmed()));
+    QVERIFY2(browser.exitStatus() == QProcess::NormalExit && browser.exitCode() == 0,
+             qPrintable(output));
+    const QRegularExpressionMatch expects =
+        QRegularExpression("^expects: (\\[VO2R(-?\\d+)\\])$", QRegularExpression::MultilineOption)
+            .match(output);
+    QVERIFY2(expects.hasMatch(), qPrintable(output));
+    QTRY_VERIFY_WITH_TIMEOUT(unit.settings().holds(expects.captured(1).toLatin1()), 10000);
+    QCOMPARE(window->model().zone(2).volume, expects.captured(2).toInt());
+    QVERIFY(window->windowTitle().endsWith(u'*'));
 }
 
 QTEST_MAIN(TestRemoteControl)
