@@ -79,7 +79,8 @@ ConfigModel LoudnessRamp::nextRound(const ConfigModel &unit, const ConfigModel &
             continue;
         }
         if (to - from <= StepDb) {
-            m_ramping.remove(index); // the last step
+            m_ramping.remove(index); // the last step, still a raise to tell of
+            m_rising.append({gain.setting, from, to});
             continue;
         }
         m_ramping.insert(index);

@@ -47,7 +47,8 @@ public:
     /// setting as `target` has it, but rising gains that ramp one step up from `unit`. The
     /// next call goes on from this round as sent, so work one out only to send it.
     ConfigModel nextRound(const ConfigModel &unit, const ConfigModel &target);
-    /// The gains that the last round left short of their target.
+    /// The gains that the last round stepped up on their way to their target, its last
+    /// step included.
     const QList<Rising> &rising() const { return m_rising; }
 
     /// Every round from `unit` to `target`, as lines: what `kezctl apply` sends, one round

@@ -334,9 +334,9 @@ void TestLiveTuning::modifiedMarkFollowsTheUnit()
     QVERIFY(!window->isModified());
 }
 
-// A fit applied while live reaches the unit through the level guard: a band it raises by
-// 10 dB (the room's dip is filled: the dip limit is raised to 20 dB) goes up 3 dB at a
-// time.
+// A fit applied while live reaches the unit through the level guard: bands it raises by
+// 10 and 8 dB (the room's dips are filled: the dip limit is raised to 20 dB) go up 3 dB at
+// a time, and the status tells of the raise to its last step.
 void TestLiveTuning::fittedBandsGoUpInSteps()
 {
     sim::SimulatedUnit unit(equalizedKez8());
@@ -346,7 +346,7 @@ void TestLiveTuning::fittedBandsGoUpInSteps()
     QVERIFY(goLive(*window));
     const qsizetype before = unit.commandsReceived().size();
     QTemporaryDir folder;
-    const BandLevels gains{0, 0, 10, 0, 0, 0, 0, 0, -4, 0};
+    const BandLevels gains{0, 0, 10, 0, 8, 0, 0, 0, -4, 0};
     const QString room = writeExactRoom(folder, gains);
     clickTab(*window, MainWindow::ZoneAudioControls);
     whenModalShows<FitEqDialog>([&](FitEqDialog *dialog) {
@@ -363,6 +363,28 @@ void TestLiveTuning::fittedBandsGoUpInSteps()
     QVERIFY(QTest::qWaitFor([&] { return unit.configuration().zone(1).bands == gains; }, 10000));
     QCOMPARE(linesReceived(unit, before, "[EO1B3L"),
              (QByteArrayList{"[EO1B3L3]", "[EO1B3L6]", "[EO1B3L9]", "[EO1B3L10]"}));
+
+    // Redone, the fit goes up in steps again, and the status says so until the unit holds it.
+    QVERIFY(upToDate(*window));
+    reactivate(window.get());
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QVERIFY(upToDate(*window));
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QStringList shown;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (shown.isEmpty() || shown.last() != window->statusText())
+                shown << window->statusText();
+            return shown.last().endsWith("up to date");
+        },
+        10000));
+    QCOMPARE(unit.configuration().zone(1).bands, gains);
+    shown.removeLast();
+    QVERIFY(!shown.isEmpty());
+    for (const QString &status : shown) {
+        QVERIFY2(status.startsWith(" Redone: Fitted Zone 1's EQ; live: raising Zone 1 band "),
+                 qPrintable(shown.join(" | ")));
+    }
 }
 
 // A zone's sound copied with its level reaches the unit through the level guard (zone 2
