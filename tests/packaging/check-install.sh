@@ -24,6 +24,7 @@ expected=(
     lib/systemd/system/kezctl-backup-failed@.service
     libexec/kez-config/backup-failed
     share/doc/kez-config/examples/units
+    etc/kez-config/units.example
     share/ansible/collections/ansible_collections/kez/amplifier/galaxy.yml
     share/ansible/collections/ansible_collections/kez/amplifier/plugins/modules/config.py
 )
