@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages kez-config needs to build, test and run.
+# Installs the Debian packages kez-config needs: "window" to build and run the three
+# programs (scripts/run.sh), "package" also to build the Debian packages
+# (scripts/package.sh), "all" (the default) also to test and benchmark them.
 # Idempotent: packages already present are skipped, and the package lists are
 # only refreshed when something actually has to be installed.
+#   scripts/install-deps.sh [window|package|all]
 set -euo pipefail
+need=${1:-all}
+case $need in
+    window|package|all) ;;
+    *) echo "install-deps: give window, package or all, not '$need'" >&2; exit 2 ;;
+esac
 
-packages=(
+window=(
     cmake
     ninja-build
     g++
@@ -16,14 +24,20 @@ packages=(
     qt6-httpserver-dev
     qt6-websockets-dev
     libqrencode-dev
-    libbenchmark-dev
     libgit2-dev
     fonts-dejavu-core
+    # configuring the build, whose test folders run Python scripts
+    python3
+)
+package=(
+    dpkg-dev
+    debhelper
+)
+testing=(
+    libbenchmark-dev
     # checking what is installed and packaged
     desktop-file-utils
     appstream
-    dpkg-dev
-    debhelper
     bash-completion
     file
     lintian
@@ -36,7 +50,12 @@ packages=(
     zbar-tools
     # the Ansible collection and its tests
     ansible-core
+    # the package's own test, where the tests run as root
+    autopkgtest
 )
+packages=("${window[@]}")
+[ "$need" = window ] || packages+=("${package[@]}")
+[ "$need" = all ] && packages+=("${testing[@]}")
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out_dir=${1:-$source_dir/build/package}
+bash "$source_dir/scripts/install-deps.sh" package >&2
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
