@@ -7,10 +7,13 @@
 #include "report/reportpdf.h"
 
 #include <QProcess>
+#include <QRectF>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 using namespace kez;
 using namespace kez::test;
@@ -77,6 +80,39 @@ ConfigModel eqInUse(int zones, bool presets)
     return model;
 }
 
+/// A KEZ-8 or KEZ-16 whose every zone is in ZQ Mode and whose every zone's and preset's EQ
+/// is boosted at 32 Hz, so that each drawing notes "peak +11.4 dB at 32 Hz"; DHCP is off, so
+/// the network table has all its rows.
+ConfigModel boostedAt32Hz(UnitModel unit)
+{
+    ConfigModel model = templateModel(unit);
+    const auto boost = [](BandLevels &bands) {
+        bands[0] = 10;
+        bands[1] = 7;
+    };
+    for (int z = 1; z <= model.zonesInUse(); ++z) {
+        model.zone(z).dspMode = std::int8_t(DspMode::ZqMode);
+        boost(model.zone(z).bands);
+    }
+    for (int p = 1; p <= PresetCount; ++p)
+        boost(model.preset(p).bands);
+    model.network.dhcpEnabled = false;
+    return model;
+}
+
+/// A KEZ-16 template with DHCP off, so that the network table has all its rows, and whose
+/// first `groups` groups hold every zone, each a few lines long.
+ConfigModel kez16WithGroups(int groups)
+{
+    ConfigModel model = templateModel(UnitModel::Kez16);
+    model.network.dhcpEnabled = false;
+    for (int g = 1; g <= groups; ++g) {
+        for (int z = 1; z <= MaxZones; ++z)
+            model.setMember(g, z, true);
+    }
+    return model;
+}
+
 /// A PDF as pdftotext and pdfinfo read it: its pages' text lines (less the page number at
 /// the foot) and its document title.
 struct PdfText
@@ -118,6 +154,68 @@ PdfText readPdf(const QString &path)
     return pdf;
 }
 
+/// A line of a PDF page as pdftotext -bbox places its words: its text, words joined by a
+/// space, and its box in points from the page's top left.
+struct PdfLine
+{
+    QString text;
+    QRectF box;
+};
+
+/// A PDF page's words, their boxes, and its lines from top to bottom, less the page number
+/// at the foot.
+struct PdfPage
+{
+    QList<PdfLine> words;
+    QList<PdfLine> lines;
+};
+
+QList<PdfPage> readLayout(const QString &path)
+{
+    QList<PdfPage> pages;
+    QXmlStreamReader xml(run("pdftotext", {"-bbox", path, "-"}));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"page") {
+            pages.append(PdfPage());
+        } else if (xml.name() == u"word" && !pages.isEmpty()) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const auto at = [&attributes](const char *name) {
+                return attributes.value(QLatin1String(name)).toDouble();
+            };
+            const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+            pages.last().words.append({xml.readElementText(), box});
+        }
+    }
+    for (PdfPage &page : pages) {
+        QList<PdfLine> words = page.words;
+        std::sort(words.begin(), words.end(), [](const PdfLine &a, const PdfLine &b) {
+            return std::pair(a.box.center().y(), a.box.left()) <
+                   std::pair(b.box.center().y(), b.box.left());
+        });
+        // A word whose middle is within 2 points of a line's is on that line: the cells of a
+        // table row line up.
+        for (const PdfLine &word : std::as_const(words)) {
+            if (page.lines.isEmpty() ||
+                word.box.center().y() - page.lines.last().box.center().y() > 2)
+                page.lines.append(word);
+            else
+                page.lines.last() = {page.lines.last().text + u' ' + word.text,
+                                     page.lines.last().box.united(word.box)};
+        }
+        if (!page.lines.isEmpty() && page.lines.last().text.startsWith("Page "))
+            page.lines.removeLast();
+    }
+    return pages;
+}
+
+/// Whether a line is the header row of one of the report's tables.
+bool isHeaderRow(const QString &line)
+{
+    return line.startsWith("# ") || line.startsWith("Zone 1 2 3 4 5 6 7 8 9 10");
+}
+
 /// Whether a line is one of the report's headings.
 bool isHeading(const QString &line)
 {
@@ -146,6 +244,8 @@ private slots:
     void pdfHoldsEveryNameWhole();
     void pagesMeetTheirGoals_data();
     void pagesMeetTheirGoals();
+    void pdfTextsStayApartAndTablesWithTheirHeads_data();
+    void pdfTextsStayApartAndTablesWithTheirHeads();
     void drawingsOnlyWhereTheEqSounds();
     void sourceSaysWhatItsHolderLacks_data();
     void sourceSaysWhatItsHolderLacks();
@@ -245,6 +345,70 @@ void TestConfigurationReport::pagesMeetTheirGoals()
     const QByteArray html = report.html();
     QVERIFY2(html.size() < 300 * 1024, qPrintable(QString::number(html.size())));
     QCOMPARE(html.count("<svg"), drawings);
+}
+
+// What a reader sees on the pages: no text of a drawing over another (the caption and the
+// peak note, the frequency labels "10k" and "20k"), no heading or table header at a page's
+// foot without the first rows under it, and no page that begins with rows of a table whose
+// heading or header row stayed on the page before. The changes not held move what follows
+// them down a line each, so that the network table reaches a page's foot.
+void TestConfigurationReport::pdfTextsStayApartAndTablesWithTheirHeads_data()
+{
+    QTest::addColumn<ConfigModel>("model");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<int>("drawings");
+    const int everyKez8Eq = MaxZones / 2 + PresetCount;
+    const int everyKez16Eq = MaxZones + PresetCount;
+    QTest::newRow("KEZ-8 template") << templateModel(UnitModel::Kez8) << 0 << 0;
+    QTest::newRow("KEZ-16 template") << kez16WithGroups(0) << 0 << 0;
+    // Once the zones' header row, or the network heading and its first rows, ended a page.
+    QTest::newRow("KEZ-16, 10 changes") << kez16WithGroups(0) << 10 << 0;
+    QTest::newRow("KEZ-16, 4 full groups") << kez16WithGroups(4) << 0 << 0;
+    QTest::newRow("KEZ-8 every EQ") << boostedAt32Hz(UnitModel::Kez8) << 0 << everyKez8Eq;
+    QTest::newRow("KEZ-16 every EQ") << boostedAt32Hz(UnitModel::Kez16) << 0 << everyKez16Eq;
+}
+
+void TestConfigurationReport::pdfTextsStayApartAndTablesWithTheirHeads()
+{
+    QFETCH(ConfigModel, model);
+    QFETCH(int, changes);
+    QFETCH(int, drawings);
+    ReportDetails made = details();
+    made.holder = ConfigHolder::Unit;
+    for (int c = 1; c <= changes; ++c)
+        made.changesNotHeld << QStringLiteral("zone %1 volume: -12 -> -30").arg(c);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("site.pdf");
+    QString error;
+    QVERIFY2(writeReportPdf(ConfigurationReport(model, made), path, error), qPrintable(error));
+
+    const QList<PdfPage> pages = readLayout(path);
+    QVERIFY(!pages.isEmpty());
+    int notes = 0;
+    int highest = 0;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QString where = QStringLiteral("page %1: ").arg(p + 1);
+        const QList<PdfLine> &words = pages[p].words;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            notes += words[i].text == "peak";
+            highest += words[i].text == "20k";
+            // Lines of text touch; a text drawn over another overlaps it by far more.
+            const QRectF box = words[i].box.adjusted(0.5, 0.5, -0.5, -0.5);
+            for (qsizetype j = 0; j < i; ++j)
+                QVERIFY2(!box.intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)),
+                         qPrintable(where + words[i].text + " over " + words[j].text));
+        }
+        const QList<PdfLine> &lines = pages[p].lines;
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(p == 0 || isHeading(lines.first().text) || isHeaderRow(lines.first().text),
+                 qPrintable(where + "begins with " + lines.first().text));
+        QVERIFY2(!isHeading(lines.last().text), qPrintable(where + "ends with " + lines.last().text));
+        for (qsizetype i = std::max<qsizetype>(0, lines.size() - 2); i < lines.size(); ++i)
+            QVERIFY2(!isHeaderRow(lines[i].text),
+                     qPrintable(where + lines[i].text + " with fewer than two rows under it"));
+    }
+    QCOMPARE(notes, drawings);
+    QCOMPARE(highest, drawings);
 }
 
 // A zone's own ten bands are drawn only in ZQ Mode, and only when they are not all 0.
