@@ -19,6 +19,7 @@ constexpr int LeftMargin = 52;
 constexpr int RightMargin = 14;
 constexpr int TopMargin = 20;
 constexpr int BottomMargin = 18;
+constexpr int HeadingLineStep = 13; ///< from the caption's line to the note's under it
 
 /// "Nominal EQ response - zone 3: Kitchen".
 QString title(const QString &caption)
@@ -37,7 +38,15 @@ QString frequencyLabel(double frequency)
 
 QRectF ResponseDrawing::plotArea() const
 {
-    return m_bounds.adjusted(LeftMargin, TopMargin, -RightMargin, -BottomMargin);
+    return m_bounds.adjusted(LeftMargin, TopMargin + (m_headingLines - 1) * HeadingLineStep,
+                             -RightMargin, -BottomMargin);
+}
+
+QRectF ResponseDrawing::noteArea() const
+{
+    const QRectF area = plotArea();
+    return {area.left(), m_bounds.top() + 2 + (m_headingLines - 1) * HeadingLineStep,
+            area.width(), TopMargin - 4};
 }
 
 QPointF ResponseDrawing::pointFor(double frequency, double gain) const
@@ -56,10 +65,8 @@ void ResponseDrawing::draw(QPainter &painter, const BandLevels &gains, const QSt
     const QRectF area = plotArea();
     painter.setPen(colors.text);
     const QString headroom = headroomNote(gains);
-    if (!headroom.isEmpty()) {
-        painter.drawText(QRectF(area.left(), m_bounds.top() + 2, area.width(), TopMargin - 4),
-                         Qt::AlignRight | Qt::AlignVCenter, headroom);
-    }
+    if (!headroom.isEmpty())
+        painter.drawText(noteArea(), Qt::AlignRight | Qt::AlignVCenter, headroom);
     QList<QPointF> points;
     for (int x = 0; x <= int(area.width()); ++x) {
         const double frequency = LowestHz * std::pow(HighestHz / LowestHz, x / area.width());
@@ -172,16 +179,24 @@ QList<ResponseDrawing::Label> ResponseDrawing::axisLabels(const QFontMetricsF &m
         const double y = pointFor(LowestHz, db).y();
         labels.append({QRectF(area.left() - 6 - width, y - height / 2, width, height), text});
     }
-    for (const double frequency : {LowestHz, 100.0, 1000.0, 10000.0, HighestHz}) {
+    // The ends first, so that an inner label gives way to them.
+    const double gap = metrics.horizontalAdvance(u' ');
+    QList<Label> frequencies;
+    for (const double frequency : {LowestHz, HighestHz, 100.0, 1000.0, 10000.0}) {
         const QString text = frequencyLabel(frequency);
         const double width = metrics.horizontalAdvance(text);
-        const double x = pointFor(frequency, 0).x();
-        const double left = frequency == LowestHz    ? x
-                            : frequency == HighestHz ? x - width
-                                                     : x - width / 2;
-        labels.append({QRectF(left, area.bottom() + 1, width, height), text});
+        const double left = std::clamp(pointFor(frequency, 0).x() - width / 2, area.left(),
+                                       m_bounds.right() - width);
+        const QRectF rect(left, area.bottom() + 1, width, height);
+        if (std::none_of(frequencies.cbegin(), frequencies.cend(), [&](const Label &placed) {
+                return placed.rect.adjusted(-gap, 0, gap, 0).intersects(rect);
+            }))
+            frequencies.append({rect, text});
     }
-    return labels;
+    std::sort(frequencies.begin(), frequencies.end(), [](const Label &a, const Label &b) {
+        return a.rect.left() < b.rect.left();
+    });
+    return labels + frequencies;
 }
 
 void ResponseDrawing::print(QPainter &painter, const QRectF &bounds, const BandLevels &gains,
@@ -192,7 +207,14 @@ void ResponseDrawing::print(QPainter &painter, const QRectF &bounds, const BandL
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(10);
     painter.setFont(font);
-    ResponseDrawing(bounds).draw(painter, gains, caption, Colors());
+    const QFontMetricsF metrics(font, painter.device());
+    const QString note = headroomNote(gains);
+    const double besideWidth = metrics.horizontalAdvance(title(caption)) +
+                               2 * metrics.horizontalAdvance(u' ') +
+                               metrics.horizontalAdvance(note);
+    const bool besideCaption =
+        note.isEmpty() || besideWidth <= ResponseDrawing(bounds).plotArea().width();
+    ResponseDrawing(bounds, besideCaption ? 1 : 2).draw(painter, gains, caption, Colors());
     painter.restore();
 }
 

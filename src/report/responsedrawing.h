@@ -32,8 +32,12 @@ public:
         QColor curve = QColor(0, 96, 192);
     };
 
-    /// The drawing fills `bounds`; the plot sits inside its margins for the labels.
-    explicit ResponseDrawing(const QRectF &bounds) : m_bounds(bounds) {}
+    /// The drawing fills `bounds`; the plot sits inside its margins for the labels, under
+    /// `headingLines` lines of text (1 or 2): the caption, and beside it or on a line of its
+    /// own the peak note.
+    explicit ResponseDrawing(const QRectF &bounds, int headingLines = 1)
+        : m_bounds(bounds), m_headingLines(headingLines)
+    {}
 
     /// Where a frequency and gain are drawn.
     QPointF pointFor(double frequency, double gain) const;
@@ -52,8 +56,9 @@ public:
         QString text;
     };
     /// The gain labels left of the plot and the frequency labels under it, in `metrics`.
-    /// The outer frequency labels start and end at their ticks, so that "20" stays clear of
-    /// "-15 dB" and "20k" inside the drawing.
+    /// A frequency label is centred on its tick as far as the drawing and the gain labels
+    /// leave room ("20" starts at its tick, clear of "-15 dB"); one that would touch another
+    /// is left out, the inner one ("10k" rather than "20k").
     QList<Label> axisLabels(const QFontMetricsF &metrics) const;
 
     /// A curve through (frequency, gain) points, in `colour` and `width`, clipped to the plot.
@@ -61,14 +66,18 @@ public:
                    qreal width = 2) const;
 
     /// The drawing as the report prints it, filling `bounds`: in the default colours, its
-    /// labels 10 of the painter's units high.
+    /// labels 10 of the painter's units high, the peak note under the caption when the two
+    /// do not fit side by side.
     static void print(QPainter &painter, const QRectF &bounds, const BandLevels &gains,
                       const QString &caption);
 
 private:
     QRectF plotArea() const;
+    /// Where the peak note stands: right of the caption, or on the second heading line.
+    QRectF noteArea() const;
 
     QRectF m_bounds;
+    int m_headingLines = 1;
 };
 
 } // namespace kez
