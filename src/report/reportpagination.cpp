@@ -7,6 +7,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kez {
@@ -25,6 +26,21 @@ QList<double> rowTops(const QTextDocument &document, QTextTable &table)
         tops << layout->blockBoundingRect(table.cellAt(row, 0).firstCursorPosition().block()).top();
     tops << layout->frameBoundingRect(&table).bottom();
     return tops;
+}
+
+/// How many of a table's first body rows stay on the page where it begins, with its heading:
+/// two under a header row, which repeats on the pages the table runs onto; one that begins
+/// with a heading of its own; else all, as nothing would say what rows on a page of their
+/// own are.
+int rowsKeptTogether(QTextTable &table, int header)
+{
+    const int body = table.rows() - header;
+    if (header > 0)
+        return std::min(2, body);
+    if (body > 0 && table.cellAt(header, 0).firstCursorPosition().block().blockFormat()
+                            .headingLevel() > 0)
+        return 1;
+    return body;
 }
 
 QList<QTextTable *> tablesOf(const QTextDocument &document)
@@ -73,14 +89,18 @@ bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
             const QList<double> natural = rowTops(unpaged, *unpagedTables[index]);
             const int header = table->format().headerRowCount();
             const int firstItem = tables[index++];
+            const int kept = header + rowsKeptTogether(*table, header);
+            // The table begins with its heading, or else with its header row or first row.
+            const int startItem = heading.waiting ? heading.item : firstItem;
+            const int startPage = heading.waiting ? heading.page : pageOf(tops[0]);
             for (int row = header; row < table->rows(); ++row) {
                 const int page = pageOf(tops[row]);
                 const bool cut = pageOf(tops[row] + natural[row + 1] - natural[row] - 1) != page;
                 const int rowItem = firstItem + row - header;
+                if (row < kept && (cut || page != startPage) && breakBefore(startItem))
+                    return true;
+                // Kept together but taller than a page: broken where a row begins a page.
                 if (row == header) {
-                    if (heading.waiting && (cut || page != heading.page) &&
-                        breakBefore(heading.item))
-                        return true;
                     if (cut && !heading.waiting && breakBefore(rowItem))
                         return true;
                 } else if ((cut || page != pageOf(tops[row - 1])) && breakBefore(rowItem)) {

@@ -10,9 +10,11 @@ class QTextDocument;
 namespace kez {
 
 /// Looks through a report laid out on pages, in its order, for the first place where a page
-/// breaks badly: a heading at a page's foot without the first line or row that follows it,
-/// a table row cut across two pages, or a table that runs onto the next page (its rows then
-/// begin that page, under their header, in a table of their own). Adds the break that mends
+/// breaks badly: a heading at a page's foot without the first line that follows it, or a
+/// table's heading or header row without its first rows (two under a header row; all of a
+/// table with no header row nor headings of its own to say what its rows are), a table row
+/// cut across two pages, or a table that runs onto the next page (its rows then begin that
+/// page, under their header, in a table of their own). Adds the break that mends
 /// it to `breaks` and returns true; false when there is none to add. `unpaged` is the same
 /// document laid out without pages, for the rows' heights; `tables` the item of each
 /// top-level table's first body row, as the report's HTML gives them.
