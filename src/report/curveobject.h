@@ -3,6 +3,7 @@
 
 #include "configurationreport.h"
 
+#include <QHash>
 #include <QObject>
 #include <QTextObjectInterface>
 
@@ -18,7 +19,8 @@ class CurveObject : public QObject, public QTextObjectInterface
     Q_INTERFACES(QTextObjectInterface)
 
 public:
-    /// Puts the drawings of `curves` in place of the images named after them in `document`.
+    /// Draws the images named after `curves` in `document` as their drawings. Called before
+    /// anything asks for the document's layout, which this makes.
     static void install(QTextDocument &document, const QList<ReportCurve> &curves);
 
     QSizeF intrinsicSize(QTextDocument *document, int position, const QTextFormat &format) override;
@@ -26,7 +28,9 @@ public:
                     const QTextFormat &format) override;
 
 private:
-    using QObject::QObject;
+    CurveObject(const QList<ReportCurve> &curves, QObject *parent);
+
+    QHash<QString, ReportCurve> m_curves; ///< by name
 };
 
 } // namespace kez

@@ -36,10 +36,12 @@ std::unique_ptr<QTextDocument> layOut(const QString &html, const QList<ReportCur
     QTextOption wrapping;
     wrapping.setWrapMode(QTextOption::WordWrap);
     document->setDefaultTextOption(wrapping);
+    // Read and set up before its layout is made, which then lays it out once: a layout made
+    // earlier would follow every step.
+    document->setPageSize(paged ? body : QSizeF(body.width(), -1));
     document->setHtml(html);
     CurveObject::install(*document, curves);
-    document->setPageSize(paged ? body : QSizeF(body.width(), -1));
-    document->pageCount(); // lays it out
+    document->pageCount(); // lays it out to the end
     return document;
 }
 
