@@ -2,6 +2,7 @@
 #include "reportpagination.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -37,8 +38,8 @@ int rowsKeptTogether(QTextTable &table, int header)
     const int body = table.rows() - header;
     if (header > 0)
         return std::min(2, body);
-    if (body > 0 && table.cellAt(header, 0).firstCursorPosition().block().blockFormat()
-                            .headingLevel() > 0)
+    if (body > 0 &&
+        table.cellAt(header, 0).firstCursorPosition().block().blockFormat().headingLevel() > 0)
         return 1;
     return body;
 }
@@ -55,13 +56,28 @@ QList<QTextTable *> tablesOf(const QTextDocument &document)
 
 } // namespace
 
-bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
+QHash<int, double> rowHeights(const QTextDocument &unpaged, const QList<int> &tables)
+{
+    QHash<int, double> heights;
+    const QList<QTextTable *> unpagedTables = tablesOf(unpaged);
+    if (unpagedTables.size() != tables.size())
+        return heights; // not the document the tables describe
+    for (qsizetype index = 0; index < tables.size(); ++index) {
+        QTextTable &table = *unpagedTables[index];
+        const QList<double> tops = rowTops(unpaged, table);
+        const int header = table.format().headerRowCount();
+        for (int row = header; row < table.rows(); ++row)
+            heights.insert(tables[index] + row - header, tops[row + 1] - tops[row]);
+    }
+    return heights;
+}
+
+bool addMissingBreak(const QTextDocument &paged, const QHash<int, double> &rowHeights,
                      const QList<int> &tables, ReportBreaks &breaks)
 {
     const double pageHeight = paged.pageSize().height();
     const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
-    const QList<QTextTable *> unpagedTables = tablesOf(unpaged);
-    if (unpagedTables.size() != tables.size() || tablesOf(paged).size() != tables.size())
+    if (tablesOf(paged).size() != tables.size())
         return false; // not the document the tables describe
 
     // A break that is there already does not mend what it is for (a row taller than a page)
@@ -86,7 +102,6 @@ bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
     for (auto it = paged.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
             const QList<double> tops = rowTops(paged, *table);
-            const QList<double> natural = rowTops(unpaged, *unpagedTables[index]);
             const int header = table->format().headerRowCount();
             const int firstItem = tables[index++];
             const int kept = header + rowsKeptTogether(*table, header);
@@ -95,8 +110,8 @@ bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
             const int startPage = heading.waiting ? heading.page : pageOf(tops[0]);
             for (int row = header; row < table->rows(); ++row) {
                 const int page = pageOf(tops[row]);
-                const bool cut = pageOf(tops[row] + natural[row + 1] - natural[row] - 1) != page;
                 const int rowItem = firstItem + row - header;
+                const bool cut = pageOf(tops[row] + rowHeights.value(rowItem) - 1) != page;
                 if (row < kept && (cut || page != startPage) && breakBefore(startItem))
                     return true;
                 // Kept together but taller than a page: broken where a row begins a page.

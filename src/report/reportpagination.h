@@ -3,6 +3,7 @@
 
 #include "reportbreaks.h"
 
+#include <QHash>
 #include <QList>
 
 class QTextDocument;
@@ -15,10 +16,15 @@ namespace kez {
 /// table with no header row nor headings of its own to say what its rows are), a table row
 /// cut across two pages, or a table that runs onto the next page (its rows then begin that
 /// page, under their header, in a table of their own). Adds the break that mends
-/// it to `breaks` and returns true; false when there is none to add. `unpaged` is the same
-/// document laid out without pages, for the rows' heights; `tables` the item of each
-/// top-level table's first body row, as the report's HTML gives them.
-bool addMissingBreak(const QTextDocument &paged, const QTextDocument &unpaged,
+/// it to `breaks` and returns true; false when there is none to add. `rowHeights` are the
+/// rows' heights by item (see rowHeights()); `tables` the item of each top-level table's
+/// first body row, as the report's HTML gives them.
+bool addMissingBreak(const QTextDocument &paged, const QHash<int, double> &rowHeights,
                      const QList<int> &tables, ReportBreaks &breaks);
+
+/// The height of each top-level table row of a report laid out without pages, by its item;
+/// `tables` as for addMissingBreak(). (Where a page cuts a row, the layout does not say
+/// where the row's lines are drawn.)
+QHash<int, double> rowHeights(const QTextDocument &unpaged, const QList<int> &tables);
 
 } // namespace kez

@@ -46,19 +46,33 @@ std::unique_ptr<QTextDocument> layOut(const QString &html, const QList<ReportCur
 }
 
 /// The report on pages of `body` size, broken where no heading is left alone and no row is
-/// cut.
+/// cut. The rows' heights are measured once, and again only to confirm the last round: a
+/// break changes them only where it widens or narrows a table's columns.
 std::unique_ptr<QTextDocument> paginate(const ConfigurationReport &report, const QSizeF &body)
 {
     const QList<ReportCurve> curves = report.curves();
     ReportBreaks breaks;
+    QHash<int, double> heights;
     for (int round = 0;; ++round) {
         QList<int> tables;
         const QString html =
             QString::fromUtf8(report.html(ConfigurationReport::Curves::Named, breaks, &tables));
         std::unique_ptr<QTextDocument> paged = layOut(html, curves, body, true);
-        if (round == MostBreakRounds ||
-            !addMissingBreak(*paged, *layOut(html, curves, body, false), tables, breaks))
+        const auto measure = [&] {
+            heights = rowHeights(*layOut(html, curves, body, false), tables);
+        };
+        if (round == 0)
+            measure();
+        if (round == MostBreakRounds)
             return paged;
+        if (addMissingBreak(*paged, heights, tables, breaks))
+            continue;
+        if (round > 0) { // measured with other breaks: confirmed by this layout's own heights
+            measure();
+            if (addMissingBreak(*paged, heights, tables, breaks))
+                continue;
+        }
+        return paged;
     }
 }
 
