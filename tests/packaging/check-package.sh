@@ -130,9 +130,13 @@ grep -Eq '__[a-z]*printf_chk|__mem[a-z]*_chk' <<< "$(readelf --dyn-syms --wide "
 grep -q 'libQt6Widgets' <<< "$(readelf -d "$root/usr/bin/kezctl")" &&
     { echo "kezctl needs the widget library"; status=1; }
 
-# The system-wide backup, as exposed as systemd rates it: 2.0 or better.
+# The system-wide backup, as exposed as systemd rates it (as installed, with its user):
+# 2.0 or better.
 if command -v systemd-analyze > /dev/null; then
-    rating=$(cd "$units" && systemd-analyze security --offline=yes --no-pager \
+    mkdir -p "$work/security"
+    cp "$root/usr/lib/systemd/system/kezctl-backup@.service" \
+        "$work/security/kezctl-backup@units.service"
+    rating=$(cd "$work/security" && systemd-analyze security --offline=yes --no-pager \
                  kezctl-backup@units.service 2>&1 | sed -n 's/^→ Overall exposure level for .*: \([0-9.]*\) .*/\1/p')
     echo "kezctl-backup@units.service exposure: ${rating:-unknown}"
     awk -v r="${rating:-99}" 'BEGIN { exit !(r <= 2.0) }' ||
@@ -147,8 +151,16 @@ if ! PATH=$root/usr/bin:$PATH AUTOPKGTEST_TMP=$(mktemp -d -p "$work") \
     echo "debian/tests/kezctl-with-simulated-unit fails"; status=1
 fi
 if command -v autopkgtest > /dev/null && [ "$(id -u)" -eq 0 ]; then
+    # The machine is left with the packages it had.
+    added=()
+    for package in kezctl kez-unit-sim; do
+        [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2> /dev/null)" = installed ] ||
+            added+=("$package")
+    done
     autopkgtest "$work"/kez-config_"${version}"_"$arch".changes -- null > "$work/autopkgtest.log" 2>&1 ||
         { tail -n 20 "$work/autopkgtest.log"; echo "autopkgtest fails"; status=1; }
+    [ ${#added[@]} -eq 0 ] ||
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${added[@]}" > /dev/null 2>&1 || true
 else
     echo "skipped autopkgtest: it needs the autopkgtest package and root to install the packages"
 fi
