@@ -26,6 +26,16 @@ using namespace kez::test;
 
 namespace {
 
+/// The window in Telnet Mode on `unit` with a new KEZ-8 configuration, not yet live.
+std::unique_ptr<MainWindow> newKez8Window(const sim::SimulatedUnit &unit)
+{
+    auto window = telnetWindow(unit);
+    window->action("New KEZ-8")->trigger();
+    reactivate(window.get());
+    window->pages()->setFocus();
+    return window;
+}
+
 /// Opens the dialog with the keyboard, as the user does; nullptr when it did not show.
 RemoteControlDialog *openRemote(MainWindow &window)
 {
@@ -134,10 +144,7 @@ void TestRemoteControl::phoneEditsAreTheWindowsEdits()
     sim::SimulatedUnit unit(templateModel(UnitModel::Kez8));
     QString error;
     QVERIFY(unit.listen(0, error));
-    auto window = telnetWindow(unit);
-    window->action("New KEZ-8")->trigger();
-    reactivate(window.get());
-    window->pages()->setFocus();
+    auto window = newKez8Window(unit);
     pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
     QVERIFY(upToDate(*window));
     const int before = window->model().zone(3).volume;
@@ -220,10 +227,7 @@ void TestRemoteControl::startingOffersToGoLive()
     sim::SimulatedUnit unit(templateModel(UnitModel::Kez8));
     QString error;
     QVERIFY(unit.listen(0, error));
-    auto window = telnetWindow(unit);
-    window->action("New KEZ-8")->trigger();
-    reactivate(window.get());
-    window->pages()->setFocus();
+    auto window = newKez8Window(unit);
     RemoteControlDialog *dialog = openRemote(*window);
     QVERIFY(dialog);
 
@@ -323,10 +327,7 @@ void TestRemoteControl::pageInABrowserTunesTheWindow()
     sim::SimulatedUnit unit(templateModel(UnitModel::Kez8));
     QString error;
     QVERIFY(unit.listen(0, error));
-    auto window = telnetWindow(unit);
-    window->action("New KEZ-8")->trigger();
-    reactivate(window.get());
-    window->pages()->setFocus();
+    auto window = newKez8Window(unit);
     pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
     QVERIFY(upToDate(*window));
     RemoteControlDialog *dialog = openRemote(*window);
