@@ -87,11 +87,8 @@ void EqPresetPage::refreshPresetNames()
     bool same = true;
     for (int row = 0; same && row < PresetCount; ++row)
         same = m_presetList->item(row)->text() == fromBytes(m_model.presets[row].name);
-    if (same)
-        return;
-    const int row = m_presetList->selectedRow();
-    fillPresetLists();
-    m_presetList->selectRow(row);
+    if (!same)
+        fillPresetLists();
 }
 
 void EqPresetPage::fillPresetLists()
@@ -100,6 +97,7 @@ void EqPresetPage::fillPresetLists()
     for (const EqPreset &preset : m_model.presets)
         names << fromBytes(preset.name);
     m_presetList->setItems(names);
+    m_presetList->selectRow(m_model.currentPreset - 1);
     emit presetNamesChanged(names);
 }
 

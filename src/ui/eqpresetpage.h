@@ -35,8 +35,8 @@ public:
     void refreshPreset();
     /// Refills the preset lists when a name differs from what they show.
     void refreshPresetNames();
-    /// Refills the preset list and, through presetNamesChanged, the zone page's system EQ
-    /// list from the ten names.
+    /// Refills the preset list, with the current preset selected, and, through
+    /// presetNamesChanged, the zone page's system EQ list from the ten names.
     void fillPresetLists();
 
 signals:

@@ -59,7 +59,7 @@ void TestEqPresetPage::bandShownAndStored()
     QVERIFY(leftmost->x() < page->bands()->slider(2)->x());
     QCOMPARE(leftmost->value(), -6);
     QCOMPARE(page->bands()->valueText(1)->text(), "6");
-    QCOMPARE(page->presetList()->selectedRow(), -1); // nothing selected after a load
+    QCOMPARE(page->presetList()->selectedRow(), 0); // the preset shown
 
     QTest::keyClick(leftmost, Qt::Key_End);
     QCOMPARE(page->bands()->valueText(1)->text(), "-10");

@@ -62,6 +62,8 @@ private slots:
     void cutNamesShowWholeAsTips_data();
     void cutNamesShowWholeAsTips();
     void favoritesPageNamesTheFavoriteRouted();
+    void listsShowTheItemShown_data();
+    void listsShowTheItemShown();
 };
 
 void TestMainWindow::startState()
@@ -489,6 +491,47 @@ void TestMainWindow::favoritesPageNamesTheFavoriteRouted()
     QVERIFY(routing->fontMetrics().horizontalAdvance(routing->text()) <= routing->width());
     clickRow(window->favoritesPage()->favoritesList(), 1);
     QCOMPARE(routing->text(), "Routing: Favorite 2");
+}
+
+namespace {
+
+void addListRows()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("zones") << int(MainWindow::ZoneAudioControls);
+    QTest::newRow("presets") << int(MainWindow::EqPresets);
+    QTest::newRow("favorites") << int(MainWindow::Favorites);
+}
+
+/// The number of the zone, preset or favorite the window shows on `page`.
+int shownNumber(MainWindow &window, MainWindow::Page page)
+{
+    const ConfigModel &model = window.model();
+    return page == MainWindow::ZoneAudioControls ? model.currentZone
+           : page == MainWindow::EqPresets       ? model.currentPreset
+                                                 : model.currentFavorite;
+}
+
+} // namespace
+
+void TestMainWindow::listsShowTheItemShown_data()
+{
+    addListRows();
+}
+
+// A page's list marks the item the page shows from its first showing on, and the arrow
+// keys go on from there.
+void TestMainWindow::listsShowTheItemShown()
+{
+    QFETCH(int, page);
+    auto window = loadedWindow(kez8With());
+    clickTab(*window, MainWindow::Page(page));
+    QListWidget *list = nameListOn(*window, MainWindow::Page(page));
+    QCOMPARE(selectedRowOf(list), 0);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(selectedRowOf(list), 1);
+    QCOMPARE(shownNumber(*window, MainWindow::Page(page)), 2);
 }
 
 #include "tst_mainwindow.moc"

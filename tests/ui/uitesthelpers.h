@@ -4,7 +4,11 @@
 #include "config/configwriter.h"
 #include "config/templates.h"
 #include "ui/cellgrid.h"
+#include "ui/eqpresetpage.h"
+#include "ui/favoritespage.h"
 #include "ui/mainwindow.h"
+#include "ui/selectionlist.h"
+#include "ui/zoneaudiopage.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -180,6 +184,28 @@ inline void clickTab(MainWindow &window, MainWindow::Page page)
 {
     QTabBar *tabs = window.pages()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+}
+
+/// The list of names on `page`: the zones, the presets or the favorites.
+inline QListWidget *nameListOn(MainWindow &window, MainWindow::Page page)
+{
+    switch (page) {
+    case MainWindow::ZoneAudioControls:
+        return window.zoneAudioPage()->zoneList();
+    case MainWindow::EqPresets:
+        return window.eqPresetPage()->presetList();
+    case MainWindow::Favorites:
+        return window.favoritesPage()->favoritesList();
+    default:
+        return nullptr;
+    }
+}
+
+/// The row selected in a list, as it shows highlighted; -1 when none is.
+inline int selectedRowOf(QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
 }
 
 /// A click on an item of a list, as the user selects it.
