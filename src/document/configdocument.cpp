@@ -215,6 +215,13 @@ void ConfigDocument::edit(const SettingEdit &edit)
 // preset it changed is shown instead, as the user's choosing it would.
 void ConfigDocument::showEditedItem(const SettingEdit &edit)
 {
+    const std::optional<ShownItem> item = itemChangedBy(edit);
+    if (item && shownNumber(m_model, *item) != edit.item)
+        showItem(*item, edit.item);
+}
+
+std::optional<ConfigDocument::ShownItem> ConfigDocument::itemChangedBy(const SettingEdit &edit)
+{
     using Setting = SettingEdit::Setting;
     switch (edit.setting) {
     case Setting::ZoneBands:
@@ -224,20 +231,28 @@ void ConfigDocument::showEditedItem(const SettingEdit &edit)
     case Setting::ZoneBalance:
     case Setting::ZoneDspMode:
     case Setting::ZoneSystemEq:
-        if (m_model.currentZone != edit.item)
-            showItem(ShownItem::Zone, edit.item);
-        break;
+        return ShownItem::Zone;
     case Setting::PresetBands:
     case Setting::PresetName:
-        if (m_model.currentPreset != edit.item)
-            showItem(ShownItem::Preset, edit.item);
-        break;
+        return ShownItem::Preset;
     case Setting::FavoriteRoutes:
-        showItem(ShownItem::Favorite, edit.item);
-        break;
+        return ShownItem::Favorite;
     default:
+        return std::nullopt;
+    }
+}
+
+int &ConfigDocument::shownNumber(ConfigModel &model, ShownItem item)
+{
+    switch (item) {
+    case ShownItem::Zone:
+        return model.currentZone;
+    case ShownItem::Preset:
+        return model.currentPreset;
+    case ShownItem::Favorite:
         break;
     }
+    return model.currentFavorite;
 }
 
 const ConfigModel &ConfigDocument::settledModel() const
@@ -259,6 +274,9 @@ void ConfigDocument::replaceModel(const ConfigModel &model, const SettingEdit *s
     closeOpenStep();
     const QList<SettingDifference> differences = compareConfigurations(m_model, model);
     m_model = model;
+    // A user's edit changed what was shown then; a command's may have changed another zone.
+    if (const std::optional<ShownItem> item = shown ? itemChangedBy(*shown) : std::nullopt)
+        shownNumber(m_model, *item) = shown->item;
     emit modelReplaced();
     if (shown)
         emit editShown(*shown);
@@ -267,10 +285,12 @@ void ConfigDocument::replaceModel(const ConfigModel &model, const SettingEdit *s
     checkModified();
 }
 
-void ConfigDocument::adoptModel(const ConfigModel &model, const QString &stepName)
+void ConfigDocument::adoptModel(const ConfigModel &model, const QString &stepName,
+                                const std::optional<SettingEdit> &changed)
 {
     closeOpenStep();
-    m_undoStack.push(new EditStep(*this, m_model, model, stepName, EditStep::NotYetDone));
+    m_undoStack.push(
+        new EditStep(*this, m_model, model, stepName, EditStep::NotYetDone, changed));
 }
 
 bool ConfigDocument::isModified() const

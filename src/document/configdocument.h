@@ -15,6 +15,8 @@
 #include <QString>
 #include <QUndoStack>
 
+#include <optional>
+
 namespace kez {
 
 class EditStep;
@@ -134,10 +136,13 @@ public:
     /// preset is held as its page shows it, limited to its controls' ranges; a step of the
     /// history when that changes it, else no step.
     void showItem(ShownItem item, int number);
-    /// Replaces the model, as undo and redo do; `shown` is the edit whose step it was.
+    /// Replaces the model, as undo and redo do; `shown` is the edit whose step it was, and
+    /// the zone, preset or favorite it changed is the one shown.
     void replaceModel(const ConfigModel &model, const SettingEdit *shown = nullptr);
-    /// Replaces the model as one step of the history, named `stepName`.
-    void adoptModel(const ConfigModel &model, const QString &stepName);
+    /// Replaces the model as one step of the history, named `stepName`. Undoing and redoing
+    /// the step show the zone or preset `changed` names, one the replacement changed.
+    void adoptModel(const ConfigModel &model, const QString &stepName,
+                    const std::optional<SettingEdit> &changed = std::nullopt);
 
 signals:
     /// The document went back to the empty state.
@@ -166,6 +171,10 @@ private:
     /// Edits no longer join the open step.
     void closeOpenStep();
     void showEditedItem(const SettingEdit &edit);
+    /// Which of the items shown one at a time `edit` changes, if it changes one.
+    static std::optional<ShownItem> itemChangedBy(const SettingEdit &edit);
+    /// The number of the zone, preset or favorite `model` shows.
+    static int &shownNumber(ConfigModel &model, ShownItem item);
 
     ConfigModel m_model = programStartModel();
     QString m_name;

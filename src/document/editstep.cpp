@@ -12,9 +12,9 @@ constexpr int SettingEditId = 1;
 } // namespace
 
 EditStep::EditStep(ConfigDocument &document, ConfigModel before, ConfigModel after,
-                   const QString &text, Made made)
+                   const QString &text, Made made, std::optional<SettingEdit> changed)
     : QUndoCommand(text), m_document(document), m_before(std::move(before)),
-      m_after(std::move(after)), m_done(made == AlreadyDone)
+      m_after(std::move(after)), m_changed(std::move(changed)), m_done(made == AlreadyDone)
 {}
 
 EditStep::EditStep(ConfigDocument &document, ConfigModel before, ConfigModel after,
@@ -27,17 +27,26 @@ EditStep::EditStep(ConfigDocument &document, ConfigModel before, ConfigModel aft
 void EditStep::undo()
 {
     close();
-    m_document.replaceModel(m_before, m_edit ? &*m_edit : nullptr);
+    m_document.replaceModel(m_before, shownEdit());
     m_done = false;
+    m_undone = true;
 }
 
 void EditStep::redo()
 {
-    // Pushing a step redoes it; a user's edit is already in the model then.
+    // Pushing a step redoes it; a user's edit is already in the model then, and a command's
+    // replacement leaves shown what the user looks at.
     if (m_done)
         return;
-    m_document.replaceModel(m_after, m_edit ? &*m_edit : nullptr);
+    m_document.replaceModel(m_after, m_undone ? shownEdit() : nullptr);
     m_done = true;
+}
+
+const SettingEdit *EditStep::shownEdit() const
+{
+    if (m_edit)
+        return &*m_edit;
+    return m_changed ? &*m_changed : nullptr;
 }
 
 int EditStep::id() const

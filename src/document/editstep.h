@@ -29,8 +29,10 @@ public:
         NotYetDone,
     };
 
+    /// `changed` names an item the step changed, for a command's replacement: undoing and
+    /// redoing the step show that item.
     EditStep(ConfigDocument &document, ConfigModel before, ConfigModel after, const QString &text,
-             Made made = AlreadyDone);
+             Made made = AlreadyDone, std::optional<SettingEdit> changed = std::nullopt);
     /// The step of a user's edit, already in the model.
     EditStep(ConfigDocument &document, ConfigModel before, ConfigModel after, const QString &text,
              const SettingEdit &edit);
@@ -48,11 +50,16 @@ public:
     const ConfigModel &before() const { return m_before; }
 
 private:
+    /// What undo and redo show: the edit that made the step, else `changed`.
+    const SettingEdit *shownEdit() const;
+
     ConfigDocument &m_document;
     ConfigModel m_before;
     ConfigModel m_after;
     std::optional<SettingEdit> m_edit;
+    std::optional<SettingEdit> m_changed;
     bool m_done; ///< the model holds `after`
+    bool m_undone = false; ///< redoing then goes back to a step taken before
 };
 
 } // namespace kez

@@ -58,9 +58,14 @@ void ToolCommands::copyZoneAudio()
     ConfigModel copied = m_document.model();
     const QList<int> targets = dialog.targets();
     copyZoneSound(copied, from, targets, dialog.withLevel());
-    adoptAsOneStep(copied, tr("Copied Zone %1's sound to %2")
-                               .arg(from)
-                               .arg(counted(targets.size(), tr("zone"), tr("zones"))));
+    // Undo and redo show a zone whose sound changed, not the one it came from.
+    adoptAsOneStep(copied,
+                   tr("Copied Zone %1's sound to %2")
+                       .arg(from)
+                       .arg(counted(targets.size(), tr("zone"), tr("zones"))),
+                   SettingEdit{.setting = SettingEdit::Setting::ZoneBands,
+                               .item = targets.first(),
+                               .value = {}});
 }
 
 void ToolCommands::importNames()
@@ -108,9 +113,10 @@ void ToolCommands::exportNames()
         emit statusChanged(tr(" Names exported to %1").arg(QFileInfo(path).absoluteFilePath()));
 }
 
-void ToolCommands::adoptAsOneStep(const ConfigModel &changed, const QString &caption)
+void ToolCommands::adoptAsOneStep(const ConfigModel &changed, const QString &caption,
+                                  const std::optional<SettingEdit> &changedItem)
 {
-    m_document.adoptModel(changed, caption);
+    m_document.adoptModel(changed, caption, changedItem);
     emit statusChanged(u' ' + caption);
 }
 

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "config/configmodel.h"
+#include "document/settingedit.h"
 
 #include <QObject>
+
+#include <optional>
 
 class QWidget;
 
@@ -38,8 +41,10 @@ signals:
 private:
     /// Whether a command may change the configuration now.
     bool mayChange() const;
-    /// Makes `changed` the configuration as one undo step, and says so in the status line.
-    void adoptAsOneStep(const ConfigModel &changed, const QString &caption);
+    /// Makes `changed` the configuration as one undo step, and says so in the status line;
+    /// undoing and redoing it show `changedItem`.
+    void adoptAsOneStep(const ConfigModel &changed, const QString &caption,
+                        const std::optional<SettingEdit> &changedItem = std::nullopt);
     /// Says why a command failed, in the status line and in a message.
     void showFailure(const QString &message);
 

@@ -437,10 +437,23 @@ void TestZoneAudioPage::copyToZonesIsOneStep()
         return;
     }
     QCOMPARE(caption(window->undoAction()), "Undo Copied Zone 1's sound to 2 zones");
+    QCOMPARE(window->model().currentZone, 1); // the copy leaves the source shown
+    clickTab(*window, MainWindow::Network);
     reactivate(window.get());
     pressKeys(window.get(), QKeySequence::Undo);
     QVERIFY(!window->isModified());
     QCOMPARE(window->model().zone(3).bands, before.zone(3).bands);
+
+    // Undo and Redo show a zone whose sound they change, not the zone copied from.
+    ZoneAudioPage *page = window->zoneAudioPage();
+    const int changed = copiedTo.first();
+    QCOMPARE(window->pages()->currentIndex(), int(MainWindow::ZoneAudioControls));
+    QCOMPARE(selectedRowOf(page->zoneList()), changed - 1);
+    QCOMPARE(page->volumeSlider()->value(), before.zone(changed).volume);
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    QCOMPARE(window->model().zone(changed).bands, window->model().zone(1).bands);
+    QCOMPARE(selectedRowOf(page->zoneList()), changed - 1);
+    QCOMPARE(page->bands()->slider(3)->value(), -window->model().zone(1).bands[2]);
 }
 
 QTEST_MAIN(TestZoneAudioPage)
