@@ -6,6 +6,7 @@
 #include "bandsliders.h"
 #include "captions.h"
 #include "fieldundo.h"
+#include "fitnamelist.h"
 #include "latin1.h"
 #include "quickeqfiles.h"
 #include "quickpresetgroup.h"
@@ -35,7 +36,7 @@ EqPresetPage::EqPresetPage(const ConfigModel &model, QuickEqFiles &quickPresets,
     boldCaption(tr("Presets"), this)->move(Left, 4);
     m_presetList = new SelectionList(this);
     m_presetList->setAccessibleName(tr("Presets"));
-    m_presetList->setGeometry(Left, 24, 134, 200);
+    fitNameList(m_presetList, {Left, 24}, 200);
     connect(m_presetList, &SelectionList::userSelected, this, &EqPresetPage::onPresetSelected);
 
     m_quickPresets = new QuickPresetGroup(quickPresets, *m_bands, this);

@@ -4,15 +4,14 @@
 #include "favoritesmatrix.h"
 
 #include "captions.h"
-#include "celltext.h"
 #include "cuttexttips.h"
+#include "fitnamelist.h"
 #include "latin1.h"
 #include "uicolors.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QStyle>
 
 namespace kez {
 
@@ -24,17 +23,10 @@ FavoritesPage::FavoritesPage(const ConfigModel &model, QWidget *parent)
     m_matrix->setGeometry(8, 28, m_matrix->fittingWidth(), 329);
     boldCaption(tr("Sources"), this)->move(m_matrix->x() + m_matrix->columnWidth(0) + 12, 8);
     m_matrix->setAccessibleName(tr("Favorite routing, zones by sources"));
-    // As wide as a name of 16 characters with the list's margins, frame and scroll bar.
-    const int listWidth =
-        nameWidth(fontMetrics()) +
-        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) +
-        2 * m_list->frameWidth() +
-        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
     const int listLeft = m_matrix->geometry().right() + 6;
     boldCaption(tr("Favorites"), this)->move(listLeft, 8);
     m_list->setAccessibleName(tr("Favorites"));
-    m_list->setGeometry(listLeft, 28, listWidth, 137);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitNameList(m_list, {listLeft, 28}, 137);
     m_list->setItemDelegate(new CutTextTips(m_list));
     // The list cuts names short; the free space above the matrix names the favorite being
     // routed whole.

@@ -5,6 +5,7 @@
 
 #include "bandsliders.h"
 #include "captions.h"
+#include "fitnamelist.h"
 #include "quickeqfiles.h"
 #include "quickpresetgroup.h"
 #include "selectionlist.h"
@@ -162,7 +163,7 @@ void ZoneAudioPage::createSelectors()
     heading->move(Left, 4);
     m_zoneList = new SelectionList(this);
     m_zoneList->setAccessibleName(tr("Zones"));
-    m_zoneList->setGeometry(Left, 24, Width, 200);
+    fitNameList(m_zoneList, {Left, 24}, 200);
     m_zoneGroup << heading << m_zoneList;
     connect(m_zoneList, &SelectionList::userSelected, this, &ZoneAudioPage::onZoneSelected);
 

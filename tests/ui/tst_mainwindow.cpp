@@ -64,6 +64,10 @@ private slots:
     void favoritesPageNamesTheFavoriteRouted();
     void listsShowTheItemShown_data();
     void listsShowTheItemShown();
+    void listRowsShowWhole_data();
+    void listRowsShowWhole();
+    void listsCutWideNamesWithoutScrolling_data();
+    void listsCutWideNamesWithoutScrolling();
 };
 
 void TestMainWindow::startState()
@@ -424,7 +428,7 @@ namespace {
 // Names as long as a unit takes them, in a wide letter.
 const QByteArray WideName = "MMMMMMMMMMMMMMMM";
 const QByteArrayList WideNames{"[NO1\"MMMMMMMMMMMMMMMM\"]", "[NF1\"MMMMMMMMMMMMMMMM\"]",
-                               "[NF2\"Favorite 2\"]"};
+                               "[NF2\"Favorite 2\"]", "[NEP1\"MMMMMMMMMMMMMMMM\"]"};
 
 /// The tooltip a pause of the pointer at `pos` brings up, or nothing.
 QString tipAt(QWidget *viewport, QPoint pos)
@@ -450,6 +454,7 @@ void TestMainWindow::cutNamesShowWholeAsTips_data()
         << int(MainWindow::Favorites) << "matrix header" << QString();
     QTest::newRow("groups matrix, zone label") << int(MainWindow::Groups) << "matrix" << wide;
     QTest::newRow("zone list") << int(MainWindow::ZoneAudioControls) << "list" << wide;
+    QTest::newRow("preset list") << int(MainWindow::EqPresets) << "list" << wide;
 }
 
 // A list or label that cuts a name short shows it whole when the pointer rests on it; a
@@ -464,9 +469,7 @@ void TestMainWindow::cutNamesShowWholeAsTips()
     QWidget *viewport = nullptr;
     QPoint pos;
     if (where == QLatin1String("list")) {
-        QListWidget *list = page == MainWindow::Favorites
-                                ? window->favoritesPage()->favoritesList()
-                                : static_cast<QListWidget *>(window->zoneAudioPage()->zoneList());
+        QListWidget *list = nameListOn(*window, MainWindow::Page(page));
         viewport = list->viewport();
         pos = list->visualItemRect(list->item(0)).center();
     } else {
@@ -512,6 +515,19 @@ int shownNumber(MainWindow &window, MainWindow::Page page)
                                                  : model.currentFavorite;
 }
 
+/// The rows of `list` that the viewport shows only in part.
+QList<int> rowsCutInPart(QListWidget *list)
+{
+    QList<int> cut;
+    const QRect shown = list->viewport()->rect();
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect item = list->visualItemRect(list->item(row));
+        if (item.intersects(shown) && !shown.contains(item))
+            cut << row;
+    }
+    return cut;
+}
+
 } // namespace
 
 void TestMainWindow::listsShowTheItemShown_data()
@@ -532,6 +548,49 @@ void TestMainWindow::listsShowTheItemShown()
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(selectedRowOf(list), 1);
     QCOMPARE(shownNumber(*window, MainWindow::Page(page)), 2);
+}
+
+void TestMainWindow::listRowsShowWhole_data()
+{
+    addListRows();
+}
+
+// No row of a list shows cut in half: neither the last one at the top of the list nor the
+// first one once End has scrolled to the bottom.
+void TestMainWindow::listRowsShowWhole()
+{
+    QFETCH(int, page);
+    auto window = loadedWindow(templateLines(UnitModel::Kez16));
+    clickTab(*window, MainWindow::Page(page));
+    QListWidget *list = nameListOn(*window, MainWindow::Page(page));
+    QCOMPARE(rowsCutInPart(list), QList<int>());
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(selectedRowOf(list), list->count() - 1);
+    QCOMPARE(rowsCutInPart(list), QList<int>());
+}
+
+void TestMainWindow::listsCutWideNamesWithoutScrolling_data()
+{
+    addListRows();
+}
+
+// A name of 16 wide letters is cut short with "..." rather than given a sideways scroll
+// bar, and a name of 16 digits (as wide as most names of 16 characters) shows whole.
+void TestMainWindow::listsCutWideNamesWithoutScrolling()
+{
+    QFETCH(int, page);
+    auto window = loadedWindow(kez8With({"[NO1\"MMMMMMMMMMMMMMMM\"]", "[NO2\"0123456789012345\"]",
+                                         "[NEP1\"MMMMMMMMMMMMMMMM\"]", "[NEP2\"0123456789012345\"]",
+                                         "[NF1\"MMMMMMMMMMMMMMMM\"]", "[NF2\"0123456789012345\"]"}));
+    clickTab(*window, MainWindow::Page(page));
+    QListWidget *list = nameListOn(*window, MainWindow::Page(page));
+    QCOMPARE(list->item(0)->text().trimmed(), "MMMMMMMMMMMMMMMM");
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+
+    const QListWidgetItem *digits = list->item(1);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    QVERIFY(list->fontMetrics().horizontalAdvance(digits->text()) <=
+            list->visualItemRect(digits).width() - 2 * margin);
 }
 
 #include "tst_mainwindow.moc"
