@@ -2,6 +2,7 @@
 #include "fitnamelist.h"
 
 #include "celltext.h"
+#include "focusframestyle.h"
 
 #include "config/configmodel.h"
 
@@ -14,6 +15,7 @@ namespace kez {
 
 void fitNameList(QListWidget *list, QPoint topLeft, int height)
 {
+    list->setStyle(FocusFrameStyle::instance());
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QStyle *style = list->style();
     // An item's text keeps a focus frame's margin and a pixel from either side.

@@ -6,8 +6,8 @@
 namespace kez {
 
 /// The style of the controls whose focus the platform style marks too faintly to find at
-/// a glance: a tab bar and a text pane get a frame in the highlight colour while they have
-/// the focus. Everything else is drawn as the application's style draws it.
+/// a glance: a tab bar, a text pane and a list get a frame in the highlight colour while they
+/// have the focus. Everything else is drawn as the application's style draws it.
 class FocusFrameStyle : public QProxyStyle
 {
 public:

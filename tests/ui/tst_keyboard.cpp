@@ -85,6 +85,8 @@ private slots:
     void favoritesMatrixShowsFocus();
     void slidersDropTheirFocusMarks();
     void focusIsPlainToSee();
+    void listsShowTheirFocusAsPanesDo_data();
+    void listsShowTheirFocusAsPanesDo();
     void arrowKeysKeepTheDspModeList();
     void menusOpenByTheirLetters();
     void saveWritesTheOpenFileInPlace();
@@ -309,6 +311,51 @@ void TestKeyboard::focusIsPlainToSee()
     QVERIFY(tabs->hasFocus());
     QTRY_VERIFY(framed(tabs, tab));
     QTRY_VERIFY(!framed(pane, pane->rect()));
+}
+
+/// Whether each edge of `widget` is drawn in the highlight colour, as the focus frame of the
+/// page tabs and the text panes is.
+bool framedAllAround(QWidget *widget)
+{
+    const QRect ring = widget->rect();
+    const QRect sides[] = {{ring.topLeft(), QSize(ring.width(), 1)},
+                           {ring.bottomLeft(), QSize(ring.width(), 1)},
+                           {ring.topLeft(), QSize(1, ring.height())},
+                           {ring.topRight(), QSize(1, ring.height())}};
+    for (const QRect &side : sides) {
+        const int length = std::max(side.width(), side.height());
+        if (highlightedPixels(widget, side) < length * 9 / 10)
+            return false;
+    }
+    return true;
+}
+
+void TestKeyboard::listsShowTheirFocusAsPanesDo_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("zones") << int(MainWindow::ZoneAudioControls);
+    QTest::newRow("presets") << int(MainWindow::EqPresets);
+    QTest::newRow("favorites") << int(MainWindow::Favorites);
+}
+
+// A list clicked wears the frame of the focused page tab and pane; Tab takes it away.
+void TestKeyboard::listsShowTheirFocusAsPanesDo()
+{
+    QFETCH(int, page);
+    auto window = loadedWindow(kez8With());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    clickTab(*window, MainWindow::Page(page));
+    QListWidget *list = nameListOn(*window, MainWindow::Page(page));
+    QVERIFY(!framedAllAround(list));
+
+    clickRow(list, 1);
+    QVERIFY(list->hasFocus());
+    QTRY_VERIFY(framedAllAround(list));
+
+    QTest::keyClick(list, Qt::Key_Tab);
+    QVERIFY(!list->hasFocus());
+    QTRY_VERIFY(!framedAllAround(list));
 }
 
 // An arrow key on the DSP mode list changes the mode, and the focus stays on the list, so
