@@ -3,9 +3,13 @@
 
 #include "config/configmodel.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QRect>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
@@ -51,6 +55,25 @@ void showCutCellText(const QPoint &globalPos, QWidget *widget, const QRect &cell
         QToolTip::showText(globalPos, text, widget, cell);
     else
         QToolTip::hideText();
+}
+
+void refreshCutTextTip(QWidget *viewport)
+{
+    if (!QToolTip::isVisible())
+        return;
+    // Queued: a list lays its new items out only when the events queued now are handled.
+    QTimer::singleShot(0, viewport, [viewport] {
+        const QPoint pointer = QCursor::pos();
+        if (!QToolTip::isVisible() ||
+            !viewport->rect().contains(viewport->mapFromGlobal(pointer)))
+            return;
+        if (!viewport->isVisible()) { // its page went, the tooltip stayed
+            QToolTip::hideText();
+            return;
+        }
+        QHelpEvent event(QEvent::ToolTip, viewport->mapFromGlobal(pointer), pointer);
+        QApplication::sendEvent(viewport, &event);
+    });
 }
 
 void drawCellText(QPainter &painter, const QRect &cell, const QString &text, bool centred)

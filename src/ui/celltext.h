@@ -27,5 +27,9 @@ bool isCellTextCut(const QFontMetrics &metrics, const QRect &cell, const QString
 /// tooltip when the text shows whole.
 void showCutCellText(const QPoint &globalPos, QWidget *widget, const QRect &cell,
                      const QString &text, bool centred);
+/// Asks `viewport` again for the tooltip under the pointer once the events already queued
+/// are handled: a tooltip that names what the viewport showed before it changed (an undone
+/// name) then names what it shows now, or goes when that shows whole.
+void refreshCutTextTip(QWidget *viewport);
 
 } // namespace kez

@@ -1,11 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cuttexttips.h"
 
+#include "celltext.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QToolTip>
 
 namespace kez {
+
+CutTextTips::CutTextTips(QAbstractItemView *view) : QStyledItemDelegate(view)
+{
+    QWidget *viewport = view->viewport();
+    const auto refresh = [viewport] { refreshCutTextTip(viewport); };
+    QAbstractItemModel *items = view->model();
+    connect(items, &QAbstractItemModel::dataChanged, this, refresh);
+    connect(items, &QAbstractItemModel::rowsInserted, this, refresh);
+    connect(items, &QAbstractItemModel::modelReset, this, refresh);
+}
 
 bool CutTextTips::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                             const QStyleOptionViewItem &option, const QModelIndex &index)

@@ -19,14 +19,20 @@ MatrixGrid::MatrixGrid(int bodyColumns, int bodyRows, QWidget *parent)
 
 void MatrixGrid::setHeaderText(int column, const QString &text)
 {
+    if (text == m_headers[column])
+        return;
     m_headers[column] = text;
     viewport()->update();
+    refreshCutTextTip(viewport());
 }
 
 void MatrixGrid::setRowLabel(int row, const QString &text)
 {
+    if (text == m_labels[row])
+        return;
     m_labels[row] = text;
     viewport()->update();
+    refreshCutTextTip(viewport());
 }
 
 void MatrixGrid::setCornerText(const QString &text)

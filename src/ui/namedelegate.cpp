@@ -25,6 +25,9 @@ constexpr char EditedRow[] = "editedRow";
 NameDelegate::NameDelegate(NameGrid *grid) : QStyledItemDelegate(grid), m_grid(grid)
 {
     connect(this, &QAbstractItemDelegate::closeEditor, this, &NameDelegate::onCloseEditor);
+    const auto refreshTip = [grid] { refreshCutTextTip(grid->viewport()); };
+    connect(grid->model(), &QAbstractItemModel::dataChanged, this, refreshTip);
+    connect(grid->model(), &QAbstractItemModel::modelReset, this, refreshTip);
 }
 
 void NameDelegate::onCloseEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

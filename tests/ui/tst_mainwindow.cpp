@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTabBar>
 #include <QToolTip>
 
@@ -68,6 +69,8 @@ private slots:
     void listRowsShowWhole();
     void listsCutWideNamesWithoutScrolling_data();
     void listsCutWideNamesWithoutScrolling();
+    void tipsFollowUndoneNames_data();
+    void tipsFollowUndoneNames();
 };
 
 void TestMainWindow::startState()
@@ -591,6 +594,64 @@ void TestMainWindow::listsCutWideNamesWithoutScrolling()
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     QVERIFY(list->fontMetrics().horizontalAdvance(digits->text()) <=
             list->visualItemRect(digits).width() - 2 * margin);
+}
+
+void TestMainWindow::tipsFollowUndoneNames_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("change"); // "typed" in the preset name, or "imported" names
+    QTest::newRow("preset list, typed name")
+        << int(MainWindow::EqPresets) << "list" << "typed";
+    QTest::newRow("favorites list, imported names")
+        << int(MainWindow::Favorites) << "list" << "imported";
+    QTest::newRow("favorites matrix, imported names")
+        << int(MainWindow::Favorites) << "matrix" << "imported";
+}
+
+// The pointer rests on a name cut short, whose tooltip shows it whole; Ctrl+Z takes the name
+// back to one that shows whole, and the tooltip goes with it.
+void TestMainWindow::tipsFollowUndoneNames()
+{
+    QFETCH(int, page);
+    QFETCH(QString, where);
+    QFETCH(QString, change);
+    auto window = loadedWindow(kez8With());
+    QTemporaryDir folder;
+    if (change == QLatin1String("typed")) {
+        clickTab(*window, MainWindow::EqPresets);
+        QLineEdit *name = window->eqPresetPage()->nameField();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QStringLiteral("MMMMMMMMMMMMMMM"));
+        clickRow(window->eqPresetPage()->presetList(), 0);
+    } else {
+        const QString csv = folder.filePath(QStringLiteral("names.csv"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kind,number,name\r\nzone,1,MMMMMMMMMMMMMMMM\r\nfavorite,1,MMMMMMMMMMMMMMMM\r\n");
+        file.close();
+        answerFileDialog(csv);
+        window->action("Import Names...")->trigger();
+        reactivate(window.get());
+        clickTab(*window, MainWindow::Page(page));
+    }
+    const QString wide = change == QLatin1String("typed") ? QStringLiteral("MMMMMMMMMMMMMMM")
+                                                          : QStringLiteral("MMMMMMMMMMMMMMMM");
+    QWidget *viewport = nullptr;
+    QPoint pos;
+    if (where == QLatin1String("list")) {
+        QListWidget *list = nameListOn(*window, MainWindow::Page(page));
+        viewport = list->viewport();
+        pos = list->visualItemRect(list->item(0)).center();
+    } else {
+        CellGrid *matrix = window->favoritesPage()->matrix();
+        viewport = matrix->viewport();
+        pos = matrix->cellRect({0, 1}).center();
+    }
+    QCOMPARE(tipAt(viewport, pos), wide);
+
+    pressKeys(window.get(), QKeySequence::Undo);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 #include "tst_mainwindow.moc"
