@@ -32,6 +32,11 @@ int roomIn(const QRect &cell, bool centred)
 
 } // namespace
 
+int leftTextIndent()
+{
+    return LeftIndent;
+}
+
 int cellWidthFor(int textWidth, bool centred)
 {
     return textWidth + indentOf(centred) + Margin;

@@ -15,6 +15,8 @@ namespace kez {
 /// left with `centred` false. Text wider than the cell starts at its left edge and is cut
 /// short with an ellipsis on the right, so its beginning always shows.
 void drawCellText(QPainter &painter, const QRect &cell, const QString &text, bool centred);
+/// How far from a cell's left edge drawCellText() starts a text that is not centred.
+int leftTextIndent();
 /// The width of a cell that shows a text `textWidth` pixels wide whole.
 int cellWidthFor(int textWidth, bool centred);
 /// How wide a name as long as a unit keeps is in `metrics`, counted in digits: most

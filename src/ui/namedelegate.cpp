@@ -12,10 +12,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleOptionFrame>
 
 namespace kez {
 
 namespace {
+
+/// How far inside its contents a line edit starts its text.
+constexpr int LineEditTextMargin = 2;
 
 constexpr char OriginalName[] = "originalName";
 constexpr char EditedRow[] = "editedRow";
@@ -82,6 +86,22 @@ void NameDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     if (field && field->text() == index.data(Qt::EditRole).toString())
         return;
     QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void NameDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                        const QModelIndex &) const
+{
+    editor->setGeometry(option.rect);
+    auto *field = qobject_cast<QLineEdit *>(editor);
+    if (!field)
+        return;
+    QStyleOptionFrame frame;
+    frame.initFrom(field);
+    frame.rect = field->rect();
+    frame.lineWidth = 0; // the editor has no frame
+    const int contentsLeft =
+        field->style()->subElementRect(QStyle::SE_LineEditContents, &frame, field).left();
+    field->setTextMargins(leftTextIndent() - contentsLeft - LineEditTextMargin, 0, 0, 0);
 }
 
 bool NameDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,

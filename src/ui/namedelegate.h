@@ -27,6 +27,10 @@ public:
     /// An open editor that already shows the name keeps its cursor and what Ctrl+Z could
     /// take back: the grid shows the names anew whenever the configuration changes.
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    /// The editor covers the cell and shows the name where the cell draws it, so that
+    /// opening it moves nothing.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
     /// A name the cell cuts short shows whole as a tooltip.
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;

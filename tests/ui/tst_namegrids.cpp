@@ -67,6 +67,19 @@ void selectName(NameGrid *grid, int row)
     grid->setCurrentIndex(grid->model()->index(row, 1));
 }
 
+/// The first column of `cell` from the left, inside the focus frame, where the name's
+/// letters put dark pixels; -1 when none does.
+int firstInkColumn(const QImage &image, const QRect &cell)
+{
+    for (int x = cell.left() + 3; x <= cell.right() - 3; ++x) {
+        for (int y = cell.top() + 3; y <= cell.bottom() - 3; ++y) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return x;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Grid)
@@ -85,6 +98,8 @@ private slots:
     void labelsShowHiddenNamesOnceTheGridPaints();
     void typingEditsTheClickedCell();
     void escapeRestoresTheName();
+    void editorShowsTheNameInPlace_data();
+    void editorShowsTheNameInPlace();
 };
 
 void TestNameGrids::keyFilter_data()
@@ -257,6 +272,43 @@ void TestNameGrids::escapeRestoresTheName()
 
     QCOMPARE(window->model().zoneNames[1], QByteArray("Kitchen"));
     QCOMPARE(zones->model()->index(1, 1).data().toString(), "Kitchen");
+}
+
+void TestNameGrids::editorShowsTheNameInPlace_data()
+{
+    QTest::addColumn<Grid>("grid");
+    QTest::addColumn<QString>("opening"); // how the user opens the editor
+    QTest::newRow("zone name, double-click") << Zones << "double-click";
+    QTest::newRow("zone name, F2") << Zones << "F2";
+    QTest::newRow("group name, double-click") << Groups << "double-click";
+}
+
+// The editor opened on a name shows it where the cell drew it: the letters do not move.
+void TestNameGrids::editorShowsTheNameInPlace()
+{
+    QFETCH(Grid, grid);
+    QFETCH(QString, opening);
+    const auto window = loadedWindow(kez8With({"[NO3\"Kitchen\"]", "[NG3\"Kitchen\"]"}));
+    showGridOf(*window, grid);
+    NameGrid *view = nameGrid(*window, grid);
+    const QRect cell = view->visualRect(view->model()->index(2, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    const int drawnAt = firstInkColumn(view->viewport()->grab().toImage(), cell);
+    QVERIFY(drawnAt > cell.left());
+
+    if (opening == QLatin1String("F2")) {
+        QTest::keyClick(view, Qt::Key_F2);
+    } else {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            sendMouse(view->viewport(), type, cell.center());
+    }
+    auto *editor = view->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->isVisible());
+    QCOMPARE(editor->text(), "Kitchen");
+    QTest::keyClick(editor, Qt::Key_End); // the name unselected, in the text's colour
+    QCOMPARE(firstInkColumn(view->viewport()->grab().toImage(), cell), drawnAt);
 }
 
 QTEST_MAIN(TestNameGrids)
