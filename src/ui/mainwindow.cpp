@@ -357,10 +357,10 @@ void MainWindow::createMenus()
     connect(newKez16, &QAction::triggered, m_link,
             [this] { m_link->newConfiguration(UnitModel::Kez16); });
     file->addSeparator();
-    QAction *import = file->addAction(tr("&Import"));
+    QAction *import = file->addAction(tr("&Import..."));
     import->setShortcut(QKeySequence::Open);
     connect(import, &QAction::triggered, m_link, &LinkController::importConfiguration);
-    QAction *exportCommand = file->addAction(tr("&Export"));
+    QAction *exportCommand = file->addAction(tr("&Export..."));
     connect(exportCommand, &QAction::triggered, m_link, &LinkController::exportConfiguration);
     QAction *save = file->addAction(tr("&Save"));
     save->setShortcut(QKeySequence::Save);
@@ -536,7 +536,8 @@ void MainWindow::setStatusText(const QString &text)
 QAction *MainWindow::action(const QString &caption) const
 {
     for (QAction *item : findChildren<QAction *>()) {
-        if (QString(item->text()).remove(u'&') == caption) // the mnemonic's mark aside
+        const QString shown = QString(item->text()).remove(u'&'); // the mnemonic's mark aside
+        if (shown == caption || shown == caption + QStringLiteral("..."))
             return item;
     }
     return nullptr;

@@ -88,6 +88,8 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
     /// Ends the running transfer; shown beside the progress bar while one runs.
     QPushButton *cancelButton() const { return m_cancel; }
+    /// The menu item captioned `caption`, with or without the "..." of an item that opens
+    /// a dialog.
     QAction *action(const QString &caption) const;
     /// The phone remote, which "Tools" / "Remote Control..." starts.
     WindowRemote *remote() const { return m_remote; }

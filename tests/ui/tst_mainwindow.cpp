@@ -133,7 +133,7 @@ void TestMainWindow::menus()
                       : (caption(item) + u' ' + item->shortcut().toString()).trimmed());
     QCOMPARE(items,
              (QStringList{"File Mode", "Serial Mode", "Telnet Mode", "New KEZ-8", "New KEZ-16", "-",
-                          "Import Ctrl+O", "Export", "Save Ctrl+S", "-", "Import Names...",
+                          "Import... Ctrl+O", "Export...", "Save Ctrl+S", "-", "Import Names...",
                           "Export Names...", "-", "Exit Ctrl+Q"}));
 
     QActionGroup *modes = window.linkModeGroup();
