@@ -174,13 +174,15 @@ QList<CommandEntry> makeTable()
         {QStringLiteral("apply"),
          QStringLiteral("FILE ") + UnitChoice +
              QStringLiteral(" [--timeout SECONDS] [--deadline SECONDS] [--verify] [--dry-run] "
-                            "[--no-ramp] [--force] [--json]"),
+                            "[--no-ramp] [--force] [--json] [--held HELD]"),
          QStringLiteral("read the unit, then send only the lines that make it hold FILE "
                         "(\"already up to date\" when none); a zone made more than 6 dB "
                         "louder gets there in steps of 3 dB, one round every 100 ms, unless "
                         "--no-ramp; "
                         "--dry-run prints the lines and sends nothing; a FILE for the other "
-                        "model is refused unless --force; --json prints what changed as JSON"),
+                        "model is refused unless --force; --json prints what changed as JSON; "
+                        "--held HELD takes the unit's configuration from a reading made just "
+                        "before instead of reading it again"),
          QStringLiteral("Reads the unit, then sends only the lines that make it hold the "
                         "configuration in FILE, line by line; prints \"already up to date\" "
                         "when none differ. A volume, bass, treble or EQ band that rises by "
@@ -200,7 +202,12 @@ QList<CommandEntry> makeTable()
           toggle(QStringLiteral("json"),
                  QStringLiteral("Print {\"unit\", \"changed\", \"commands\", \"dry_run\", "
                                 "\"before\", \"after\"} as JSON: the lines sent (or that would "
-                                "be), and the unit's configuration before and the file's."))},
+                                "be), and the unit's configuration before and the file's.")),
+          option(QStringLiteral("held"), QStringLiteral("HELD"),
+                 QStringLiteral("Take the unit's configuration from HELD, as kezctl download "
+                                "saved it just before, instead of reading the unit: one reading "
+                                "serves a dry run and the change. The unit must not have "
+                                "changed since."))},
          {{QStringLiteral("FILE"), FileDescription, {}}, UnitInsteadOfOption},
          &apply},
         {QStringLiteral("send"),

@@ -72,6 +72,7 @@ struct LinkOptions
     bool noRamp = false; ///< apply: send each value at once
     bool force = false;  ///< apply: a file for the other model too
     bool json = false;   ///< apply: print the result as JSON
+    QString held;        ///< apply: the unit's configuration as read before, or empty
     kez::LinkTimings timings;
     QStringList positional;
 };
@@ -97,6 +98,11 @@ bool readOptions(LinkCommand which, CommandParser &command, LinkOptions &options
         options.noRamp = which == LinkCommand::Apply && command.isSet(QStringLiteral("no-ramp"));
         options.force = which == LinkCommand::Apply && command.isSet(QStringLiteral("force"));
         options.json = which == LinkCommand::Apply && command.isSet(QStringLiteral("json"));
+        if (which == LinkCommand::Apply && command.isSet(QStringLiteral("held"))) {
+            options.held = command.value(QStringLiteral("held"));
+            if (options.held.isEmpty())
+                return wrongCall(QStringLiteral("--held needs a file name"));
+        }
     }
     options.positional = command.positional();
     options.timings = linkTimings(command);
@@ -387,11 +393,22 @@ int apply(CommandParser &command)
         return exitCode;
 
     kez::SerialLink serial;
-    QByteArray text;
-    exitCode = fetchUnit(*options.unit, options.timings, text, &serial);
-    if (exitCode != Success)
-        return exitCode;
-    const kez::ConfigModel held = kez::readConfiguration(text);
+    kez::ConfigModel held;
+    if (!options.held.isEmpty()) {
+        // A reading the caller made moments ago (a dry run, a backup): the unit is not
+        // read a second time.
+        if (options.held == QLatin1String("-") && options.positional.front() == options.held)
+            return command.wrongCall(QStringLiteral("FILE and --held cannot both be standard "
+                                                    "input"));
+        if (!readConfigurationInput(options.held, held, exitCode))
+            return exitCode;
+    } else {
+        QByteArray text;
+        exitCode = fetchUnit(*options.unit, options.timings, text, &serial);
+        if (exitCode != Success)
+            return exitCode;
+        held = kez::readConfiguration(text);
+    }
     // "[GAR]" and "[FAR]" clear the whole block, zones the file does not know included.
     const QString fileModel = kez::unitModelName(wanted);
     const QString unitModel = kez::unitModelName(held);
@@ -424,6 +441,9 @@ int apply(CommandParser &command)
         }
         return writeOut(out, Success);
     }
+    // Open already when the unit was read; with --held, not yet.
+    if (QString error; !options.unit->open(serial, error))
+        return fail(UsageError, error);
     exitCode = sendRounds(*options.unit, serial, rounds, options.timings, options.verify, wanted);
     if (exitCode != Success)
         return exitCode;

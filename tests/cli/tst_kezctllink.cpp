@@ -145,6 +145,8 @@ private slots:
     void apply();
     void applyGuardsLoudness_data();
     void applyGuardsLoudness();
+    void applyFromAReading_data();
+    void applyFromAReading();
     void send_data();
     void send();
     void sendRaisesInSteps_data();
@@ -402,6 +404,15 @@ void TestKezctlLink::wrongCalls_data()
                                                 << QByteArray("/dev/zero: longer than 64 MiB");
     QTest::newRow("not a serial port") << QStringList{"download", "--serial", "/dev/null"}
                                        << QByteArray("/dev/null: not a serial port");
+    QTest::newRow("apply from a missing reading")
+        << QStringList{"apply", "%DIR%/edited.kez", "--telnet", "a", "--held", "/nonexistent.kez"}
+        << QByteArray("/nonexistent.kez");
+    QTest::newRow("apply from an empty reading")
+        << QStringList{"apply", "%DIR%/edited.kez", "--telnet", "a", "--held", "%DIR%/empty.kez"}
+        << QByteArray("empty.kez holds no configuration lines");
+    QTest::newRow("apply from a reading without a name")
+        << QStringList{"apply", "%DIR%/edited.kez", "--telnet", "a", "--held", ""}
+        << QByteArray("--held needs a file name");
     QTest::newRow("nothing listening")
         << QStringList{"download", "--telnet", "127.0.0.1:1"}
         << QByteArray("cannot connect to 127.0.0.1:1: Connection refused");
@@ -500,15 +511,23 @@ void TestKezctlLink::uploadVerify()
 
 namespace {
 
+/// Every line a simulated unit logged, in order.
+QByteArrayList linesLogged(const QString &log)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : contentsOf(log).split('\n')) {
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
 /// The command lines a simulated unit logged, without the handshakes and dump requests
 /// that every transfer makes.
 QByteArrayList settingLinesLogged(const QString &log)
 {
-    QByteArrayList lines;
-    for (const QByteArray &line : contentsOf(log).split('\n')) {
-        if (!line.isEmpty() && line != "[]" && line != "[QXSB]")
-            lines << line;
-    }
+    QByteArrayList lines = linesLogged(log);
+    lines.removeIf([](const QByteArray &line) { return line == "[]" || line == "[QXSB]"; });
     return lines;
 }
 
@@ -655,6 +674,64 @@ void TestKezctlLink::applyGuardsLoudness()
     QVERIFY(taken.size() > changed);
     QCOMPARE(writeConfigurationText(replayed), formatted(contentsOf(file)));
     QCOMPARE(formatted(contentsOf(m_unitFile)), formatted(contentsOf(file)));
+}
+
+void TestKezctlLink::applyFromAReading_data()
+{
+    QTest::addColumn<QByteArrayList>("held");    // lines after the template, on the unit
+    QTest::addColumn<QByteArrayList>("reading"); // in the --held file
+    QTest::addColumn<QByteArrayList>("wanted");  // and in the file to apply
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArrayList>("logged"); // every line the unit received, in order
+
+    const QByteArrayList none;
+    QByteArrayList ramp; // -50 dB to 0 dB, 3 dB at a time
+    for (int volume = -47; volume < 0; volume += 3)
+        ramp << "[VO1R" + QByteArray::number(volume) + "]";
+    ramp << "[VO1R0]";
+    // The unit holds -20 already; sent all the same, so the reading is what counted.
+    QTest::newRow("the reading stands for the unit")
+        << QByteArrayList{"[VO1R-20]"} << none << QByteArrayList{"[VO1R-20]"} << QStringList()
+        << QByteArray() << QByteArrayList{"[]", "[VO1R-20]"};
+    QTest::newRow("a ramp from the reading")
+        << QByteArrayList{"[VO1R-50]"} << QByteArrayList{"[VO1R-50]"} << QByteArrayList{"[VO1R0]"}
+        << QStringList() << QByteArray() << QByteArrayList{"[]"} + ramp;
+    QTest::newRow("a dry run reaches no unit")
+        << none << none << QByteArrayList{"[VO1R-20]"} << QStringList{"--dry-run"}
+        << QByteArray("[VO1R-20]\n") << none;
+    QTest::newRow("verify reads the unit back")
+        << none << none << QByteArrayList{"[VO1R-20]"} << QStringList{"--verify"} << QByteArray()
+        << QByteArrayList{"[]", "[VO1R-20]", "[]", "[QXSB]"};
+}
+
+// With --held the reading given stands for the unit, which is read no more than --verify
+// asks: a dry run and the change that follows it read a unit once between them.
+void TestKezctlLink::applyFromAReading()
+{
+    QFETCH(QByteArrayList, held);
+    QFETCH(QByteArrayList, reading);
+    QFETCH(QByteArrayList, wanted);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArrayList, logged);
+
+    const QString start = m_folder.filePath("held.kez");
+    const QString readingFile = m_folder.filePath("reading.kez");
+    const QString file = m_folder.filePath("wanted.kez");
+    const QString log = m_folder.filePath("unit.log");
+    QString error;
+    QVERIFY(writeHeldAndWanted(start, held, file, wanted));
+    QVERIFY(writeKezFile(readingFile, templateLines(UnitModel::Kez8) + reading, error));
+    QFile::remove(log);
+    SimulatorProcess unit({"--config", start, "--log", log});
+    QVERIFY(unit.ready());
+
+    const Run run = runKezctl(
+        QStringList{"apply", file, "telnet:" + unit.telnet(), "--held", readingFile} + options);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out, out);
+    QCOMPARE(linesLogged(log), logged);
 }
 
 void TestKezctlLink::send_data()
