@@ -29,13 +29,21 @@ class SimulatedUnit:
             raise RuntimeError('kez-unit-sim did not start')
         self.unit = 'telnet:127.0.0.1:' + first[1]
 
-    def sent(self):
-        """The lines the unit received, less those that only read it (the handshake and
-        the request for its configuration)."""
+    def received(self):
+        """Every line the unit received."""
         if not os.path.exists(self.log):
             return []
         with open(self.log, encoding='latin-1') as log:
-            return [line for line in log.read().split() if line not in ('[]', '[QXSB]')]
+            return log.read().split()
+
+    def sent(self):
+        """The lines the unit received, less those that only read it (the handshake and
+        the request for its configuration)."""
+        return [line for line in self.received() if line not in ('[]', '[QXSB]')]
+
+    def reads(self):
+        """How many times the unit was asked for its configuration."""
+        return self.received().count('[QXSB]')
 
     def stop(self):
         self.process.terminate()
@@ -55,7 +63,7 @@ class CollectionTest(unittest.TestCase):
         """The KEZ-16 template with zone 3 at `zone3_volume` dB."""
         template = subprocess.run([ARGS.kezctl, 'template', '16'], check=True,
                                   capture_output=True).stdout
-        path = os.path.join(self.folder, 'site.kez')
+        path = os.path.join(self.folder, 'site%d.kez' % zone3_volume)
         with open(path, 'wb') as site:
             site.write(template.replace(b'[VO3R-12]', b'[VO3R%d]' % zone3_volume))
         return path
@@ -137,6 +145,25 @@ class CollectionTest(unittest.TestCase):
         self.assertFalse(failed, result)
         with open(result['backup_path'], 'rb') as saved:
             self.assertIn(b'[VO3R-12]', saved.read())
+
+    def test_the_unit_is_read_once_a_task(self):
+        """One reading gives the differences, the diff, the backup and the lines sent."""
+        merged = {'state': 'merged', 'lines': ['[VO5R-25]']}
+        backups = os.path.join(self.folder, 'backups')
+        cases = [  # the task's arguments, ansible-playbook's options
+            ({'src': self.site_file(-30)}, []),
+            ({'src': self.site_file(-31), 'backup': True, 'backup_dir': backups}, ['--diff']),
+            ({'src': self.site_file(-32)}, ['--check', '--diff']),
+            ({'src': self.site_file(-31)}, []),  # nothing changes
+            (merged, ['--diff']),
+            (dict(merged, lines=['[VO5R-26]']), ['--check']),
+        ]
+        for arguments, options in cases:
+            with self.subTest(arguments=arguments, options=options):
+                before = self.unit.reads()
+                result, failed = self.play(dict(arguments, unit=self.unit.unit), *options)
+                self.assertFalse(failed, result)
+                self.assertEqual(self.unit.reads() - before, 1)
 
     def test_merged_lines_are_sent_once(self):
         task = {'unit': self.unit.unit, 'state': 'merged', 'lines': ['[VO5R-25]', '[NO2"Bar"]']}

@@ -18,6 +18,8 @@ description:
   - A volume, bass, treble or EQ band that rises by more than 6 dB goes up in steps of
     3 dB, as C(kezctl apply) sends it.
   - In check mode nothing is sent; the task reports what would change.
+  - The unit is read once a task; that one reading gives the differences, the diff and
+    the lines sent.
 version_added: 0.1.0
 author:
   - The kez-config developers (@kezconfig)
@@ -136,7 +138,11 @@ import time
 from ansible.module_utils.basic import AnsibleModule
 
 
-def kezctl(module, arguments, link=True):
+# What a failure after the reading carries back.
+CARRIED = ('backup_path',)
+
+
+def kezctl(module, arguments, result, link=True):
     """Runs kezctl; a failure fails the task with its message and exit status. `link`:
     the command reads or writes the unit, and takes the timeouts."""
     command = [module.params['kezctl'] or module.get_bin_path('kezctl', required=True)]
@@ -147,7 +153,8 @@ def kezctl(module, arguments, link=True):
     rc, out, err = module.run_command(command)
     if rc != 0:
         message = err.strip() or out.strip() or 'kezctl failed'
-        module.fail_json(msg=message, rc=rc, stdout=out, stderr=err)
+        carried = dict((key, result[key]) for key in CARRIED if key in result)
+        module.fail_json(msg=message, rc=rc, stdout=out, stderr=err, **carried)
     return out
 
 
@@ -214,21 +221,34 @@ def save_backup(module, unit, configuration):
                      % (folder, reason))
 
 
-def apply_file(module, path, result):
-    """Makes the unit hold the configuration in `path`, or says what would change."""
+def read_unit(module, folder, result):
+    """Reads the unit, the one time a task does, into a file in `folder`; returns its
+    path."""
+    held = os.path.join(folder, 'held.kez')
+    kezctl(module, ['download', module.params['unit'], '-o', held], result)
+    return held
+
+
+def apply_file(module, path, held, result):
+    """Makes the unit hold the configuration in `path`, or says what would change, from
+    the unit's configuration as read into `held`."""
     unit = module.params['unit']
     check = module.check_mode
-    planned = json.loads(kezctl(module, ['apply', path, unit, '--json', '--dry-run']))
+    # From the reading, so neither the plan nor the change reads the unit again.
+    from_reading = ['apply', path, unit, '--json', '--held', held]
+    planned = json.loads(kezctl(module, from_reading + ['--dry-run'], result))
     result['commands'] = planned['commands']
     result['changed'] = planned['changed']
     result['differences'] = planned['differences']
     if module._diff:
         result['diff'] = {'before': planned['before'], 'after': planned['after']}
-    if not planned['changed'] or check:
+    if not planned['changed']:
+        return
+    if check:
         return
     if module.params['backup']:
         result['backup_path'] = save_backup(module, unit, planned['before'])
-    applied = json.loads(kezctl(module, ['apply', path, unit, '--json']))
+    applied = json.loads(kezctl(module, from_reading, result))
     result['commands'] = applied['commands']
     result['changed'] = applied['changed']
     result['differences'] = applied['differences']
@@ -236,19 +256,24 @@ def apply_file(module, path, result):
         result['diff'] = {'before': applied['before'], 'after': applied['after']}
 
 
-def merged_file(module, folder):
-    """The unit's configuration with the lines added after it, in a file: applied, it sends
-    the lines the unit does not hold yet."""
+def lines_file(module, folder):
+    """The lines in a file, once each is known to be a command a unit takes."""
     check_latin_1(module)
-    lines_file = os.path.join(folder, 'lines.kez')
-    with open(lines_file, 'wb') as out:
+    path = os.path.join(folder, 'lines.kez')
+    with open(path, 'wb') as out:
         out.write(('\r\n'.join(module.params['lines']) + '\r\n').encode('latin-1'))
-    check_lines(module, lines_file)
-    held = os.path.join(folder, 'unit.kez')
-    kezctl(module, ['download', module.params['unit'], '-o', held])
-    with open(held, 'ab') as out, open(lines_file, 'rb') as lines:
-        out.write(lines.read())
-    return held
+    check_lines(module, path)
+    return path
+
+
+def merged_file(folder, held, lines):
+    """The unit's configuration as read into `held` with the `lines` file after it, in a
+    file: applied, it sends the lines the unit does not hold yet."""
+    merged = os.path.join(folder, 'merged.kez')
+    with open(merged, 'wb') as out, open(held, 'rb') as reading, open(lines, 'rb') as added:
+        out.write(reading.read())
+        out.write(added.read())
+    return merged
 
 
 def main():
@@ -278,17 +303,21 @@ def main():
         module.params['src'] = os.path.abspath(module.params['src'])
     state = module.params['state']
     if state == 'gathered':
-        result['gathered'] = json.loads(kezctl(module, ['show', module.params['unit'], '--json']))
-    elif state == 'replaced':
-        apply_file(module, module.params['src'], result)
-    else:
-        folder = tempfile.mkdtemp()
-        try:
-            apply_file(module, merged_file(module, folder), result)
-        finally:
-            for name in os.listdir(folder):
-                os.remove(os.path.join(folder, name))
-            os.rmdir(folder)
+        result['gathered'] = json.loads(kezctl(module, ['show', module.params['unit'], '--json'],
+                                               result))
+        module.exit_json(**result)
+    folder = tempfile.mkdtemp()
+    try:
+        if state == 'replaced':
+            apply_file(module, module.params['src'], read_unit(module, folder, result), result)
+        else:
+            lines = lines_file(module, folder)
+            held = read_unit(module, folder, result)
+            apply_file(module, merged_file(folder, held, lines), held, result)
+    finally:
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        os.rmdir(folder)
     module.exit_json(**result)
 
 
