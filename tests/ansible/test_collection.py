@@ -19,10 +19,10 @@ ARGS = None
 class SimulatedUnit:
     """kez-unit-sim on a free loopback port, logging every line it receives."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, *faults):
         self.log = os.path.join(folder, 'unit.log')
         self.process = subprocess.Popen(
-            [ARGS.sim, '--port', '0', '--template', '16', '--log', self.log],
+            [ARGS.sim, '--port', '0', '--template', '16', '--log', self.log, *faults],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         first = self.process.stdout.readline().split()
         if first[:1] != ['port']:
@@ -104,7 +104,8 @@ class CollectionTest(unittest.TestCase):
                                                  ANSIBLE_NOCOLOR='1', PAGER='cat'),
                              stdin=subprocess.DEVNULL)
         self.assertEqual(run.returncode, 0, run.stderr)
-        for part in ('telnet:HOST[:PORT]', 'backup_dir', 'gathered', 'EXAMPLES', 'RETURN'):
+        for part in ('telnet:HOST[:PORT]', 'backup_options', 'dir_path', 'backup_dir',
+                     'gathered', 'EXAMPLES', 'RETURN'):
             self.assertIn(part, run.stdout)
 
     def test_replaced_changes_once_then_not(self):
@@ -146,17 +147,88 @@ class CollectionTest(unittest.TestCase):
         with open(result['backup_path'], 'rb') as saved:
             self.assertIn(b'[VO3R-12]', saved.read())
 
+    def saved(self, path):
+        with open(path, 'rb') as saved:
+            return saved.read()
+
+    def assertNoTemporaryFiles(self, folder):
+        """A backup's temporary file is gone, saved or not."""
+        for _, _, names in os.walk(folder):
+            self.assertEqual([name for name in names if name.endswith('.tmp')], [])
+
+    STAMPED = r'localhost_config\.\d{4}-\d\d-\d\d@\d\d:\d\d:\d\d\.kez'
+
+    def test_backup_goes_beside_the_playbook_named_after_the_host_and_time(self):
+        site = self.site_file(-30)
+        result, failed = self.play({'unit': self.unit.unit, 'src': site, 'backup': True})
+        self.assertFalse(failed, result)
+        folder, name = os.path.split(result['backup_path'])
+        self.assertEqual(folder, os.path.join(self.folder, 'backup'))
+        self.assertRegex(name, '^%s$' % self.STAMPED)
+        # What the unit held before the change, as a file it can be given back from.
+        self.assertIn(b'[VO3R-12]', self.saved(result['backup_path']))
+        self.assertNotIn(b'[VO3R-30]', self.saved(result['backup_path']))
+        self.assertEqual(self.unit.sent(), ['[VO3R-30]'])
+        # Nothing changes the second time: nothing to keep.
+        result, failed = self.play({'unit': self.unit.unit, 'src': site, 'backup': True})
+        self.assertFalse(failed, result)
+        self.assertNotIn('backup_path', result)
+        self.assertEqual(os.listdir(folder), [name])
+        self.assertNoTemporaryFiles(self.folder)
+
+    def test_backup_options_say_where(self):
+        absolute = os.path.join(self.folder, 'srv', 'kez')
+        kept = os.path.join(self.folder, 'saved')
+        os.mkdir(kept)
+        with open(os.path.join(kept, 'harbour.kez'), 'wb') as older:
+            older.write(b'[VO3R-40]\r\n')  # an older backup, replaced by the new one
+        cases = [  # backup_options, the backup's folder, its name as a pattern
+            ({'dir_path': 'saved', 'filename': 'harbour.kez'}, kept, r'harbour\.kez'),
+            ({'dir_path': absolute}, absolute, self.STAMPED),
+            ({'filename': 'harbour.kez'}, os.path.join(self.folder, 'backup'), r'harbour\.kez'),
+        ]
+        volume = -12  # the unit's zone 3, before each change
+        for options, folder, name in cases:
+            with self.subTest(backup_options=options):
+                result, failed = self.play({'unit': self.unit.unit, 'backup': True,
+                                            'src': self.site_file(volume - 1),
+                                            'backup_options': options})
+                self.assertFalse(failed, result)
+                self.assertEqual(os.path.dirname(result['backup_path']), folder)
+                self.assertRegex(os.path.basename(result['backup_path']), '^%s$' % name)
+                self.assertIn(b'[VO3R%d]' % volume, self.saved(result['backup_path']))
+                volume -= 1
+        self.assertNoTemporaryFiles(self.folder)
+
+    def test_check_mode_keeps_the_backup_and_sends_nothing(self):
+        result, failed = self.play({'unit': self.unit.unit, 'src': self.site_file(-30),
+                                    'backup': True}, '--check')
+        self.assertFalse(failed, result)
+        self.assertTrue(result['changed'])
+        self.assertIn(b'[VO3R-12]', self.saved(result['backup_path']))
+        self.assertEqual(self.unit.sent(), [])
+
+    def test_a_refused_line_keeps_the_backup(self):
+        """Sending that fails half way may have changed the unit: the backup is kept."""
+        self.unit.stop()
+        self.unit = SimulatedUnit(self.folder, '--error-on', 'VO3')
+        self.addCleanup(self.unit.stop)
+        result, failed = self.play({'unit': self.unit.unit, 'src': self.site_file(-30),
+                                    'backup': True})
+        self.assertFailedCleanly(result, failed)
+        self.assertIn('refused [VO3R-30]', result['msg'])
+        self.assertIn(b'[VO3R-12]', self.saved(result['backup_path']))
+
     def test_the_unit_is_read_once_a_task(self):
         """One reading gives the differences, the diff, the backup and the lines sent."""
         merged = {'state': 'merged', 'lines': ['[VO5R-25]']}
-        backups = os.path.join(self.folder, 'backups')
         cases = [  # the task's arguments, ansible-playbook's options
             ({'src': self.site_file(-30)}, []),
-            ({'src': self.site_file(-31), 'backup': True, 'backup_dir': backups}, ['--diff']),
-            ({'src': self.site_file(-32)}, ['--check', '--diff']),
+            ({'src': self.site_file(-31), 'backup': True}, ['--diff']),
+            ({'src': self.site_file(-32), 'backup': True}, ['--check', '--diff']),
             ({'src': self.site_file(-31)}, []),  # nothing changes
-            (merged, ['--diff']),
-            (dict(merged, lines=['[VO5R-26]']), ['--check']),
+            (dict(merged, backup=True), ['--diff']),
+            (merged, ['--check']),
         ]
         for arguments, options in cases:
             with self.subTest(arguments=arguments, options=options):
@@ -215,6 +287,45 @@ class CollectionTest(unittest.TestCase):
                 self.assertEqual(result['msg'], 'backup_dir %s: cannot save the backup there '
                                  '(%s); nothing was sent' % (folder, reason))
                 self.assertEqual(self.unit.sent(), [])
+
+    def test_a_backup_folder_it_cannot_write_fails_before_the_unit_is_reached(self):
+        a_file = os.path.join(self.folder, 'a-file')
+        with open(a_file, 'w') as out:
+            out.write('not a folder\n')
+        cases = [  # backup_options, the message
+            ({'dir_path': a_file},
+             'backup_options.dir_path %s: cannot save the backup there (not a folder); '
+             'nothing was sent' % a_file),
+            ({'dir_path': os.path.join(a_file, 'backups')},
+             'backup_options.dir_path %s: cannot save the backup there (Not a directory); '
+             'nothing was sent' % os.path.join(a_file, 'backups')),
+            ({'filename': '../harbour.kez'},
+             'backup_options.filename ../harbour.kez: a file name, not a path (dir_path '
+             'gives the folder); nothing was sent'),
+        ]
+        if os.geteuid() != 0:  # root writes into a folder without write bits
+            read_only = os.path.join(self.folder, 'read-only')
+            os.mkdir(read_only, 0o500)
+            cases.append(({'dir_path': read_only},
+                          'backup_options.dir_path %s: cannot save the backup there '
+                          '(Permission denied); nothing was sent' % read_only))
+        for options, message in cases:
+            with self.subTest(backup_options=options):
+                result, failed = self.play({'unit': self.unit.unit, 'src': self.site_file(-30),
+                                            'backup': True, 'backup_options': options})
+                self.assertFailedCleanly(result, failed)
+                self.assertEqual(result['msg'], message)
+                self.assertEqual(self.unit.received(), [])
+        self.assertNoTemporaryFiles(self.folder)
+
+    def test_a_task_that_fails_leaves_no_backup_folder_behind(self):
+        result, failed = self.play({'unit': 'telnet:127.0.0.1:1', 'src': self.site_file(-30),
+                                    'backup': True,
+                                    'backup_options': {'dir_path': 'new/backups'}})
+        self.assertFailedCleanly(result, failed)
+        self.assertIn('cannot connect to 127.0.0.1:1', result['msg'])
+        self.assertNotIn('backup_path', result)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, 'new')))
 
     def test_gathered_reads_the_names(self):
         result, failed = self.play({'unit': self.unit.unit, 'state': 'gathered'})

@@ -27,6 +27,7 @@ expected=(
     etc/kez-config/units.example
     share/ansible/collections/ansible_collections/kez/amplifier/galaxy.yml
     share/ansible/collections/ansible_collections/kez/amplifier/plugins/modules/config.py
+    share/ansible/collections/ansible_collections/kez/amplifier/plugins/action/config.py
 )
 status=0
 for file in "${expected[@]}"; do

@@ -18,8 +18,8 @@ description:
   - A volume, bass, treble or EQ band that rises by more than 6 dB goes up in steps of
     3 dB, as C(kezctl apply) sends it.
   - In check mode nothing is sent; the task reports what would change.
-  - The unit is read once a task; that one reading gives the differences, the diff and
-    the lines sent.
+  - The unit is read once a task; that one reading gives the differences, the diff, the
+    backup and the lines sent.
 version_added: 0.1.0
 author:
   - The kez-config developers (@kezconfig)
@@ -48,12 +48,39 @@ options:
     default: replaced
   backup:
     description:
-      - Save the unit's configuration in I(backup_dir) before a change.
+      - Save the unit's configuration as it was before the change on the controller, when
+        the task changes the unit or, in check mode, would. A check run before a change
+        window thus keeps what each unit held; it only reads the unit.
+      - Without I(backup_options) the file goes in a C(backup) folder beside the playbook
+        (beside the role, in a role), named
+        C(<inventory_hostname>_config.<YYYY-MM-DD>@<HH:MM:SS>.kez) in the controller's
+        local time.
+      - The file is written whole under a temporary name in its folder, then renamed, so
+        an existing file of that name is replaced only by a complete backup. A folder that
+        cannot take it fails the task before anything is sent. When sending fails half way
+        the backup is still saved.
     type: bool
     default: false
+  backup_options:
+    description:
+      - Where the backup goes on the controller, with I(backup=true).
+    type: dict
+    suboptions:
+      dir_path:
+        description:
+          - The folder, made when missing; a relative one is taken from the playbook's
+            folder (the role's, in a role). The C(backup) folder there when not given.
+        type: path
+      filename:
+        description:
+          - The file's name in I(dir_path), a name and not a path;
+            C(<inventory_hostname>_config.<YYYY-MM-DD>@<HH:MM:SS>.kez) when not given.
+        type: str
   backup_dir:
     description:
-      - Where backups go; the current folder when not given.
+      - Deprecated, use I(backup_options) instead, which saves on the controller.
+      - With I(backup=true), saves the backup on the host that reaches the unit, in this
+        folder, as C(<unit>-<YYYY-MM-DDTHHMMSS>.kez), before a change; not in check mode.
     type: path
   timeout:
     description:
@@ -69,17 +96,27 @@ options:
     type: path
 notes:
   - Supports check mode and diff mode.
+  - The module has an action plugin of the same name, which saves the backup on the
+    controller.
 requirements:
   - kezctl (the kez-config package) on the host that reaches the unit
 '''
 
 EXAMPLES = r'''
-- name: The unit holds the site's configuration
+- name: The unit holds the site's configuration; what it held is kept in ./backup
   kez.amplifier.config:
     unit: telnet:10.0.0.20
     src: /srv/kez/harbour-hotel.kez
     backup: true
-    backup_dir: /srv/kez/backups
+
+- name: The same, the backup where the site's files are, one file a host
+  kez.amplifier.config:
+    unit: telnet:10.0.0.20
+    src: /srv/kez/harbour-hotel.kez
+    backup: true
+    backup_options:
+      dir_path: /srv/kez/backups
+      filename: "{{ inventory_hostname }}.kez"
 
 - name: Zone 3 plays at -20 dB
   kez.amplifier.config:
@@ -120,9 +157,12 @@ gathered:
   returned: when I(state=gathered)
   type: dict
 backup_path:
-  description: The file the unit's configuration was saved to before the change.
-  returned: when I(backup=true) and the unit changed
+  description:
+    - The file the unit's configuration was saved to before the change, on the controller
+      (on the host, with the deprecated I(backup_dir)).
+  returned: when I(backup=true) and the unit changed, or in check mode would
   type: str
+  sample: /srv/ansible/backup/harbour-hotel_config.2024-05-02@14:03:59.kez
 diff:
   description: The unit's configuration before and after, as the writer writes it.
   returned: in diff mode, when I(state) is C(replaced) or C(merged)
@@ -138,8 +178,9 @@ import time
 from ansible.module_utils.basic import AnsibleModule
 
 
-# What a failure after the reading carries back.
-CARRIED = ('backup_path',)
+# What a failure after the reading carries back: the action plugin saves the backup of a
+# unit that sending may have changed half way.
+CARRIED = ('__backup__', 'backup_path')
 
 
 def kezctl(module, arguments, result, link=True):
@@ -196,8 +237,8 @@ def backup_name(unit):
 
 
 def save_backup(module, unit, configuration):
-    """Saves the unit's `configuration` in backup_dir and returns the file's path; a folder
-    that cannot take it fails the task before anything is sent."""
+    """Saves the unit's `configuration` in backup_dir, on this host, and returns the file's
+    path; a folder that cannot take it fails the task before anything is sent."""
     folder = module.params['backup_dir'] or os.getcwd()
     stamp = time.strftime('%Y-%m-%dT%H%M%S')
     backup = os.path.join(folder, '%s-%s.kez' % (backup_name(unit), stamp))
@@ -244,10 +285,15 @@ def apply_file(module, path, held, result):
         result['diff'] = {'before': planned['before'], 'after': planned['after']}
     if not planned['changed']:
         return
+    if module.params['backup'] and module.params['backup_dir']:
+        if check:
+            return
+        result['backup_path'] = save_backup(module, unit, planned['before'])
+    elif module.params['backup']:
+        with open(held, 'rb') as reading:
+            result['__backup__'] = reading.read().decode('latin-1')
     if check:
         return
-    if module.params['backup']:
-        result['backup_path'] = save_backup(module, unit, planned['before'])
     applied = json.loads(kezctl(module, from_reading, result))
     result['commands'] = applied['commands']
     result['changed'] = applied['changed']
@@ -285,12 +331,17 @@ def main():
             state=dict(type='str', default='replaced',
                        choices=['replaced', 'merged', 'gathered']),
             backup=dict(type='bool', default=False),
-            backup_dir=dict(type='path'),
+            # Read by the action plugin, on the controller.
+            backup_options=dict(type='dict', options=dict(dir_path=dict(type='path'),
+                                                          filename=dict(type='str'))),
+            backup_dir=dict(type='path', removed_in_version='1.0.0',
+                            removed_from_collection='kez.amplifier'),
             timeout=dict(type='int'),
             deadline=dict(type='int'),
             kezctl=dict(type='path'),
         ),
         required_if=[('state', 'replaced', ['src']), ('state', 'merged', ['lines'])],
+        mutually_exclusive=[('backup_dir', 'backup_options')],
         supports_check_mode=True,
     )
     result = dict(changed=False, commands=[])
