@@ -7,6 +7,7 @@
 #include "ui/windowplacement.h"
 
 #include "kezversion.h"
+#include "versionoption.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,7 +24,7 @@
 
 namespace {
 
-// The program's name in paths and --version; its windows say "KEZ Configuration". The
+// The program's name in paths and -V/--version; its windows say "KEZ Configuration". The
 // organisation names the settings folder: ~/.config/kez-config/.
 void nameTheApplication()
 {
@@ -45,7 +46,7 @@ void keepEarlierSettings()
     }
 }
 
-/// The file to open, if one was given. --help and --version answer here and end the
+/// The file to open, if one was given. --help and -V/--version answer here and end the
 /// program, before any window system is needed.
 QString fileToOpen(int argc, char *argv[])
 {
@@ -55,12 +56,13 @@ QString fileToOpen(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Prepares and changes the configuration of KEZ-8 and KEZ-16 amplifiers."));
     parser.addHelpOption();
-    parser.addVersionOption();
+    kez::VersionOption::addTo(parser);
     parser.addPositionalArgument(QStringLiteral("FILE.kez"),
                                  QStringLiteral("A configuration file to open, as File / Import "
                                                 "does."),
                                  QStringLiteral("[FILE.kez]"));
     parser.process(core);
+    kez::VersionOption::answer(parser);
     if (parser.positionalArguments().size() > 1) {
         std::fputs("kez-config: only one file can be opened\n", stderr);
         std::exit(2);

@@ -6,6 +6,7 @@
 #include "kezctlcommands.h"
 #include "kezctloutput.h"
 #include "kezversion.h"
+#include "versionoption.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>
@@ -46,7 +47,7 @@ int main(int argc, char *argv[])
     const QString first = args.takeFirst();
     if (first == QLatin1String("-h") || first == QLatin1String("--help"))
         return writeOut(programHelp(), Success);
-    if (first == QLatin1String("--version") || first == QLatin1String("-v"))
+    if (kez::VersionOption::names(first))
         return writeOut(QByteArray("kezctl ") + kez::Version + '\n', Success);
     if (first.startsWith(u'-'))
         return fail(UsageError, QStringLiteral("unknown option ") + first +

@@ -29,7 +29,7 @@ const char CommonText[] =
     "\n"
     "Options:\n"
     "  -h, --help      show this help, or a command's with COMMAND --help, and exit\n"
-    "  -v, --version   show the version and exit\n"
+    "  -V, --version   show the version and exit\n"
     "\n"
     "Run kezctl COMMAND --help for a command's own options.\n";
 

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTest>
 
-/// The window program and the simulator answer the options every Linux program answers,
+/// The three programs answer the options every Linux program answers, the window program
 /// without a display.
 class TestProgramOptions : public QObject
 {
@@ -22,22 +22,38 @@ void TestProgramOptions::options_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("absent"); // from both outputs; empty: no such check
 
     const QString editor = QStringLiteral(KEZ_CONFIG_PATH);
     const QString simulator = QStringLiteral(SIMULATOR_PATH);
+    const QString kezctl = QStringLiteral(KEZCTL_PATH);
     const QByteArray version = QByteArray(kez::Version) + '\n';
-    QTest::newRow("kez-config --version")
-        << editor << QStringList{"--version"} << 0 << "kez-config " + version << QByteArray();
-    QTest::newRow("kez-config --help")
-        << editor << QStringList{"--help"} << 0 << QByteArray("[FILE.kez]") << QByteArray();
+    // Each program answers -V and --version, and -v as earlier versions did; the help
+    // shows -V and --version only.
+    for (const auto &[name, path] :
+         {std::pair{"kez-config", editor}, std::pair{"kez-unit-sim", simulator},
+          std::pair{"kezctl", kezctl}}) {
+        for (const char *spelling : {"-V", "--version", "-v"}) {
+            QTest::addRow("%s %s", name, spelling)
+                << path << QStringList{spelling} << 0 << name + (' ' + version) << QByteArray()
+                << QByteArray();
+        }
+        QTest::addRow("%s --help shows -V, not -v", name)
+            << path << QStringList{"--help"} << 0 << QByteArray("-V, --version") << QByteArray()
+            << QByteArray("-v,");
+    }
+    QTest::newRow("kez-config --help") << editor << QStringList{"--help"} << 0
+                                       << QByteArray("[FILE.kez]") << QByteArray() << QByteArray();
     QTest::newRow("kez-config, two files")
         << editor << QStringList{"a.kez", "b.kez"} << 2 << QByteArray()
-        << QByteArray("kez-config: only one file can be opened\n");
-    QTest::newRow("kez-unit-sim --version")
-        << simulator << QStringList{"--version"} << 0 << "kez-unit-sim " + version << QByteArray();
+        << QByteArray("kez-config: only one file can be opened\n") << QByteArray();
     QTest::newRow("kez-unit-sim names the wrong number")
         << simulator << QStringList{"--no-tcp", "--close-after", "many"} << 2 << QByteArray()
-        << QByteArray("--close-after takes a whole number");
+        << QByteArray("--close-after takes a whole number") << QByteArray();
+    // A wrong call is 2, as its manual page says, not the 1 of Qt's own handling.
+    QTest::newRow("kez-unit-sim, an unknown option")
+        << simulator << QStringList{"--no-tcp", "--frob"} << 2 << QByteArray()
+        << QByteArray("kez-unit-sim: Unknown option 'frob'") << QByteArray();
 }
 
 void TestProgramOptions::options()
@@ -47,6 +63,7 @@ void TestProgramOptions::options()
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
+    QFETCH(QByteArray, absent);
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -62,6 +79,8 @@ void TestProgramOptions::options()
     const QByteArray stdErr = process.readAllStandardError();
     QVERIFY2(stdOut.contains(out) || stdErr.contains(out), stdOut.constData());
     QVERIFY2(stdErr.contains(err), stdErr.constData());
+    if (!absent.isEmpty())
+        QVERIFY2(!stdOut.contains(absent) && !stdErr.contains(absent), stdOut.constData());
 }
 
 QTEST_GUILESS_MAIN(TestProgramOptions)

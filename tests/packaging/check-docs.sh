@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every kezctl command, and every option of each command and of kez-unit-sim, as the
 # programs' own --help lists them, appears in the man pages, the bash completion and the
-# README, and each command's options in its usage in kezctl --help, so that the documents that ship cannot drift from the programs.
+# README, and each command's options in its usage in kezctl --help, so that the documents
+# that ship cannot drift from the programs. Each program shows -V and --version for its
+# version, and answers the hidden -v the same.
 #   check-docs.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source_dir=$1
@@ -48,8 +50,36 @@ for command in $commands; do
     done
 done
 
+# A word of the completion's lists, whole: "--log" is not found in "--login".
+offers() {
+    grep -qE -- "(^|[ \"])$1([ \"]|\$)" "$2"
+}
 for option in $("$simulator" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     case $option in --help|--help-all|--version) continue ;; esac
     grep -qF -- "$(roff "$option")" "$man_simulator" || miss "kez-unit-sim.1 lacks $option"
+done
+
+for program in kez-config kezctl kez-unit-sim; do
+    case $program in
+        kez-config) binary=$build_dir/src/app/kez-config ;;
+        kezctl) binary=$kezctl ;;
+        kez-unit-sim) binary=$simulator ;;
+    esac
+    help=$("$binary" --help)
+    grep -qF -- "-V, --version" <<< "$help" || miss "$program --help lacks -V, --version"
+    grep -qE -- "(^|[ ,])-v," <<< "$help" && miss "$program --help shows -v, which is hidden"
+    answer=$("$binary" --version)
+    [[ $answer == "$program "[0-9]* ]] || miss "$program --version says \"$answer\""
+    for spelling in -V -v; do
+        [ "$("$binary" "$spelling")" = "$answer" ] || miss "$program $spelling is not --version"
+    done
+    grep -qF -- '.BR \-V ", " \-\-version' "$source_dir/packaging/man/$program.1" ||
+        miss "$program.1 lacks -V, --version"
+    own_completion=$source_dir/packaging/bash-completion/$program
+    if [ -f "$own_completion" ]; then
+        offers -V "$own_completion" && offers --version "$own_completion" ||
+            miss "the $program completion lacks -V or --version"
+        offers -v "$own_completion" && miss "the $program completion offers the hidden -v"
+    fi
 done
 exit $missing

@@ -5,6 +5,7 @@
 #include "simulatedunit.h"
 
 #include "kezversion.h"
+#include "versionoption.h"
 
 #include "config/configwriter.h"
 #include "config/templates.h"
@@ -55,7 +56,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A simulated KEZ unit."));
     parser.addHelpOption();
-    parser.addVersionOption();
+    VersionOption::addTo(parser);
     parser.addOptions({
         {QStringLiteral("config"), QStringLiteral("Start with the configuration in FILE."),
          QStringLiteral("FILE")},
@@ -102,7 +103,12 @@ int main(int argc, char *argv[])
                         "output)."),
          QStringLiteral("FILE")},
     });
-    parser.process(application);
+    // Not process(), which ends a wrong call with 1: here, as in kezctl, it is 2.
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(0);
+    VersionOption::answer(parser);
 
     QByteArray text;
     if (parser.isSet(QStringLiteral("config"))) {
