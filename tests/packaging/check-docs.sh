@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every kezctl command, and every option of each command and of kez-unit-sim, as the
-# programs' own --help lists them, appears in the man pages, the bash completion and the
+# programs' own --help lists them, appears in the man pages, the bash completions and the
 # README, and each command's options in its usage in kezctl --help, so that the documents
 # that ship cannot drift from the programs. Each program shows -V and --version for its
 # version, and answers the hidden -v the same.
@@ -14,6 +14,7 @@ simulator=$build_dir/tools/unitsim/kez-unit-sim
 man_kezctl=$source_dir/packaging/man/kezctl.1
 man_simulator=$source_dir/packaging/man/kez-unit-sim.1
 completion=$source_dir/packaging/bash-completion/kezctl
+completion_simulator=$source_dir/packaging/bash-completion/kez-unit-sim
 readme=$source_dir/README.md
 
 missing=0
@@ -55,6 +56,7 @@ offers() {
     grep -qE -- "(^|[ \"])$1([ \"]|\$)" "$2"
 }
 for option in $("$simulator" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    offers "$option" "$completion_simulator" || miss "the kez-unit-sim completion lacks $option"
     case $option in --help|--help-all|--version) continue ;; esac
     grep -qF -- "$(roff "$option")" "$man_simulator" || miss "kez-unit-sim.1 lacks $option"
 done

@@ -16,7 +16,7 @@ expected=(
     share/icons/hicolor/scalable/apps/$id.svg
     share/metainfo/$id.metainfo.xml
     share/man/man1/kez-config.1.gz share/man/man1/kezctl.1.gz share/man/man1/kez-unit-sim.1.gz
-    share/bash-completion/completions/kezctl
+    share/bash-completion/completions/kezctl share/bash-completion/completions/kez-unit-sim
     share/doc/kez-config/copyright share/doc/kez-config/changelog.gz
     lib/systemd/user/kezctl-backup.service lib/systemd/user/kezctl-backup.timer
     lib/systemd/user/kezctl-backup-failed.service
@@ -62,7 +62,9 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || stat
 for tag in '<screenshot' '<content_rating' '<release '; do
     grep -q "$tag" "$prefix/share/metainfo/$id.metainfo.xml" || { echo "metainfo lacks $tag"; status=1; }
 done
-bash -n "$prefix/share/bash-completion/completions/kezctl" || status=1
+for completion in kezctl kez-unit-sim; do
+    bash -n "$prefix/share/bash-completion/completions/$completion" || status=1
+done
 
 [ $status -eq 0 ] && echo "install tree complete and valid"
 exit $status

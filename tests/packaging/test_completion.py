@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""kezctl's bash completion as a person meets it: an interactive bash on a pseudo-terminal,
-the completion loaded the way bash-completion loads it, words typed and Tab pressed. After
-each Tab, a key bound to print the line being edited shows what Tab made of it.
+"""The bash completions of kezctl and kez-unit-sim as a person meets them: an interactive
+bash on a pseudo-terminal, the completions loaded the way bash-completion loads them, words
+typed and Tab pressed. After each Tab, a key bound to print the line being edited shows what
+Tab made of it.
 
-    test_completion.py COMPLETION_FILE
+    test_completion.py COMPLETION_FILE...
 """
 import os
 import pty
@@ -15,7 +16,7 @@ import time
 import unittest
 
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
-COMPLETION = None  # the file under test, from the command line
+COMPLETIONS = []  # the files under test, from the command line
 MARK = "@@"
 
 
@@ -29,7 +30,8 @@ class InteractiveBash:
             env = {"PATH": "/usr/bin:/bin", "HOME": folder, "TERM": "dumb", "PS1": "$ ",
                    "INPUTRC": "/dev/null", "LANG": "C.UTF-8"}
             os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"], env)
-        self.run(f"source {BASH_COMPLETION}; source {COMPLETION}; "
+        sources = "; ".join(f"source {completion}" for completion in COMPLETIONS)
+        self.run(f"source {BASH_COMPLETION}; {sources}; "
                  f"bind -x '\"\\C-t\": printf \"\\n{MARK}%s{MARK}\\n\" \"$READLINE_LINE\"'")
 
     def read_until(self, text, seconds=20):
@@ -98,13 +100,33 @@ class CompletionInBash(unittest.TestCase):
             ("kezctl upload si", 1, "kezctl upload site.kez "),
             ("kezctl apply --dry", 1, "kezctl apply --dry-run "),
         ]
+        self.check(cases)
+
+    def test_simulator(self):
+        cases = [
+            # (typed, Tab presses, the line afterwards)
+            ("kez-unit-sim --temp", 1, "kez-unit-sim --template "),
+            ("kez-unit-sim --template 1", 1, "kez-unit-sim --template 16 "),
+            ("kez-unit-sim --line-end l", 1, "kez-unit-sim --line-end lf "),
+            ("kez-unit-sim --line-end cr", 2, "kez-unit-sim --line-end cr"),
+            ("kez-unit-sim --config si", 1, "kez-unit-sim --config site.kez "),
+            ("kez-unit-sim --log back", 1, "kez-unit-sim --log backups/"),
+            ("kez-unit-sim --pt", 1, "kez-unit-sim --pty "),
+            ("kez-unit-sim --port 2", 1, "kez-unit-sim --port 2"),
+            ("kez-unit-sim --vers", 1, "kez-unit-sim --version "),
+            ("kezctl --vers", 1, "kezctl --version "),
+        ]
+        self.check(cases)
+
+    def check(self, cases):
         for typed, tabs, expected in cases:
             with self.subTest(typed=typed):
                 self.assertEqual(self.bash.complete(typed, tabs), expected)
 
 
 if __name__ == "__main__":
-    COMPLETION = os.path.abspath(sys.argv.pop(1))
+    while len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        COMPLETIONS.append(os.path.abspath(sys.argv.pop(1)))
     if not os.path.exists(BASH_COMPLETION):
         print("bash-completion is not installed")
         sys.exit(77)
