@@ -102,6 +102,70 @@ bool readInventory(const QString &path, QList<BackupUnit> &units, QString &error
     return true;
 }
 
+/// The nearest folder of `path` that exists: where it would be made.
+QFileInfo nearestExisting(const QString &path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    while (!info.exists() && !info.isRoot())
+        info = QFileInfo(info.path());
+    return info;
+}
+
+/// What a run would do, found without contacting a unit or writing anything: whether the
+/// folder can be made or written and keep its history, and each unit's file. A problem a
+/// run would meet exits as that run would.
+int planBackup(const QString &folderName, const QList<BackupUnit> &units)
+{
+    QByteArray plan; // each line escaped for the terminal
+    const auto planned = [&plan](const QString &line) { plan += terminalText(line) + '\n'; };
+    const QFileInfo folderInfo(folderName);
+    if (!folderInfo.exists()) {
+        const QFileInfo parent = nearestExisting(folderName);
+        if (!parent.isDir() || !parent.isWritable())
+            return fail(UsageError, QStringLiteral("%1: cannot make the folder (%2 is not a "
+                                                   "folder that can be written)")
+                                        .arg(folderName, parent.filePath()));
+        planned(QStringLiteral("would make %1 and keep its history in git").arg(folderName));
+    } else {
+        QString error;
+        const std::optional<bool> existing = kez::BackupHistory::probe(folderName, error);
+        if (!existing)
+            return fail(UsageError, error);
+        if (!folderInfo.isWritable())
+            return fail(UsageError, QStringLiteral("%1: cannot write there").arg(folderName));
+        planned((*existing ? QStringLiteral("would add to the history of %1")
+                           : QStringLiteral("would keep the history of %1 in git, from this "
+                                            "run on"))
+                    .arg(folderName));
+    }
+    const QDir folder(folderName);
+    bool everyFileWritable = true;
+    for (const BackupUnit &unit : units) {
+        const QString path = folder.filePath(unit.name + QStringLiteral(".kez"));
+        const QFileInfo file(path);
+        if (file.exists() && (!file.isFile() || !file.isWritable())) {
+            everyFileWritable = false;
+            fail(Failed, QStringLiteral("%1: cannot save %2 there (%3)")
+                             .arg(path, unit.where,
+                                  file.isFile() ? QStringLiteral("not writable")
+                                                : QStringLiteral("not a file")));
+            continue;
+        }
+        planned(QStringLiteral("would save %1 as %2%3")
+                    .arg(unit.where, path,
+                         file.exists() ? QStringLiteral(", where its last version is")
+                                       : QStringLiteral(", a new file")));
+    }
+    const int written = writeOut(plan, Success);
+    if (written != Success)
+        return written;
+    if (!everyFileWritable)
+        return Failed;
+    tellDone(QStringLiteral("dry run: %1 checked, none contacted, nothing written")
+                 .arg(kez::counted(units.size(), QStringLiteral("unit"), QStringLiteral("units"))));
+    return Success;
+}
+
 } // namespace
 
 int backup(CommandParser &command)
@@ -109,6 +173,10 @@ int backup(CommandParser &command)
     const QString inventory = QStringLiteral("units");
     const kez::LinkTimings timings = linkTimings(command);
     const bool json = command.isSet(QStringLiteral("json"));
+    const bool dryRun = command.isSet(QStringLiteral("dry-run"));
+    if (dryRun && json)
+        return command.wrongCall(QStringLiteral("--dry-run prints its plan as text: leave out "
+                                                "--json"));
     const QString folderName = command.value(QStringLiteral("dir"));
     if (folderName.isEmpty())
         return command.wrongCall(QStringLiteral("--dir DIR is needed"));
@@ -138,6 +206,8 @@ int backup(CommandParser &command)
                                              .arg(units[j].label, units[i].label, units[i].name));
         }
     }
+    if (dryRun)
+        return planBackup(folderName, units);
     if (!QDir().mkpath(folderName))
         return fail(UsageError, QStringLiteral("%1: cannot make the folder").arg(folderName));
     const QDir folder(folderName);

@@ -268,19 +268,27 @@ QList<CommandEntry> makeTable()
            {}}},
          &show},
         {QStringLiteral("backup"),
-         QStringLiteral("--dir DIR [--units FILE] [--json] [--timeout SECONDS] "
+         QStringLiteral("--dir DIR [--units FILE] [--dry-run] [--json] [--timeout SECONDS] "
                         "[--deadline SECONDS] [UNIT...]"),
          QStringLiteral("download every UNIT (telnet:... or serial:...), and those the "
                         "inventory FILE lists as \"NAME UNIT\" a line, at once into "
-                        "DIR/NAME.kez; DIR keeps every version in git"),
+                        "DIR/NAME.kez; DIR keeps every version in git; --dry-run checks the "
+                        "inventory and DIR and prints what a run would do, contacting no unit"),
          QStringLiteral("Downloads every unit at once and saves each as DIR/NAME.kez; DIR keeps "
                         "the history of every file in git. Exit status 0 when every unit was "
-                        "read, else 1."),
+                        "read, else 1. With --dry-run, checks the inventory, the units' "
+                        "addresses and DIR, and prints the file each unit would be saved as, "
+                        "contacting no unit and writing nothing: exit status 2 for a wrong "
+                        "inventory or a DIR that cannot be made, 1 for a file that cannot be "
+                        "written."),
          {option(QStringLiteral("dir"), QStringLiteral("DIR"),
                  QStringLiteral("Where the files "
                                 "go.")),
           option(QStringLiteral("units"), QStringLiteral("FILE"),
                  QStringLiteral("Units to back up, \"NAME UNIT\" a line.")),
+          toggle(QStringLiteral("dry-run"),
+                 QStringLiteral("Check the inventory and DIR, and print what a run would do; "
+                                "contact no unit, write nothing.")),
           toggle(QStringLiteral("json"),
                  QStringLiteral("Print {\"units\": [...], \"commit\"}, each unit {\"name\", "
                                 "\"unit\", \"result\", \"settings_changed\", \"error\"}.")),

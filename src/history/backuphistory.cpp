@@ -112,19 +112,32 @@ std::unique_ptr<BackupHistory> BackupHistory::openExisting(const QString &folder
     return std::unique_ptr<BackupHistory>(new BackupHistory(repository));
 }
 
-std::unique_ptr<BackupHistory> BackupHistory::open(const QString &folder, QString &error)
+std::optional<bool> BackupHistory::probe(const QString &folder, QString &error)
 {
     initialiseLibrary();
     git_repository *repository = nullptr;
     if (git_repository_open_ext(&repository, QFile::encodeName(folder).constData(),
-                                GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) == 0)
-        return std::unique_ptr<BackupHistory>(new BackupHistory(repository));
+                                GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) == 0) {
+        git_repository_free(repository);
+        return true;
+    }
     // libgit2 would take a ".git" file for a broken link to a repository elsewhere.
     const QString dotGit = QDir(folder).filePath(QStringLiteral(".git"));
     if (QFileInfo(dotGit).exists() && !QFileInfo(dotGit).isDir()) {
         error = QStringLiteral("%1 is not a git repository").arg(QDir::cleanPath(dotGit));
-        return nullptr;
+        return std::nullopt;
     }
+    return false;
+}
+
+std::unique_ptr<BackupHistory> BackupHistory::open(const QString &folder, QString &error)
+{
+    const std::optional<bool> existing = probe(folder, error);
+    if (!existing)
+        return nullptr;
+    if (*existing)
+        return openExisting(folder, error);
+    git_repository *repository = nullptr;
     if (git_repository_init(&repository, QFile::encodeName(folder).constData(), 0) != 0) {
         error = lastError(folder);
         return nullptr;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 struct git_repository;
 
@@ -33,6 +34,9 @@ public:
     static std::unique_ptr<BackupHistory> open(const QString &folder, QString &error);
     /// Opens an existing repository only.
     static std::unique_ptr<BackupHistory> openExisting(const QString &folder, QString &error);
+    /// Whether open() would find a repository in `folder` (true) or make one (false),
+    /// found by looking only; nothing, with `error`, when it would do neither.
+    static std::optional<bool> probe(const QString &folder, QString &error);
 
     /// The repository's git folder ("DIR/.git/").
     QString gitFolder() const;

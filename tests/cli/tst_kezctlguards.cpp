@@ -462,11 +462,14 @@ void TestKezctlGuards::backupRefusals()
 
     QVERIFY(QDir(dir.path()).mkdir("withfile"));
     QVERIFY(writeWholeFile(dir.filePath("withfile/.git"), "gitdir: /nowhere\n", error));
-    run = runKezctl({"backup", "--dir", dir.filePath("withfile"), unit});
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(QDir::cleanPath(dir.filePath("withfile/.git")).toLocal8Bit() +
-                              " is not a git repository"),
-             run.err.constData());
+    // A dry run finds it as a run does.
+    for (const QStringList &dryRun : {QStringList{}, QStringList{"--dry-run"}}) {
+        run = runKezctl(QStringList{"backup", "--dir", dir.filePath("withfile"), unit} + dryRun);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QDir::cleanPath(dir.filePath("withfile/.git")).toLocal8Bit() +
+                                  " is not a git repository"),
+                 run.err.constData());
+    }
 }
 
 // A disk that fills up: the write names the system's reason, and a commit that was not

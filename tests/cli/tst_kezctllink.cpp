@@ -9,6 +9,7 @@
 #include "kezctlrun.h"
 #include "simulatorprocess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -153,6 +154,7 @@ private slots:
     void sendRaisesInSteps();
     void backupOfSeveralUnits();
     void backupKeepsEveryVersion();
+    void backupDryRunContactsNoUnit();
     void jsonOutputs();
     void keysTheAnsibleModuleReads_data();
     void keysTheAnsibleModuleReads();
@@ -1179,10 +1181,85 @@ void TestKezctlLink::inventoryRefusals()
     file.close();
     const QString dir = inventory.isEmpty() ? units : root.filePath("backups");
 
-    const Run run = runKezctl({"backup", "--dir", dir, "--units", units});
+    // A dry run refuses it as a run does.
+    for (const QStringList &dryRun : {QStringList{}, QStringList{"--dry-run"}}) {
+        const Run run = runKezctl(QStringList{"backup", "--dir", dir, "--units", units} + dryRun);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains(message), run.err.constData());
+        QVERIFY(!QFile::exists(root.filePath("backups")));
+    }
+}
+
+// A dry run checks the inventory and prints the file each unit would be saved as, and
+// contacts no unit: the simulators log no line, a port with nothing behind it fails nothing,
+// and no folder is made. The same run for real reaches every one of them.
+void TestKezctlLink::backupDryRunContactsNoUnit()
+{
+    QTemporaryDir root;
+    const QString kitchenLog = root.filePath("kitchen.log");
+    const QString cellarLog = root.filePath("cellar.log");
+    SimulatorProcess kitchen({"--template", "8", "--log", kitchenLog});
+    SimulatorProcess cellar({"--template", "16", "--log", cellarLog});
+    QVERIFY(kitchen.ready() && cellar.ready());
+    const QString units = root.filePath("units");
+    const QByteArray kitchenUnit = "telnet:" + kitchen.telnet().toLatin1();
+    const QByteArray cellarUnit = "serial:" + cellar.pty().toLatin1();
+    QString error;
+    QVERIFY(writeWholeFile(units,
+                           "# the site\nkitchen " + kitchenUnit + "\nshop telnet:127.0.0.1:1\n"
+                           "cellar " + cellarUnit + '\n',
+                           error));
+    const QString dir = root.filePath("backups");
+    const QByteArray dirName = dir.toLocal8Bit();
+    const QStringList dryRun{"backup", "--dry-run", "--dir", dir, "--units", units,
+                             "telnet:127.0.0.1:2"};
+
+    Run run = runKezctl(dryRun);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out, "would make " + dirName + " and keep its history in git\n"
+                      "would save " + kitchenUnit + " as " + dirName + "/kitchen.kez, a new file\n"
+                      "would save telnet:127.0.0.1:1 as " + dirName + "/shop.kez, a new file\n"
+                      "would save " + cellarUnit + " as " + dirName + "/cellar.kez, a new file\n"
+                      "would save telnet:127.0.0.1:2 as " + dirName +
+                      "/telnet_127.0.0.1_2.kez, a new file\n");
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY(!QFile::exists(dir));
+    QCOMPARE(contentsOf(kitchenLog), QByteArray());
+    QCOMPARE(contentsOf(cellarLog), QByteArray());
+
+    run = runKezctl({"backup", "--dir", dir, "--units", units, "--timeout", "5"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("shop: failed, cannot connect"), run.err.constData());
+    QVERIFY(!contentsOf(kitchenLog).isEmpty());
+    QVERIFY(!contentsOf(cellarLog).isEmpty());
+
+    // With the history there, it says so, and which files hold a last version.
+    const QByteArray kitchenLogged = contentsOf(kitchenLog);
+    const QByteArray cellarLogged = contentsOf(cellarLog);
+    run = runKezctl(dryRun);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.out.startsWith("would add to the history of " + dirName + '\n'),
+             run.out.constData());
+    QVERIFY2(run.out.contains("as " + dirName + "/kitchen.kez, where its last version is\n"),
+             run.out.constData());
+    QVERIFY2(run.out.contains("as " + dirName + "/shop.kez, a new file\n"), run.out.constData());
+    QCOMPARE(contentsOf(kitchenLog), kitchenLogged);
+    QCOMPARE(contentsOf(cellarLog), cellarLogged);
+
+    // A file that a run could not write fails the dry run as it would fail that unit.
+    QVERIFY(QDir(dir).mkdir("shop.kez"));
+    run = runKezctl(dryRun);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(dirName + "/shop.kez: cannot save telnet:127.0.0.1:1 there (not a "
+                                        "file)"),
+             run.err.constData());
+    QVERIFY2(!run.out.contains("shop.kez"), run.out.constData());
+
+    // Its plan is text only.
+    run = runKezctl(dryRun + QStringList{"--json"});
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(message), run.err.constData());
-    QVERIFY(!QFile::exists(root.filePath("backups")));
+    QVERIFY2(run.err.contains("leave out --json"), run.err.constData());
 }
 
 // Behind a line that only echoes, every command fails that unit and keeps what it had.
