@@ -77,6 +77,23 @@ class CompletionInBash(unittest.TestCase):
         os.mkdir(os.path.join(root, "backups"))
         for unit in ("kitchen", "lobby"):
             open(os.path.join(root, "backups", unit + ".kez"), "w").close()
+        # HOME is the folder: the user's inventory and hosts list, as a user keeps them.
+        config = os.path.join(root, ".config", "kez-config")
+        os.makedirs(config)
+        with open(os.path.join(config, "units"), "w") as units:
+            units.write("#gone telnet:amp-gone.example.net\n"
+                        "shop telnet:amp-shop.example.net:2300\n"
+                        "basement serial:/dev/ttyUSB0\n")
+        with open(os.path.join(config, "hosts"), "w") as hosts:
+            hosts.write("# the sites' amplifiers\n"
+                        "amp-kitchen.example.net,192.0.2.7 ssh-ed25519 AAAAC3NzaC1lZDI1NTE5\n"
+                        "[amp-cellar.example.net]:2222 ssh-rsa AAAAB3NzaC1yc2E\n"
+                        "@revoked amp-roof.example.net ssh-rsa AAAAB3NzaC1yc2E\n"
+                        "|1|F1E1KeoE/eEWhi10WpGv4OdiO6Y=|3988QV0VE8wmZL7suNrYQLITLCg= ssh-rsa AAAA\n"
+                        "!amp-hidden.example.net,amp-hall*.example.net ssh-rsa AAAA\n"
+                        "amp-garden.example.net:2222\n"
+                        "fe80::1\n"
+                        "   amp-attic.example.net   \n")
         cls.bash = InteractiveBash(root)
 
     @classmethod
@@ -99,6 +116,35 @@ class CompletionInBash(unittest.TestCase):
             ("kezctl history backups lo", 1, "kezctl history backups lobby "),
             ("kezctl upload si", 1, "kezctl upload site.kez "),
             ("kezctl apply --dry", 1, "kezctl apply --dry-run "),
+        ]
+        self.check(cases)
+
+    def test_telnet_hosts(self):
+        cases = [
+            # (typed, Tab presses, the line afterwards)
+            # The hosts list: names and addresses by comma, a marker before them, [ ] and
+            # the ssh port of the known_hosts form and a port after a name dropped.
+            ("kezctl download telnet:amp-k", 1, "kezctl download telnet:amp-kitchen.example.net "),
+            ("kezctl download telnet:192.0", 1, "kezctl download telnet:192.0.2.7 "),
+            ("kezctl show telnet:amp-ce", 1, "kezctl show telnet:amp-cellar.example.net "),
+            ("kezctl send telnet:amp-ro", 1, "kezctl send telnet:amp-roof.example.net "),
+            ("kezctl serve telnet:amp-ga", 1, "kezctl serve telnet:amp-garden.example.net "),
+            ("kezctl download telnet:amp-at", 1, "kezctl download telnet:amp-attic.example.net "),
+            ("kezctl download telnet:fe8", 1, "kezctl download telnet:fe80::1 "),
+            # Hashed names, negations, patterns and comments name no host.
+            ("kezctl download telnet:|", 1, "kezctl download telnet:|"),
+            ("kezctl download telnet:!", 1, "kezctl download telnet:!"),
+            ("kezctl download telnet:amp-hal", 1, "kezctl download telnet:amp-hal"),
+            ("kezctl download telnet:amp-go", 1, "kezctl download telnet:amp-go"),
+            # The inventories' units as they name them, with their ports: the user's and
+            # the example beside the completion.
+            ("kezctl backup --dir backups telnet:amp-sh", 1,
+             "kezctl backup --dir backups telnet:amp-shop.example.net:2300 "),
+            ("kezctl diff site.kez telnet:lobby", 1,
+             "kezctl diff site.kez telnet:lobby-amp.example.net:23 "),
+            ("kezctl apply site.kez telnet:10.0", 1, "kezctl apply site.kez telnet:10.0.0.5 "),
+            ("kezctl download --telnet amp-k", 1, "kezctl download --telnet amp-kitchen.example.net "),
+            ("kezctl download --telnet fe8", 1, "kezctl download --telnet fe80::1 "),
         ]
         self.check(cases)
 
