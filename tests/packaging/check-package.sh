@@ -74,7 +74,7 @@ files[$config]="usr/bin/kez-config usr/share/man/man1/kez-config.1.gz
     usr/share/doc/kez-config/copyright usr/share/doc/kez-config/changelog.gz
     usr/share/doc/kez-config/changelog.Debian.gz"
 files[$simulator]="usr/bin/kez-unit-sim usr/share/man/man1/kez-unit-sim.1.gz
-    usr/share/doc/kez-unit-sim/copyright"
+    usr/share/bash-completion/completions/kez-unit-sim usr/share/doc/kez-unit-sim/copyright"
 files[$collection]="usr/share/ansible/collections/ansible_collections/kez/amplifier/galaxy.yml
     usr/share/ansible/collections/ansible_collections/kez/amplifier/plugins/modules/config.py
     usr/share/doc/ansible-collection-kez-amplifier/copyright"
