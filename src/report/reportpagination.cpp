@@ -15,17 +15,19 @@ namespace kez {
 
 namespace {
 
-/// Where each row of a table begins, and last where the table ends, in the document's
-/// coordinates. (The layout places a row's first line where the row begins; the lines of a
-/// row cut by a page break are not reported where they are drawn, so a row's end is taken
-/// from the document laid out without pages.)
-QList<double> rowTops(const QTextDocument &document, QTextTable &table)
+/// Where each row of a table begins in the document's coordinates, and last, when `withEnd`,
+/// where the table ends. (The layout places a row's first line where the row begins; the
+/// lines of a row cut by a page break are not reported where they are drawn, so a row's end
+/// is taken from the document laid out without pages.) A table's end is read from the
+/// layout of the whole document, its rows' tops from the layout as far as they are.
+QList<double> rowTops(const QTextDocument &document, QTextTable &table, bool withEnd)
 {
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     QList<double> tops;
     for (int row = 0; row < table.rows(); ++row)
         tops << layout->blockBoundingRect(table.cellAt(row, 0).firstCursorPosition().block()).top();
-    tops << layout->frameBoundingRect(&table).bottom();
+    if (withEnd)
+        tops << layout->frameBoundingRect(&table).bottom();
     return tops;
 }
 
@@ -64,7 +66,7 @@ QHash<int, double> rowHeights(const QTextDocument &unpaged, const QList<int> &ta
         return heights; // not the document the tables describe
     for (qsizetype index = 0; index < tables.size(); ++index) {
         QTextTable &table = *unpagedTables[index];
-        const QList<double> tops = rowTops(unpaged, table);
+        const QList<double> tops = rowTops(unpaged, table, true);
         const int header = table.format().headerRowCount();
         for (int row = header; row < table.rows(); ++row)
             heights.insert(tables[index] + row - header, tops[row + 1] - tops[row]);
@@ -101,7 +103,7 @@ bool addMissingBreak(const QTextDocument &paged, const QHash<int, double> &rowHe
     int index = 0;
     for (auto it = paged.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
-            const QList<double> tops = rowTops(paged, *table);
+            const QList<double> tops = rowTops(paged, *table, false);
             const int header = table->format().headerRowCount();
             const int firstItem = tables[index++];
             const int kept = header + rowsKeptTogether(*table, header);

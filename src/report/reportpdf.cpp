@@ -25,8 +25,8 @@ constexpr double FooterHeight = 28; ///< in the document's units, 96 a inch
 /// Each round mends one break; a report has fewer pages than this.
 constexpr int MostBreakRounds = 100;
 
-/// The report laid out on pages of `body` size, or without pages when `paged` is false, its
-/// drawings in place.
+/// The report on pages of `body` size, or without pages when `paged` is false, its drawings
+/// in place; laid out as far as it is read.
 std::unique_ptr<QTextDocument> layOut(const QString &html, const QList<ReportCurve> &curves,
                                       const QSizeF &body, bool paged)
 {
@@ -37,11 +37,11 @@ std::unique_ptr<QTextDocument> layOut(const QString &html, const QList<ReportCur
     wrapping.setWrapMode(QTextOption::WordWrap);
     document->setDefaultTextOption(wrapping);
     // Read and set up before its layout is made, which then lays it out once: a layout made
-    // earlier would follow every step.
+    // earlier would follow every step. The layout goes only as far as it is read: a round
+    // that finds a bad break reads no further than that break.
     document->setPageSize(paged ? body : QSizeF(body.width(), -1));
     document->setHtml(html);
     CurveObject::install(*document, curves);
-    document->pageCount(); // lays it out to the end
     return document;
 }
 
