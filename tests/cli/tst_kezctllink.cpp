@@ -101,15 +101,6 @@ bool keysAsDocumented(const QByteArray &output, const QJsonObject &example)
 
 /// How a test's "link" names the unit: "--telnet" or "--serial" and its value, "--telnet="
 /// with it, or "telnet:" or "serial:" as a UNIT.
-/// Writes what a unit starts from and the file to apply, each the KEZ-8 template and lines.
-bool writeHeldAndWanted(const QString &start, const QByteArrayList &held, const QString &file,
-                        const QByteArrayList &wanted)
-{
-    QString error;
-    return writeKezFile(start, templateLines(UnitModel::Kez8) + held, error) &&
-           writeKezFile(file, templateLines(UnitModel::Kez8) + wanted, error);
-}
-
 QStringList linkArguments(const QString &link, const SimulatorProcess &unit)
 {
     const bool telnet = link.contains("telnet");
@@ -170,9 +161,14 @@ private slots:
     void terminalShowsHowItEnded();
 
 private:
+    bool writeHeldAndWanted(const QByteArrayList &held, const QByteArrayList &wanted);
+
     QTemporaryDir m_folder;
     QString m_edited;   ///< the KEZ-8 template with a renamed zone
     QString m_unitFile; ///< where the simulator saves what it holds
+    QString m_held;     ///< what a simulator starts from
+    QString m_wanted;   ///< a file to apply
+    QString m_log;      ///< every line a simulator received
 };
 
 void TestKezctlLink::initTestCase()
@@ -180,6 +176,9 @@ void TestKezctlLink::initTestCase()
     QVERIFY(m_folder.isValid());
     m_edited = m_folder.filePath("edited.kez");
     m_unitFile = m_folder.filePath("unit.kez");
+    m_held = m_folder.filePath("held.kez");
+    m_wanted = m_folder.filePath("wanted.kez");
+    m_log = m_folder.filePath("unit.log");
     QByteArrayList lines = templateLines(UnitModel::Kez8);
     lines.replace(lines.indexOf("[NO2\"Zone Name 2\"]"), "[NO2\"Kitchen\"]");
     QString error;
@@ -189,6 +188,17 @@ void TestKezctlLink::initTestCase()
     QVERIFY(writeWholeFile(m_folder.filePath("notes.txt"),
                            "<html><body>[see the manual]</body></html>\n[QXSB]\n[CO1]\n",
                            error));
+}
+
+/// Writes what the unit starts from and the file to apply, each the KEZ-8 template and
+/// lines, and clears what an earlier run left of the unit.
+bool TestKezctlLink::writeHeldAndWanted(const QByteArrayList &held, const QByteArrayList &wanted)
+{
+    QString error;
+    QFile::remove(m_log);
+    QFile::remove(m_unitFile);
+    return writeKezFile(m_held, templateLines(UnitModel::Kez8) + held, error) &&
+           writeKezFile(m_wanted, templateLines(UnitModel::Kez8) + wanted, error);
 }
 
 void TestKezctlLink::download_data()
@@ -607,29 +617,24 @@ void TestKezctlLink::apply()
     QFETCH(QByteArrayList, sent);
     QFETCH(QByteArray, message);
 
-    const QString start = m_folder.filePath("held.kez");
-    const QString file = m_folder.filePath("wanted.kez");
-    const QString log = m_folder.filePath("unit.log");
-    QVERIFY(writeHeldAndWanted(start, held, file, wanted));
-    QFile::remove(log);
-    QFile::remove(m_unitFile);
+    QVERIFY(writeHeldAndWanted(held, wanted));
     QStringList faults;
     for (const QString fault : {"--error-on", "--ignore"}) {
         if (const qsizetype at = options.indexOf(fault); at >= 0) {
             faults << options.takeAt(at) << options.takeAt(at);
         }
     }
-    SimulatorProcess unit(QStringList{"--config", start, "--log", log, "--save", m_unitFile} +
+    SimulatorProcess unit(QStringList{"--config", m_held, "--log", m_log, "--save", m_unitFile} +
                           faults);
     QVERIFY(unit.ready());
 
-    const Run run = runKezctl(QStringList{"apply", file} + linkArguments(link, unit) + options);
+    const Run run = runKezctl(QStringList{"apply", m_wanted} + linkArguments(link, unit) + options);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, out);
     QVERIFY2(run.err.contains(message), run.err.constData());
-    QCOMPARE(settingLinesLogged(log), sent);
+    QCOMPARE(settingLinesLogged(m_log), sent);
     if (exitCode == 0 && !sent.isEmpty())
-        QCOMPARE(formatted(contentsOf(m_unitFile)), formatted(contentsOf(file)));
+        QCOMPARE(formatted(contentsOf(m_unitFile)), formatted(contentsOf(m_wanted)));
 }
 
 void TestKezctlLink::applyGuardsLoudness_data()
@@ -655,27 +660,22 @@ void TestKezctlLink::applyGuardsLoudness()
     QFETCH(QByteArrayList, held);
     QFETCH(QByteArrayList, wanted);
 
-    const QString start = m_folder.filePath("held.kez");
-    const QString file = m_folder.filePath("wanted.kez");
-    const QString log = m_folder.filePath("unit.log");
-    QVERIFY(writeHeldAndWanted(start, held, file, wanted));
-    QFile::remove(log);
-    QFile::remove(m_unitFile);
-    SimulatorProcess unit({"--config", start, "--log", log, "--save", m_unitFile});
+    QVERIFY(writeHeldAndWanted(held, wanted));
+    SimulatorProcess unit({"--config", m_held, "--log", m_log, "--save", m_unitFile});
     QVERIFY(unit.ready());
 
-    const Run run = runKezctl(QStringList{"apply", file} + linkArguments(link, unit));
+    const Run run = runKezctl(QStringList{"apply", m_wanted} + linkArguments(link, unit));
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    const QByteArrayList taken = settingLinesLogged(log);
-    ConfigModel replayed = readConfiguration(contentsOf(start));
-    const qsizetype changed = changeLines(replayed, readConfiguration(contentsOf(file))).size();
+    const QByteArrayList taken = settingLinesLogged(m_log);
+    ConfigModel replayed = readConfiguration(contentsOf(m_held));
+    const qsizetype changed = changeLines(replayed, readConfiguration(contentsOf(m_wanted))).size();
     const QString tooLoud = firstTooLoudLine(replayed, taken);
     QVERIFY2(tooLoud.isEmpty(), qPrintable(tooLoud));
     // The log does not show where a round ends, and each line of a round may add 6 dB: a
     // guard at work sends more lines than the change itself.
     QVERIFY(taken.size() > changed);
-    QCOMPARE(writeConfigurationText(replayed), formatted(contentsOf(file)));
-    QCOMPARE(formatted(contentsOf(m_unitFile)), formatted(contentsOf(file)));
+    QCOMPARE(writeConfigurationText(replayed), formatted(contentsOf(m_wanted)));
+    QCOMPARE(formatted(contentsOf(m_unitFile)), formatted(contentsOf(m_wanted)));
 }
 
 void TestKezctlLink::applyFromAReading_data()
@@ -718,22 +718,18 @@ void TestKezctlLink::applyFromAReading()
     QFETCH(QByteArray, out);
     QFETCH(QByteArrayList, logged);
 
-    const QString start = m_folder.filePath("held.kez");
     const QString readingFile = m_folder.filePath("reading.kez");
-    const QString file = m_folder.filePath("wanted.kez");
-    const QString log = m_folder.filePath("unit.log");
     QString error;
-    QVERIFY(writeHeldAndWanted(start, held, file, wanted));
+    QVERIFY(writeHeldAndWanted(held, wanted));
     QVERIFY(writeKezFile(readingFile, templateLines(UnitModel::Kez8) + reading, error));
-    QFile::remove(log);
-    SimulatorProcess unit({"--config", start, "--log", log});
+    SimulatorProcess unit({"--config", m_held, "--log", m_log});
     QVERIFY(unit.ready());
 
     const Run run = runKezctl(
-        QStringList{"apply", file, "telnet:" + unit.telnet(), "--held", readingFile} + options);
+        QStringList{"apply", m_wanted, "telnet:" + unit.telnet(), "--held", readingFile} + options);
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(run.out, out);
-    QCOMPARE(linesLogged(log), logged);
+    QCOMPARE(linesLogged(m_log), logged);
 }
 
 void TestKezctlLink::send_data()

@@ -433,9 +433,24 @@ const QByteArray WideName = "MMMMMMMMMMMMMMMM";
 const QByteArrayList WideNames{"[NO1\"MMMMMMMMMMMMMMMM\"]", "[NF1\"MMMMMMMMMMMMMMMM\"]",
                                "[NF2\"Favorite 2\"]", "[NEP1\"MMMMMMMMMMMMMMMM\"]"};
 
-/// The tooltip a pause of the pointer at `pos` brings up, or nothing.
-QString tipAt(QWidget *viewport, QPoint pos)
+/// The tooltip a pause of the pointer brings up on a page's name, or nothing: on the first
+/// row of its "list", or on the first zone label of its "matrix" or first "matrix header".
+QString tipOnName(MainWindow &window, MainWindow::Page page, const QString &where)
 {
+    QWidget *viewport = nullptr;
+    QPoint pos;
+    if (where == QLatin1String("list")) {
+        QListWidget *list = nameListOn(window, page);
+        viewport = list->viewport();
+        pos = list->visualItemRect(list->item(0)).center();
+    } else {
+        CellGrid *matrix = page == MainWindow::Groups
+                               ? static_cast<CellGrid *>(window.groupsPage()->matrix())
+                               : window.favoritesPage()->matrix();
+        viewport = matrix->viewport();
+        pos = matrix->cellRect(where == QLatin1String("matrix") ? QPoint(0, 1) : QPoint(1, 0))
+                  .center();
+    }
     QToolTip::hideText();
     QTest::mouseMove(viewport, pos);
     QHelpEvent event(QEvent::ToolTip, pos, viewport->mapToGlobal(pos));
@@ -469,21 +484,7 @@ void TestMainWindow::cutNamesShowWholeAsTips()
     QFETCH(QString, tip);
     auto window = loadedWindow(kez8With(WideNames));
     clickTab(*window, MainWindow::Page(page));
-    QWidget *viewport = nullptr;
-    QPoint pos;
-    if (where == QLatin1String("list")) {
-        QListWidget *list = nameListOn(*window, MainWindow::Page(page));
-        viewport = list->viewport();
-        pos = list->visualItemRect(list->item(0)).center();
-    } else {
-        CellGrid *matrix = page == MainWindow::Groups
-                               ? static_cast<CellGrid *>(window->groupsPage()->matrix())
-                               : window->favoritesPage()->matrix();
-        viewport = matrix->viewport();
-        pos = matrix->cellRect(where == QLatin1String("matrix") ? QPoint(0, 1) : QPoint(1, 0))
-                  .center();
-    }
-    QCOMPARE(tipAt(viewport, pos), tip);
+    QCOMPARE(tipOnName(*window, MainWindow::Page(page), where), tip);
 }
 
 // Above the matrix, the favorite being routed is named whole, and follows the list.
@@ -637,18 +638,7 @@ void TestMainWindow::tipsFollowUndoneNames()
     }
     const QString wide = change == QLatin1String("typed") ? QStringLiteral("MMMMMMMMMMMMMMM")
                                                           : QStringLiteral("MMMMMMMMMMMMMMMM");
-    QWidget *viewport = nullptr;
-    QPoint pos;
-    if (where == QLatin1String("list")) {
-        QListWidget *list = nameListOn(*window, MainWindow::Page(page));
-        viewport = list->viewport();
-        pos = list->visualItemRect(list->item(0)).center();
-    } else {
-        CellGrid *matrix = window->favoritesPage()->matrix();
-        viewport = matrix->viewport();
-        pos = matrix->cellRect({0, 1}).center();
-    }
-    QCOMPARE(tipAt(viewport, pos), wide);
+    QCOMPARE(tipOnName(*window, MainWindow::Page(page), where), wide);
 
     pressKeys(window.get(), QKeySequence::Undo);
     QTRY_VERIFY(!QToolTip::isVisible());

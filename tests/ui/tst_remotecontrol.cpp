@@ -36,6 +36,14 @@ std::unique_ptr<MainWindow> newKez8Window(const sim::SimulatedUnit &unit)
     return window;
 }
 
+/// A KEZ-8 window gone live on `unit` with Ctrl+L, once it is up to date; else nothing.
+std::unique_ptr<MainWindow> liveKez8Window(const sim::SimulatedUnit &unit)
+{
+    auto window = newKez8Window(unit);
+    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    return upToDate(*window) ? std::move(window) : nullptr;
+}
+
 /// Opens the dialog with the keyboard, as the user does; nullptr when it did not show.
 RemoteControlDialog *openRemote(MainWindow &window)
 {
@@ -144,9 +152,8 @@ void TestRemoteControl::phoneEditsAreTheWindowsEdits()
     sim::SimulatedUnit unit(templateModel(UnitModel::Kez8));
     QString error;
     QVERIFY(unit.listen(0, error));
-    auto window = newKez8Window(unit);
-    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    QVERIFY(upToDate(*window));
+    auto window = liveKez8Window(unit);
+    QVERIFY(window);
     const int before = window->model().zone(3).volume;
     const int after = before - 8;
 
@@ -327,9 +334,8 @@ void TestRemoteControl::pageInABrowserTunesTheWindow()
     sim::SimulatedUnit unit(templateModel(UnitModel::Kez8));
     QString error;
     QVERIFY(unit.listen(0, error));
-    auto window = newKez8Window(unit);
-    pressKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    QVERIFY(upToDate(*window));
+    auto window = liveKez8Window(unit);
+    QVERIFY(window);
     RemoteControlDialog *dialog = openRemote(*window);
     QVERIFY(dialog);
     QVERIFY(startOnLoopback(*dialog));
